@@ -1,0 +1,34 @@
+#include "host/PluginRegistration.h"
+
+#include <app_links/AppLinksPlugin.h>
+#include <cloud_firestore/CloudFirestorePlugin.h>
+#include <file_picker/FilePickerPlugin.h>
+#include <firebase_auth/FirebaseAuthPlugin.h>
+#include <firebase_core/FirebaseCorePlugin.h>
+#include <keychain/KeychainPlugin.h>
+#include <pdf_raster/PdfRasterPlugin.h>
+#include <printing/PrintingPlugin.h>
+#include <url_launcher/UrlLauncherPlugin.h>
+
+namespace host {
+
+void RegisterAllPlugins(viewhost::PluginRegistry *registry)
+{
+    using viewhost::PluginRegistrar;
+    auto registrar = [registry](const char *name) {
+        return registry->registrarForPlugin(QString::fromLatin1(name));
+    };
+    AppLinksPluginRegisterWithRegistrar(registrar("AppLinksPlugin"));
+    CloudFirestorePluginCApiRegisterWithRegistrar(registrar("CloudFirestorePluginCApi"));
+    FilePickerPluginRegisterWithRegistrar(registrar("FilePickerPlugin"));
+    FirebaseAuthPluginCApiRegisterWithRegistrar(registrar("FirebaseAuthPluginCApi"));
+    FirebaseCorePluginCApiRegisterWithRegistrar(registrar("FirebaseCorePluginCApi"));
+    KeychainPluginRegisterWithRegistrar(registrar("KeychainPlugin"));
+    PdfRasterPluginRegisterWithRegistrar(registrar("PdfRasterPlugin"));
+    PrintingPluginRegisterWithRegistrar(registrar("PrintingPlugin"));
+    // The crash reporter has no native side here: the registrar is fetched and left unused.
+    (void)registrar("SentryPlugin");
+    UrlLauncherPluginRegisterWithRegistrar(registrar("UrlLauncherPlugin"));
+}
+
+} // namespace host

@@ -1,0 +1,13 @@
+#include "keychain/KeychainPlugin.h"
+
+void KeychainPluginRegisterWithRegistrar(viewhost::PluginRegistrar *registrar)
+{
+    if (!registrar)
+        return;
+    viewhost::MethodChannel channel(QString::fromLatin1(kKeychainChannel), registrar->messenger());
+    // The channel answers from registration on; methods arrive with the plug-in's features.
+    channel.setMethodCallHandler([](viewhost::MethodCall) -> QCoro::Task<QVariant> {
+        throw viewhost::NotImplemented();
+        co_return QVariant();
+    });
+}
