@@ -15,9 +15,12 @@
 namespace shell {
 
 namespace {
-viewhost::MethodChannel channel(const char *name)
+// GCC 12 miscompiles braced initialisers inside co_await expressions, so the argument maps are
+// always built before the await.
+QCoro::Task<QVariant> call(const char *channel, QString method, QVariant args = {})
 {
-    return viewhost::MethodChannel(QString::fromLatin1(name));
+    viewhost::MethodChannel ch(QString::fromLatin1(channel));
+    co_return co_await ch.invokeMethod(std::move(method), std::move(args));
 }
 
 QVariantList groupsToVariant(const std::vector<FileTypeGroup> &groups)
@@ -52,52 +55,56 @@ PdfDocumentInfo documentInfo(const QVariant &reply)
 
 QCoro::Task<std::optional<QString>> SecureStorage::read(QString key)
 {
-    const QVariant v = co_await channel(platform::channels::kKeychain)
-                           .invokeMethod(QStringLiteral("read"), QVariantMap{{QStringLiteral("key"), key}});
+    QVariantMap args;
+    args.insert(QStringLiteral("key"), key);
+    const QVariant v = co_await call(platform::channels::kKeychain, QStringLiteral("read"), args);
     co_return optionalString(v);
 }
 
 QCoro::Task<void> SecureStorage::write(QString key, QString value)
 {
-    co_await channel(platform::channels::kKeychain)
-        .invokeMethod(QStringLiteral("write"),
-                      QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("value"), value}});
+    QVariantMap args;
+    args.insert(QStringLiteral("key"), key);
+    args.insert(QStringLiteral("value"), value);
+    co_await call(platform::channels::kKeychain, QStringLiteral("write"), args);
 }
 
 QCoro::Task<void> SecureStorage::remove(QString key)
 {
-    co_await channel(platform::channels::kKeychain)
-        .invokeMethod(QStringLiteral("delete"), QVariantMap{{QStringLiteral("key"), key}});
+    QVariantMap args;
+    args.insert(QStringLiteral("key"), key);
+    co_await call(platform::channels::kKeychain, QStringLiteral("delete"), args);
 }
 
 QCoro::Task<bool> SecureStorage::contains(QString key)
 {
-    const QVariant v = co_await channel(platform::channels::kKeychain)
-                           .invokeMethod(QStringLiteral("containsKey"),
-                                         QVariantMap{{QStringLiteral("key"), key}});
+    QVariantMap args;
+    args.insert(QStringLiteral("key"), key);
+    const QVariant v =
+        co_await call(platform::channels::kKeychain, QStringLiteral("containsKey"), args);
     co_return v.toBool();
 }
 
 QCoro::Task<bool> UrlLauncher::launch(QUrl url)
 {
-    const QVariant v = co_await channel(platform::channels::kUrlLauncher)
-                           .invokeMethod(QStringLiteral("launch"),
-                                         QVariantMap{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
+    QVariantMap args;
+    args.insert(QStringLiteral("url"), url.toString(QUrl::FullyEncoded));
+    const QVariant v = co_await call(platform::channels::kUrlLauncher, QStringLiteral("launch"), args);
     co_return v.toBool();
 }
 
 QCoro::Task<bool> UrlLauncher::canLaunch(QUrl url)
 {
-    const QVariant v = co_await channel(platform::channels::kUrlLauncher)
-                           .invokeMethod(QStringLiteral("canLaunch"),
-                                         QVariantMap{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
+    QVariantMap args;
+    args.insert(QStringLiteral("url"), url.toString(QUrl::FullyEncoded));
+    const QVariant v =
+        co_await call(platform::channels::kUrlLauncher, QStringLiteral("canLaunch"), args);
     co_return v.toBool();
 }
 
 QCoro::Task<std::optional<QString>> AppLinks::initialLink()
 {
-    const QVariant v =
-        co_await channel(platform::channels::kAppLinks).invokeMethod(QStringLiteral("getInitialLink"));
+    const QVariant v = co_await call(platform::channels::kAppLinks, QStringLiteral("getInitialLink"));
     co_return optionalString(v);
 }
 
@@ -118,11 +125,11 @@ QCoro::Task<std::optional<QString>> AppLinks::initialLocation()
 QCoro::Task<std::optional<QStringList>>
 FilePicker::pickFiles(QString dialogTitle, std::vector<FileTypeGroup> groups, bool allowMultiple)
 {
-    const QVariant v = co_await channel(platform::channels::kFilePicker)
-                           .invokeMethod(QStringLiteral("pickFiles"),
-                                         QVariantMap{{QStringLiteral("dialogTitle"), dialogTitle},
-                                                     {QStringLiteral("allowMultiple"), allowMultiple},
-                                                     {QStringLiteral("groups"), groupsToVariant(groups)}});
+    QVariantMap args;
+    args.insert(QStringLiteral("dialogTitle"), dialogTitle);
+    args.insert(QStringLiteral("allowMultiple"), allowMultiple);
+    args.insert(QStringLiteral("groups"), groupsToVariant(groups));
+    const QVariant v = co_await call(platform::channels::kFilePicker, QStringLiteral("pickFiles"), args);
     if (!v.isValid() || v.isNull())
         co_return std::nullopt;
     co_return v.toStringList();
@@ -130,57 +137,59 @@ FilePicker::pickFiles(QString dialogTitle, std::vector<FileTypeGroup> groups, bo
 
 QCoro::Task<std::optional<QString>> FilePicker::pickFolder(QString dialogTitle)
 {
-    const QVariant v = co_await channel(platform::channels::kFilePicker)
-                           .invokeMethod(QStringLiteral("getDirectoryPath"),
-                                         QVariantMap{{QStringLiteral("dialogTitle"), dialogTitle}});
+    QVariantMap args;
+    args.insert(QStringLiteral("dialogTitle"), dialogTitle);
+    const QVariant v =
+        co_await call(platform::channels::kFilePicker, QStringLiteral("getDirectoryPath"), args);
     co_return optionalString(v);
 }
 
 QCoro::Task<std::optional<QString>>
 FilePicker::chooseSaveLocation(QString dialogTitle, QString fileName, std::vector<FileTypeGroup> groups)
 {
-    const QVariant v = co_await channel(platform::channels::kFilePicker)
-                           .invokeMethod(QStringLiteral("saveFile"),
-                                         QVariantMap{{QStringLiteral("dialogTitle"), dialogTitle},
-                                                     {QStringLiteral("fileName"), fileName},
-                                                     {QStringLiteral("groups"), groupsToVariant(groups)}});
+    QVariantMap args;
+    args.insert(QStringLiteral("dialogTitle"), dialogTitle);
+    args.insert(QStringLiteral("fileName"), fileName);
+    args.insert(QStringLiteral("groups"), groupsToVariant(groups));
+    const QVariant v = co_await call(platform::channels::kFilePicker, QStringLiteral("saveFile"), args);
     co_return optionalString(v);
 }
 
 QCoro::Task<PdfDocumentInfo> PdfRaster::open(QByteArray pdf)
 {
-    const QVariant v = co_await channel(platform::channels::kPdfRaster)
-                           .invokeMethod(QStringLiteral("open"), QVariantMap{{QStringLiteral("bytes"), pdf}});
+    QVariantMap args;
+    args.insert(QStringLiteral("bytes"), pdf);
+    const QVariant v = co_await call(platform::channels::kPdfRaster, QStringLiteral("open"), args);
     co_return documentInfo(v);
 }
 
 QCoro::Task<PdfDocumentInfo> PdfRaster::openFile(QString path)
 {
-    const QVariant v = co_await channel(platform::channels::kPdfRaster)
-                           .invokeMethod(QStringLiteral("open"), QVariantMap{{QStringLiteral("path"), path}});
+    QVariantMap args;
+    args.insert(QStringLiteral("path"), path);
+    const QVariant v = co_await call(platform::channels::kPdfRaster, QStringLiteral("open"), args);
     co_return documentInfo(v);
 }
 
 QCoro::Task<QByteArray> PdfRaster::renderPage(int handle, int page, double scale, RasterFormat format,
                                               int quality)
 {
-    const QVariant v =
-        co_await channel(platform::channels::kPdfRaster)
-            .invokeMethod(QStringLiteral("render"),
-                          QVariantMap{{QStringLiteral("handle"), handle},
-                                      {QStringLiteral("page"), page},
-                                      {QStringLiteral("scale"), scale},
-                                      {QStringLiteral("format"), format == RasterFormat::Png
-                                                                     ? QStringLiteral("png")
-                                                                     : QStringLiteral("jpeg")},
-                                      {QStringLiteral("quality"), quality}});
+    QVariantMap args;
+    args.insert(QStringLiteral("handle"), handle);
+    args.insert(QStringLiteral("page"), page);
+    args.insert(QStringLiteral("scale"), scale);
+    args.insert(QStringLiteral("format"),
+                format == RasterFormat::Png ? QStringLiteral("png") : QStringLiteral("jpeg"));
+    args.insert(QStringLiteral("quality"), quality);
+    const QVariant v = co_await call(platform::channels::kPdfRaster, QStringLiteral("render"), args);
     co_return v.toByteArray();
 }
 
 QCoro::Task<void> PdfRaster::close(int handle)
 {
-    co_await channel(platform::channels::kPdfRaster)
-        .invokeMethod(QStringLiteral("close"), QVariantMap{{QStringLiteral("handle"), handle}});
+    QVariantMap args;
+    args.insert(QStringLiteral("handle"), handle);
+    co_await call(platform::channels::kPdfRaster, QStringLiteral("close"), args);
 }
 
 QCoro::Task<std::vector<QByteArray>> PdfRaster::renderAllPages(QByteArray pdf, double scale,
@@ -203,25 +212,26 @@ QCoro::Task<std::vector<QByteArray>> PdfRaster::renderAllPages(QByteArray pdf, d
 
 QCoro::Task<bool> Printing::printPdf(QByteArray pdf, QString jobName)
 {
-    const QVariant v = co_await channel(platform::channels::kPrinting)
-                           .invokeMethod(QStringLiteral("printPdf"),
-                                         QVariantMap{{QStringLiteral("bytes"), pdf},
-                                                     {QStringLiteral("jobName"), jobName}});
+    QVariantMap args;
+    args.insert(QStringLiteral("bytes"), pdf);
+    args.insert(QStringLiteral("jobName"), jobName);
+    const QVariant v = co_await call(platform::channels::kPrinting, QStringLiteral("printPdf"), args);
     co_return v.toBool();
 }
 
 QCoro::Task<void> CloudProject::initializeDefaultApp(CloudProjectOptions options)
 {
-    const QVariantMap map{{QStringLiteral("apiKey"), options.apiKey},
-                          {QStringLiteral("appId"), options.appId},
-                          {QStringLiteral("messagingSenderId"), options.messagingSenderId},
-                          {QStringLiteral("projectId"), options.projectId},
-                          {QStringLiteral("authDomain"), options.authDomain},
-                          {QStringLiteral("storageBucket"), options.storageBucket}};
-    co_await channel(platform::channels::kFirebaseCore)
-        .invokeMethod(QStringLiteral("initializeApp"),
-                      QVariantMap{{QStringLiteral("name"), QStringLiteral("[DEFAULT]")},
-                                  {QStringLiteral("options"), map}});
+    QVariantMap map;
+    map.insert(QStringLiteral("apiKey"), options.apiKey);
+    map.insert(QStringLiteral("appId"), options.appId);
+    map.insert(QStringLiteral("messagingSenderId"), options.messagingSenderId);
+    map.insert(QStringLiteral("projectId"), options.projectId);
+    map.insert(QStringLiteral("authDomain"), options.authDomain);
+    map.insert(QStringLiteral("storageBucket"), options.storageBucket);
+    QVariantMap args;
+    args.insert(QStringLiteral("name"), QStringLiteral("[DEFAULT]"));
+    args.insert(QStringLiteral("options"), map);
+    co_await call(platform::channels::kFirebaseCore, QStringLiteral("initializeApp"), args);
 }
 
 } // namespace shell
