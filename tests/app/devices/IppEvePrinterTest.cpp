@@ -56,9 +56,8 @@ TEST(IppEvePrinter, APdfPrinterSpoolsTheDocumentByteForByte)
     const auto events = print(printer, pdf);
     ASSERT_EQ(kinds(events), kPrinted) << events.back().errorText().toStdString();
 
-    const QStringList files = printer.spooledFiles(1);
+    const QStringList files = printer.spooledFiles(QStringLiteral(".pdf"), 1);
     ASSERT_EQ(files.size(), 1) << files.join(',').toStdString();
-    EXPECT_TRUE(files.front().endsWith(QStringLiteral(".pdf"))) << files.front().toStdString();
     EXPECT_EQ(readFile(files.front()), pdf);
 }
 
@@ -72,9 +71,8 @@ TEST(IppEvePrinter, AJpegPrinterSpoolsTheRenderedPage)
     const auto events = print(printer, makePdf(1));
     ASSERT_EQ(kinds(events), kPrinted) << events.back().errorText().toStdString();
 
-    const QStringList files = printer.spooledFiles(1);
+    const QStringList files = printer.spooledFiles(QStringLiteral(".jpg"), 1);
     ASSERT_EQ(files.size(), 1) << files.join(',').toStdString();
-    EXPECT_TRUE(files.front().endsWith(QStringLiteral(".jpg"))) << files.front().toStdString();
     EXPECT_EQ(readFile(files.front()), page);
 }
 
@@ -91,7 +89,7 @@ TEST(IppEvePrinter, ASingleDocumentPrinterRefusesTheSecondPage)
     ASSERT_EQ(kinds(events), (std::vector<Kind>{Kind::Sending, Kind::Failed}));
     EXPECT_EQ(events.back().errorText(),
               QStringLiteral("IppRequestException: Multiple document jobs are not supported."));
-    const QStringList files = printer.spooledFiles(1);
+    const QStringList files = printer.spooledFiles(QStringLiteral(".jpg"), 1);
     ASSERT_FALSE(files.isEmpty());
     EXPECT_EQ(readFile(files.front()), first);
 }
@@ -110,7 +108,7 @@ TEST(IppEvePrinter, APrinterWithoutPdfOrJpegGetsNoJob)
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("image/urf"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(") — try Print instead."))) << text.toStdString();
-    EXPECT_TRUE(printer.spooledFiles(0).isEmpty());
+    EXPECT_TRUE(printer.spooledFiles(QStringLiteral(".pdf"), 0).isEmpty());
 }
 
 } // namespace

@@ -388,12 +388,13 @@ QString PeerPrinter::printerUri() const
     return QStringLiteral("ipp://localhost:%1/ipp/print").arg(m_port);
 }
 
-QStringList PeerPrinter::spooledFiles(int count) const
+QStringList PeerPrinter::spooledFiles(const QString &suffix, int count) const
 {
     QStringList files;
     testsupport::waitUntil(
         [&] {
-            files = QDir(m_spool.path()).entryList(QDir::Files, QDir::Name);
+            const QStringList filter{QLatin1Char('*') + suffix};
+            files = QDir(m_spool.path()).entryList(filter, QDir::Files, QDir::Name);
             return files.size() >= count;
         },
         std::chrono::seconds(10));

@@ -157,8 +157,9 @@ public:
 
     QString printerUri() const;
     QString spoolDir() const { return m_spool.path(); }
-    // Every file the printer kept, by name, after waiting until count files are there.
-    QStringList spooledFiles(int count) const;
+    // The documents the printer kept with this suffix (".pdf", ".jpg"), by name, after waiting
+    // until count of them are there. (The simulator also leaves its command's output, ".prn".)
+    QStringList spooledFiles(const QString &suffix, int count) const;
     QString failure() const { return m_failure; }
 
 private:
