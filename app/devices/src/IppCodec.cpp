@@ -20,9 +20,10 @@ quint8 byteAt(const QByteArray &bytes, qsizetype i)
 void appendField(QByteArray &buffer, const QByteArray &field, const char *what)
 {
     if (field.size() > ipp::kMaxFieldLength)
-        throw IppRequestException(QStringLiteral("The %1 is too long to send to a printer (%2 bytes)")
-                                      .arg(QLatin1String(what))
-                                      .arg(field.size()));
+        throw IppRequestException(
+            QStringLiteral("The %1 is too long to send to a printer (%2 bytes)")
+                .arg(QLatin1String(what))
+                .arg(field.size()));
     buffer += bigEndian16(int(field.size()));
     buffer += field;
 }
@@ -103,8 +104,8 @@ void writeLastDocumentAttribute(QByteArray &buffer, bool last)
 std::optional<QString> decodeStrictUtf8(const QByteArray &bytes)
 {
     // A leading byte-order mark is kept as a character, as any other code point.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                     | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;

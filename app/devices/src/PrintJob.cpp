@@ -42,9 +42,9 @@ QCoro::Task<AttemptOutcome> attemptPdf(IppClient client, QByteArray pdf, QString
         if (reply.isSuccessful())
             outcome.accepted = true;
         else
-            outcome.refusal = rejection(
-                reply, QStringLiteral("Printer rejected the job (status %1)")
-                           .arg(formatIppStatus(reply.statusCode)));
+            outcome.refusal =
+                rejection(reply, QStringLiteral("Printer rejected the job (status %1)")
+                                     .arg(formatIppStatus(reply.statusCode)));
     } catch (...) {
         outcome.noAnswer = std::current_exception();
     }
@@ -58,9 +58,9 @@ QCoro::Task<AttemptOutcome> attemptRaster(IppClient client, std::vector<QByteArr
     try {
         const IppReply created = co_await client.createJob(name);
         if (!created.isSuccessful()) {
-            outcome.refusal = rejection(
-                created, QStringLiteral("Printer rejected the job (status %1)")
-                             .arg(formatIppStatus(created.statusCode)));
+            outcome.refusal =
+                rejection(created, QStringLiteral("Printer rejected the job (status %1)")
+                                       .arg(formatIppStatus(created.statusCode)));
             co_return outcome;
         }
         const std::optional<qint64> jobId = created.jobId();
@@ -73,10 +73,10 @@ QCoro::Task<AttemptOutcome> attemptRaster(IppClient client, std::vector<QByteArr
             const bool last = i + 1 == pages.size();
             const IppReply page = co_await client.sendDocument(*jobId, pages[i], last);
             if (!page.isSuccessful()) {
-                outcome.refusal = rejection(
-                    page, QStringLiteral("Printer rejected page %1 (status %2)")
-                              .arg(i + 1)
-                              .arg(formatIppStatus(page.statusCode)));
+                outcome.refusal =
+                    rejection(page, QStringLiteral("Printer rejected page %1 (status %2)")
+                                        .arg(i + 1)
+                                        .arg(formatIppStatus(page.statusCode)));
                 co_return outcome;
             }
         }
@@ -104,25 +104,24 @@ QCoro::Task<std::optional<QStringList>> readSupportedFormats(IppClient client)
         for (const IppValue &value : *it) {
             const QString *text = std::get_if<QString>(&value);
             if (!text)
-                throw IppRequestException(QStringLiteral(
-                    "document-format-supported holds a value that is not a text"));
+                throw IppRequestException(
+                    QStringLiteral("document-format-supported holds a value that is not a text"));
             if (!formats.contains(*text))
                 formats.append(*text);
         }
         co_return formats;
     } catch (...) {
         log(QStringLiteral("could not read document-format-supported, trying application/pdf "
-                           "anyway: ")
-            + describePrintError(std::current_exception()));
+                           "anyway: ") +
+            describePrintError(std::current_exception()));
     }
     co_return std::nullopt;
 }
 
 QCoro::Task<std::vector<QByteArray>> renderPagesForPrinting(QByteArray pdf)
 {
-    std::vector<QByteArray> rendered =
-        co_await shell::PdfRaster::renderAllPages(std::move(pdf), 4.0, shell::RasterFormat::Jpeg,
-                                                  90);
+    std::vector<QByteArray> rendered = co_await shell::PdfRaster::renderAllPages(
+        std::move(pdf), 4.0, shell::RasterFormat::Jpeg, 90);
     std::vector<QByteArray> pages;
     for (QByteArray &page : rendered)
         if (!page.isEmpty())

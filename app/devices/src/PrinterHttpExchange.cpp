@@ -25,8 +25,8 @@ const QString kMalformed = QStringLiteral("The printer sent a malformed HTTP rep
 
 PrinterHttpExchange::PrinterHttpExchange(QUrl url, QByteArray contentType, QByteArray body,
                                          IppTimings timings)
-    : m_url(std::move(url)), m_contentType(std::move(contentType)),
-      m_requestBody(std::move(body)), m_timings(timings)
+    : m_url(std::move(url)), m_contentType(std::move(contentType)), m_requestBody(std::move(body)),
+      m_timings(timings)
 {
 }
 
@@ -41,13 +41,12 @@ PrinterHttpExchange::~PrinterHttpExchange()
 QString PrinterHttpExchange::endpoint() const
 {
     const QString host = m_url.host();
-    const QString shown = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']')
-                                                           : host;
+    const QString shown =
+        host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return shown + QLatin1Char(':') + QString::number(m_url.port(defaultPort(m_url)));
 }
 
-QTimer *PrinterHttpExchange::phaseTimer(std::chrono::milliseconds limit, Kind kind,
-                                        QString message)
+QTimer *PrinterHttpExchange::phaseTimer(std::chrono::milliseconds limit, Kind kind, QString message)
 {
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -317,8 +316,8 @@ void PrinterHttpExchange::onDisconnected()
     if (m_done)
         return;
     if (!m_headDone)
-        fail(Kind::Connection, QStringLiteral("%1 closed the connection without replying")
-                                   .arg(endpoint()));
+        fail(Kind::Connection,
+             QStringLiteral("%1 closed the connection without replying").arg(endpoint()));
     else if (m_framing == Framing::UntilClose)
         succeed();
     else
@@ -361,7 +360,8 @@ void PrinterHttpExchange::finish()
     // Closed forcibly whatever happened: the request is over either way.
     m_socket->disconnect(this);
     m_socket->abort();
-    QMetaObject::invokeMethod(this, [this] { emit finished(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit finished(); }, Qt::QueuedConnection);
 }
 
 } // namespace devices

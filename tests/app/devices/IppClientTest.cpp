@@ -84,7 +84,8 @@ TEST(IppClientPost, FailuresSayWhatWentWrong)
          QStringLiteral("IppRequestException: Printer replied with HTTP 503")},
         {"short reply", FakeAction::ipp("\x01\x01\x00"), false,
          QStringLiteral("IppRequestException: Response too short to be a valid IPP reply")},
-        {"silence", FakeAction::silent(), true, QStringLiteral("No reply from 127.0.0.1:%1 within 150 ms")},
+        {"silence", FakeAction::silent(), true,
+         QStringLiteral("No reply from 127.0.0.1:%1 within 150 ms")},
         {"stalled body", stalled, true,
          QStringLiteral("The reply from 127.0.0.1:%1 did not arrive in full within 150 ms")},
     };

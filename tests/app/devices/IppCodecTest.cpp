@@ -22,7 +22,8 @@ struct ExpectedAttribute
 void expectAttributes(const devicestest::IppRequestView &request,
                       const std::vector<ExpectedAttribute> &expected)
 {
-    ASSERT_EQ(request.attributes.size(), qsizetype(expected.size())) << request.names().join(',').data();
+    ASSERT_EQ(request.attributes.size(), qsizetype(expected.size()))
+        << request.names().join(',').data();
     for (size_t i = 0; i < expected.size(); ++i) {
         const auto &actual = request.attributes[qsizetype(i)];
         EXPECT_EQ(actual.groupTag, 0x01);
@@ -109,10 +110,12 @@ TEST(IppRequestWriter, AttributesAreEncodedWithBigEndianLengths)
 
     buffer.clear();
     writeJobIdAttribute(buffer, -2);
-    EXPECT_EQ(buffer, QByteArray::fromHex("210006") + "job-id" + QByteArray::fromHex("0004fffffffe"));
+    EXPECT_EQ(buffer,
+              QByteArray::fromHex("210006") + "job-id" + QByteArray::fromHex("0004fffffffe"));
     buffer.clear();
     writeLastDocumentAttribute(buffer, true);
-    EXPECT_EQ(buffer, QByteArray::fromHex("22000d") + "last-document" + QByteArray::fromHex("000101"));
+    EXPECT_EQ(buffer,
+              QByteArray::fromHex("22000d") + "last-document" + QByteArray::fromHex("000101"));
 
     EXPECT_EQ(bigEndian16(0xABCD), QByteArray::fromHex("abcd"));
     EXPECT_EQ(bigEndian32(0x12345678), QByteArray::fromHex("12345678"));
@@ -156,8 +159,9 @@ TEST(IppReplyReader, ShortRepliesFailAndAnEightByteReplyIsJustAStatus)
         parseIppReply(QByteArray::fromHex("01010000000000"));
         FAIL() << "seven bytes were accepted";
     } catch (const IppRequestException &e) {
-        EXPECT_EQ(e.toString(),
-                  QStringLiteral("IppRequestException: Response too short to be a valid IPP reply"));
+        EXPECT_EQ(
+            e.toString(),
+            QStringLiteral("IppRequestException: Response too short to be a valid IPP reply"));
     }
     const IppReply reply = parseIppReply(QByteArray::fromHex("0101040a00000001"));
     EXPECT_EQ(reply.statusCode, 0x040a);
@@ -181,7 +185,8 @@ TEST(IppReplyReader, CollectsAllGroupsAndAdditionalValuesUnderOneName)
     const IppReply reply = parseIppReply(builder.end() + "trailing document bytes");
 
     EXPECT_EQ(reply.attributes.size(), 2);
-    const QList<IppValue> formats = reply.attributes.value(QStringLiteral("document-format-supported"));
+    const QList<IppValue> formats =
+        reply.attributes.value(QStringLiteral("document-format-supported"));
     ASSERT_EQ(formats.size(), 4);
     EXPECT_EQ(std::get<QString>(formats[0]), QStringLiteral("application/pdf"));
     EXPECT_EQ(std::get<QString>(formats[1]), QStringLiteral("image/jpeg"));

@@ -18,7 +18,8 @@ namespace {
 QCoro::Task<std::vector<PrintJobEvent>> collect(QCoro::AsyncGenerator<PrintJobEvent> job)
 {
     std::vector<PrintJobEvent> events;
-    QCORO_FOREACH(const PrintJobEvent &event, job) {
+    QCORO_FOREACH(const PrintJobEvent &event, job)
+    {
         events.push_back(event);
     }
     co_return events;

@@ -100,8 +100,8 @@ IppRequestView parseIppRequest(const QByteArray &b)
     view.versionMajor = at(b, 0);
     view.versionMinor = at(b, 1);
     view.operationId = at(b, 2) * 256 + at(b, 3);
-    view.requestId = qint32((quint32(at(b, 4)) << 24) | (quint32(at(b, 5)) << 16)
-                            | (quint32(at(b, 6)) << 8) | quint32(at(b, 7)));
+    view.requestId = qint32((quint32(at(b, 4)) << 24) | (quint32(at(b, 5)) << 16) |
+                            (quint32(at(b, 6)) << 8) | quint32(at(b, 7)));
     qsizetype p = 8;
     quint8 group = 0;
     while (p < b.size()) {
@@ -125,8 +125,8 @@ IppRequestView parseIppRequest(const QByteArray &b)
         const int valueLength = at(b, valueAt) * 256 + at(b, valueAt + 1);
         if (valueAt + 2 + valueLength > b.size())
             return view;
-        view.attributes.append({group, tag, b.mid(p + 3, nameLength),
-                                b.mid(valueAt + 2, valueLength)});
+        view.attributes.append(
+            {group, tag, b.mid(p + 3, nameLength), b.mid(valueAt + 2, valueLength)});
         p = valueAt + 2 + valueLength;
     }
     return view;
@@ -179,20 +179,20 @@ void FakePrinterServer::onConnection()
                 socket->disconnectFromHost();
                 return;
             case FakeAction::Kind::Reply: {
-                QByteArray reply = "HTTP/1.1 " + QByteArray::number(action.httpStatus)
-                                   + " Status\r\nContent-Type: application/ipp\r\n";
+                QByteArray reply = "HTTP/1.1 " + QByteArray::number(action.httpStatus) +
+                                   " Status\r\nContent-Type: application/ipp\r\n";
                 if (action.chunked) {
                     const qsizetype half = action.body.size() / 2;
                     reply += "Transfer-Encoding: chunked\r\n\r\n";
                     for (const QByteArray &part : {action.body.left(half), action.body.mid(half)})
                         if (!part.isEmpty())
-                            reply += QByteArray::number(part.size(), 16) + ";x=y\r\n" + part
-                                     + "\r\n";
+                            reply +=
+                                QByteArray::number(part.size(), 16) + ";x=y\r\n" + part + "\r\n";
                     reply += "0\r\n\r\n";
                 } else {
                     const qsizetype announced = action.body.size() + (action.stall ? 100 : 0);
-                    reply += "Content-Length: " + QByteArray::number(announced) + "\r\n\r\n"
-                             + action.body;
+                    reply += "Content-Length: " + QByteArray::number(announced) + "\r\n\r\n" +
+                             action.body;
                 }
                 socket->write(reply);
                 if (!action.stall)
@@ -343,7 +343,8 @@ QByteArray makePdf(int pageCount)
 
 bool PeerPrinter::start(const QStringList &extraArgs)
 {
-    const QString script = testsupport::sourceDir() + QStringLiteral("/scripts/ippeveprinter-start");
+    const QString script =
+        testsupport::sourceDir() + QStringLiteral("/scripts/ippeveprinter-start");
     for (int attempt = 0; attempt < 3; ++attempt) {
         {
             QTcpServer probe;

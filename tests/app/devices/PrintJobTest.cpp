@@ -29,7 +29,8 @@ IppTimings quickTimings()
 QCoro::Task<std::vector<PrintJobEvent>> collect(QCoro::AsyncGenerator<PrintJobEvent> job)
 {
     std::vector<PrintJobEvent> events;
-    QCORO_FOREACH(const PrintJobEvent &event, job) {
+    QCORO_FOREACH(const PrintJobEvent &event, job)
+    {
         events.push_back(event);
     }
     co_return events;
@@ -183,11 +184,17 @@ TEST(PrintJob, EndsWithOneFailureWhenTheDocumentCannotBeSent)
         QString text;
     };
     const std::vector<Case> cases{
-        {"unsupported formats", {"image/urf", "application/octet-stream"}, {}, false,
+        {"unsupported formats",
+         {"image/urf", "application/octet-stream"},
+         {},
+         false,
          QStringLiteral("IppRequestException: This printer doesn't accept PDF or plain JPEG pages "
                         "(it only listed: image/urf, application/octet-stream) — try Print "
                         "instead.")},
-        {"no page rendered", {"image/jpeg"}, {QByteArray()}, false,
+        {"no page rendered",
+         {"image/jpeg"},
+         {QByteArray()},
+         false,
          QStringLiteral("IppRequestException: Couldn't prepare this document to print.")},
         {"rendering fails", {"image/jpeg"}, {}, true, QStringLiteral("Not a PDF file")},
     };
@@ -243,8 +250,9 @@ TEST(PrintJob, HttpErrorsAreRetriedButIppRefusalsAreFinal)
          QStringLiteral("IppRequestException: Printer replied with HTTP 503")},
         {"unreadable reply", FakeAction::ipp("\x01\x01"), 3,
          QStringLiteral("IppRequestException: Response too short to be a valid IPP reply")},
-        {"IPP busy with message", FakeAction::ipp(statusReply(0x0507, QStringLiteral("Printer busy"))),
-         1, QStringLiteral("IppRequestException: Printer busy")},
+        {"IPP busy with message",
+         FakeAction::ipp(statusReply(0x0507, QStringLiteral("Printer busy"))), 1,
+         QStringLiteral("IppRequestException: Printer busy")},
         {"IPP refusal without message", FakeAction::ipp(statusReply(0x040a)), 1,
          QStringLiteral("IppRequestException: Printer rejected the job (status 0x40a)")},
     };
@@ -262,9 +270,12 @@ TEST(PrintJob, HttpErrorsAreRetriedButIppRefusalsAreFinal)
         EXPECT_EQ(qsizetype(server.requests().size()), 1 + c.expectedPrintJobs);
         const auto steps = kinds(events);
         EXPECT_EQ(std::count(steps.begin(), steps.end(), Kind::Sending), c.expectedPrintJobs);
-        const QStringList gaveUp = log.linesStartingWith(QStringLiteral("WiFi print: no response after"));
+        const QStringList gaveUp =
+            log.linesStartingWith(QStringLiteral("WiFi print: no response after"));
         if (c.expectedPrintJobs == 3)
-            EXPECT_EQ(gaveUp, QStringList{QStringLiteral("WiFi print: no response after 3 attempts: ") + c.text});
+            EXPECT_EQ(
+                gaveUp,
+                QStringList{QStringLiteral("WiFi print: no response after 3 attempts: ") + c.text});
         else
             EXPECT_TRUE(gaveUp.isEmpty());
     }
@@ -283,10 +294,16 @@ TEST(PrintJob, RasterJobsFailOnAMissingJobIdOrARefusedPage)
         QString text;
     };
     const std::vector<Case> cases{
-        {"no job id", std::nullopt, 0, {0x000B, 0x0005},
+        {"no job id",
+         std::nullopt,
+         0,
+         {0x000B, 0x0005},
          QStringLiteral("IppRequestException: Printer accepted the job but did not return a job "
                         "id")},
-        {"page 2 refused", 5, 2, {0x000B, 0x0005, 0x0006, 0x0006},
+        {"page 2 refused",
+         5,
+         2,
+         {0x000B, 0x0005, 0x0006, 0x0006},
          QStringLiteral("IppRequestException: Printer rejected page 2 (status 0x400)")},
     };
     for (const Case &c : cases) {
@@ -325,8 +342,8 @@ TEST(PrintJob, ALostPageRestartsTheWholeRasterJob)
     const auto events = print(server);
     EXPECT_EQ(kinds(events),
               (std::vector<Kind>{Kind::Sending, Kind::Sending, Kind::Accepted, Kind::Completed}));
-    const std::vector<int> expected{0x000B, 0x0005, 0x0006, 0x0006, 0x0006, 0x0005, 0x0006,
-                                    0x0006, 0x0006, 0x0006, 0x0006};
+    const std::vector<int> expected{0x000B, 0x0005, 0x0006, 0x0006, 0x0006, 0x0005,
+                                    0x0006, 0x0006, 0x0006, 0x0006, 0x0006};
     ASSERT_EQ(operations(server), expected);
     for (size_t i = 0; i < 5; ++i) {
         const IppRequestView &page = server.requests()[6 + i];
@@ -337,7 +354,8 @@ TEST(PrintJob, ALostPageRestartsTheWholeRasterJob)
 
 TEST(PrintJob, DroppingTheStreamStopsTheJob)
 {
-    FakePrinterServer server([](const IppRequestView &) { return FakeAction::ipp(statusReply(0)); });
+    FakePrinterServer server(
+        [](const IppRequestView &) { return FakeAction::ipp(statusReply(0)); });
     const IppClient client(server.printerUri(), quickTimings());
     auto takeFirst = [](QCoro::AsyncGenerator<PrintJobEvent> job) -> QCoro::Task<Kind> {
         auto it = co_await job.begin();

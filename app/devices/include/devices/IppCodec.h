@@ -68,8 +68,7 @@ QByteArray bigEndian32(qint64 value);
 
 // One attribute with a UTF-8 value. Throws IppRequestException when the name or the value is
 // longer than two length bytes can say.
-void writeTextAttribute(QByteArray &buffer, quint8 tag, const QString &name,
-                        const QString &value);
+void writeTextAttribute(QByteArray &buffer, quint8 tag, const QString &name, const QString &value);
 void writeJobIdAttribute(QByteArray &buffer, qint64 jobId);
 void writeLastDocumentAttribute(QByteArray &buffer, bool last);
 

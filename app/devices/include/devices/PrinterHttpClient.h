@@ -25,8 +25,8 @@ public:
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
     static constexpr qsizetype kMaxBodyBytes = 16 * 1024 * 1024;
 
-    static QCoro::Task<PrinterHttpResponse> post(QUrl url, QByteArray contentType,
-                                                 QByteArray body, IppTimings timings);
+    static QCoro::Task<PrinterHttpResponse> post(QUrl url, QByteArray contentType, QByteArray body,
+                                                 IppTimings timings);
 };
 
 } // namespace devices
