@@ -20,10 +20,22 @@ const QRegularExpression &moneyPattern()
     return re;
 }
 
+// Splits on runs of white space, dropping empty parts (a plain walk: this runs for every saved
+// merchant on every page).
 QStringList nameParts(const QString &upperName)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    return upperName.split(whiteSpace, Qt::SkipEmptyParts);
+    QStringList parts;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= upperName.size(); ++i) {
+        const bool space = i == upperName.size() || upperName.at(i).isSpace();
+        if (space && start >= 0) {
+            parts.append(upperName.mid(start, i - start));
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return parts;
 }
 
 // A saved merchant name prepared once per page: upper-cased and split.
