@@ -25,11 +25,12 @@ namespace {
 // A receipt photo: text lines on a slip, drawn at the given width.
 QByteArray receiptJpeg(int width)
 {
-    const QStringList lines = {"HARBOURSIDE CAFE", "12 Wharf Road", "Date: 14/03/2024 10:42",
-                               "Flat white        4.50", "Banana bread      5.95",
-                               "Soup of the day  13.00", "Sparkling water   3.20",
-                               "SUBTOTAL         26.65", "GST               2.42",
-                               "TOTAL 26.65", "EFTPOS APPROVED", "Thank you"};
+    const QStringList lines = {"HARBOURSIDE CAFE",       "12 Wharf Road",
+                               "Date: 14/03/2024 10:42", "Flat white        4.50",
+                               "Banana bread      5.95", "Soup of the day  13.00",
+                               "Sparkling water   3.20", "SUBTOTAL         26.65",
+                               "GST               2.42", "TOTAL 26.65",
+                               "EFTPOS APPROVED",        "Thank you"};
     const double s = width / 1200.0;
     QImage image(width, int((200 + 70 * lines.size()) * s), QImage::Format_RGB32);
     image.fill(QColor(245, 243, 238));
@@ -64,9 +65,8 @@ void BM_BareProgramRun(benchmark::State &state)
     file.close();
     for (auto _ : state) {
         QProcess process;
-        process.start(location.programPath,
-                      {input, folder.filePath("page"), "--dpi", "300", "--tessdata-dir",
-                       location.dataFolder, "tsv", "txt"});
+        process.start(location.programPath, {input, folder.filePath("page"), "--dpi", "300",
+                                             "--tessdata-dir", location.dataFolder, "tsv", "txt"});
         if (!process.waitForFinished(60'000) || process.exitCode() != 0)
             state.SkipWithError("the OCR program failed");
     }
@@ -116,8 +116,8 @@ void BM_ExtractionPerPage(benchmark::State &state)
     for (auto _ : state) {
         ExtractionFormFields fields;
         benchmark::DoNotOptimize(applyPageExtraction(
-            fields, QStringLiteral("page 1/1"), defaultMerchantDetectionSettings(), merchants,
-            page, shell::DateFormatPreference::dayMonthYear));
+            fields, QStringLiteral("page 1/1"), defaultMerchantDetectionSettings(), merchants, page,
+            shell::DateFormatPreference::dayMonthYear));
     }
     state.counters["words"] = double(page.words.size());
 }
