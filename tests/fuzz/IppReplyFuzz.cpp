@@ -1,7 +1,7 @@
 // The reply reader takes bytes straight from whatever answers on the printer's port: any input
 // must give a reply or an IppRequestException, never a crash, a hang or another exception.
 #include <devices/IppCodec.h>
-#include <devices/IppRequestException.h>
+#include <shell/Errors.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const auto &values : reply.attributes)
             if (values.isEmpty())
                 std::abort(); // a name is only ever added with a value
-    } catch (const devices::IppRequestException &) {
+    } catch (const shell::IppRequestException &) {
     }
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "devices/IppClient.h"
 
-#include "devices/IppRequestException.h"
 #include "devices/PrinterHttpClient.h"
 
 #include <shell/DiagnosticsLog.h>
+#include <shell/Errors.h>
 
 namespace devices {
 
@@ -131,7 +131,7 @@ QCoro::Task<IppReply> IppClient::post(QByteArray request) const
     const PrinterHttpResponse response = co_await PrinterHttpClient::post(
         m_httpUrl, QByteArrayLiteral("application/ipp"), std::move(request), m_timings);
     if (response.status < 200 || response.status > 299)
-        throw IppRequestException(
+        throw shell::IppRequestException(
             QStringLiteral("Printer replied with HTTP %1").arg(response.status));
     co_return parseIppReply(response.body);
 }

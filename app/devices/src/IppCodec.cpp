@@ -1,6 +1,6 @@
 #include "devices/IppCodec.h"
 
-#include "devices/IppRequestException.h"
+#include <shell/Errors.h>
 
 #include <QStringDecoder>
 
@@ -20,7 +20,7 @@ quint8 byteAt(const QByteArray &bytes, qsizetype i)
 void appendField(QByteArray &buffer, const QByteArray &field, const char *what)
 {
     if (field.size() > ipp::kMaxFieldLength)
-        throw IppRequestException(
+        throw shell::IppRequestException(
             QStringLiteral("The %1 is too long to send to a printer (%2 bytes)")
                 .arg(QLatin1String(what))
                 .arg(field.size()));
@@ -132,7 +132,8 @@ IppReply parseIppReply(const QByteArray &bytes)
 {
     const qsizetype length = bytes.size();
     if (length < 8)
-        throw IppRequestException(QStringLiteral("Response too short to be a valid IPP reply"));
+        throw shell::IppRequestException(
+            QStringLiteral("Response too short to be a valid IPP reply"));
 
     IppReply reply;
     reply.statusCode = byteAt(bytes, 2) * 256 + byteAt(bytes, 3);
@@ -157,7 +158,7 @@ IppReply parseIppReply(const QByteArray &bytes)
             break;
         const std::optional<QString> name = decodeStrictUtf8(bytes.mid(p + 3, nameLength));
         if (!name)
-            throw IppRequestException(
+            throw shell::IppRequestException(
                 QStringLiteral("Invalid UTF-8 in an attribute name at byte %1").arg(p + 3));
         if (nameEnd + 2 > length)
             break;

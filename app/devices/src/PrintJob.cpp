@@ -1,8 +1,7 @@
 #include "devices/PrintJob.h"
 
-#include "devices/IppRequestException.h"
-
 #include <shell/DiagnosticsLog.h>
+#include <shell/Errors.h>
 #include <shell/platform/PdfRaster.h>
 
 #include <QCoro/QCoroTimer>
@@ -17,7 +16,7 @@ void log(const QString &line)
 
 std::exception_ptr ippError(const QString &message)
 {
-    return std::make_exception_ptr(IppRequestException(message));
+    return std::make_exception_ptr(shell::IppRequestException(message));
 }
 
 // The refusal text: the printer's own status message when it gave one.
@@ -104,7 +103,7 @@ QCoro::Task<std::optional<QStringList>> readSupportedFormats(IppClient client)
         for (const IppValue &value : *it) {
             const QString *text = std::get_if<QString>(&value);
             if (!text)
-                throw IppRequestException(
+                throw shell::IppRequestException(
                     QStringLiteral("document-format-supported holds a value that is not a text"));
             if (!formats.contains(*text))
                 formats.append(*text);
@@ -113,7 +112,7 @@ QCoro::Task<std::optional<QStringList>> readSupportedFormats(IppClient client)
     } catch (...) {
         log(QStringLiteral("could not read document-format-supported, trying application/pdf "
                            "anyway: ") +
-            describePrintError(std::current_exception()));
+            shell::errorText(std::current_exception()));
     }
     co_return std::nullopt;
 }
@@ -190,7 +189,7 @@ QCoro::AsyncGenerator<PrintJobEvent> submitPrintJob(IppClient client, QByteArray
             co_return;
         }
 
-        const QString error = describePrintError(outcome.noAnswer);
+        const QString error = shell::errorText(outcome.noAnswer);
         if (attempt >= IppTimings::kAttempts) {
             log(QStringLiteral("no response after %1 attempts: %2").arg(attempt).arg(error));
             co_yield PrintJobEvent::failed(outcome.noAnswer);

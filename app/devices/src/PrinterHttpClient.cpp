@@ -23,7 +23,7 @@ QCoro::Task<PrinterHttpResponse> PrinterHttpClient::post(QUrl url, QByteArray co
     exchange->start();
     co_await qCoro(exchange.get(), &PrinterHttpExchange::finished);
     if (exchange->error())
-        throw *exchange->error();
+        std::rethrow_exception(exchange->error());
     co_return exchange->response();
 }
 

@@ -1,20 +1,13 @@
 #include "PrinterHttpExchange.h"
 
+#include <shell/Errors.h>
+
 #include <QNetworkProxy>
 #include <QSslSocket>
 
 namespace devices {
 
 namespace {
-using Kind = PrinterTransportError::Kind;
-
-QString describeLimit(std::chrono::milliseconds limit)
-{
-    if (limit.count() % 1000 == 0)
-        return QStringLiteral("%1 s").arg(limit.count() / 1000);
-    return QStringLiteral("%1 ms").arg(limit.count());
-}
-
 int defaultPort(const QUrl &url)
 {
     return url.scheme() == QLatin1String("https") ? 443 : 80;
@@ -46,31 +39,26 @@ QString PrinterHttpExchange::endpoint() const
     return shown + QLatin1Char(':') + QString::number(m_url.port(defaultPort(m_url)));
 }
 
-QTimer *PrinterHttpExchange::phaseTimer(std::chrono::milliseconds limit, Kind kind, QString message)
+QTimer *PrinterHttpExchange::phaseTimer(std::chrono::milliseconds limit, QString message)
 {
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
     timer->setInterval(limit);
     connect(timer, &QTimer::timeout, this,
-            [this, kind, message = std::move(message)] { fail(kind, message); });
+            [this, limit, message = std::move(message)] { failTimeout(message, limit); });
     return timer;
 }
 
 void PrinterHttpExchange::start()
 {
     const QString where = endpoint();
-    m_connectTimer = phaseTimer(m_timings.connect, Kind::Timeout,
-                                QStringLiteral("Couldn't connect to %1 within %2")
-                                    .arg(where, describeLimit(m_timings.connect)));
-    m_openTimer = phaseTimer(m_timings.open, Kind::Timeout,
-                             QStringLiteral("Couldn't open the request to %1 within %2")
-                                 .arg(where, describeLimit(m_timings.open)));
-    m_headTimer = phaseTimer(m_timings.responseHead, Kind::Timeout,
-                             QStringLiteral("No reply from %1 within %2")
-                                 .arg(where, describeLimit(m_timings.responseHead)));
-    m_bodyTimer = phaseTimer(m_timings.responseBody, Kind::Timeout,
-                             QStringLiteral("The reply from %1 did not arrive in full within %2")
-                                 .arg(where, describeLimit(m_timings.responseBody)));
+    m_connectTimer =
+        phaseTimer(m_timings.connect, QStringLiteral("Couldn't connect to %1").arg(where));
+    m_openTimer =
+        phaseTimer(m_timings.open, QStringLiteral("Couldn't open the request to %1").arg(where));
+    m_headTimer = phaseTimer(m_timings.responseHead, QStringLiteral("No reply from %1").arg(where));
+    m_bodyTimer = phaseTimer(m_timings.responseBody,
+                             QStringLiteral("The reply from %1 did not arrive in full").arg(where));
 
     m_socket = new QSslSocket(this);
     // Printers sit on the local network; a proxy configured for the web must not see them.
@@ -146,11 +134,11 @@ void PrinterHttpExchange::parseHead()
         const qsizetype end = m_buffer.indexOf("\r\n\r\n");
         if (end < 0) {
             if (m_buffer.size() > PrinterHttpClient::kMaxHeadBytes)
-                fail(Kind::Connection, QStringLiteral("The printer sent an over-long HTTP header"));
+                failConnection(QStringLiteral("The printer sent an over-long HTTP header"));
             return;
         }
         if (end > PrinterHttpClient::kMaxHeadBytes) {
-            fail(Kind::Connection, QStringLiteral("The printer sent an over-long HTTP header"));
+            failConnection(QStringLiteral("The printer sent an over-long HTTP header"));
             return;
         }
         const QList<QByteArray> lines = m_buffer.left(end).split('\n');
@@ -162,7 +150,7 @@ void PrinterHttpExchange::parseHead()
         bool ok = false;
         const int status = parts.size() >= 2 ? parts[1].toInt(&ok) : 0;
         if (!statusLine.startsWith("HTTP/1.") || !ok || status < 100 || status > 999) {
-            fail(Kind::Connection, kMalformed);
+            failConnection(kMalformed);
             return;
         }
         if (status < 200) // an interim answer such as 100 Continue; the real one follows
@@ -183,7 +171,7 @@ void PrinterHttpExchange::parseHead()
             } else if (name == "content-length") {
                 const qint64 n = value.toLongLong(&ok);
                 if (!ok || n < 0) {
-                    fail(Kind::Connection, kMalformed);
+                    failConnection(kMalformed);
                     return;
                 }
                 contentLength = n;
@@ -199,7 +187,7 @@ void PrinterHttpExchange::parseHead()
             m_framing = Framing::UntilClose;
         if (m_framing == Framing::Length) {
             if (*contentLength > PrinterHttpClient::kMaxBodyBytes) {
-                fail(Kind::Connection, QStringLiteral("The printer's reply is too large"));
+                failConnection(QStringLiteral("The printer's reply is too large"));
                 return;
             }
             m_remaining = *contentLength;
@@ -213,7 +201,7 @@ void PrinterHttpExchange::parseHead()
 void PrinterHttpExchange::appendBody(const QByteArray &bytes)
 {
     if (m_response.body.size() + bytes.size() > PrinterHttpClient::kMaxBodyBytes) {
-        fail(Kind::Connection, QStringLiteral("The printer's reply is too large"));
+        failConnection(QStringLiteral("The printer's reply is too large"));
         return;
     }
     m_response.body += bytes;
@@ -254,7 +242,7 @@ bool PrinterHttpExchange::parseChunks()
             const qsizetype eol = m_buffer.indexOf("\r\n");
             if (eol < 0) {
                 if (m_buffer.size() > 4096)
-                    fail(Kind::Connection, kMalformed);
+                    failConnection(kMalformed);
                 return false;
             }
             const QByteArray line = m_buffer.left(eol);
@@ -271,7 +259,7 @@ bool PrinterHttpExchange::parseChunks()
             bool ok = false;
             const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
             if (!ok || size < 0 || size > PrinterHttpClient::kMaxBodyBytes) {
-                fail(Kind::Connection, kMalformed);
+                failConnection(kMalformed);
                 return false;
             }
             m_remaining = size;
@@ -293,7 +281,7 @@ bool PrinterHttpExchange::parseChunks()
             if (m_buffer.size() < 2)
                 return false;
             if (!m_buffer.startsWith("\r\n")) {
-                fail(Kind::Connection, kMalformed);
+                failConnection(kMalformed);
                 return false;
             }
             m_buffer.remove(0, 2);
@@ -316,14 +304,13 @@ void PrinterHttpExchange::onDisconnected()
     if (m_done)
         return;
     if (!m_headDone)
-        fail(Kind::Connection,
-             QStringLiteral("%1 closed the connection without replying").arg(endpoint()));
+        failConnection(QStringLiteral("%1 closed the connection without replying").arg(endpoint()));
     else if (m_framing == Framing::UntilClose)
         succeed();
     else
-        fail(Kind::Connection, QStringLiteral("%1 closed the connection before the reply was "
-                                              "complete")
-                                   .arg(endpoint()));
+        failConnection(QStringLiteral("%1 closed the connection before the reply was "
+                                      "complete")
+                           .arg(endpoint()));
 }
 
 void PrinterHttpExchange::onSocketError(QAbstractSocket::SocketError error)
@@ -334,14 +321,22 @@ void PrinterHttpExchange::onSocketError(QAbstractSocket::SocketError error)
         onDisconnected();
         return;
     }
-    fail(Kind::Connection, m_socket->errorString());
+    failConnection(m_socket->errorString());
 }
 
-void PrinterHttpExchange::fail(Kind kind, const QString &message)
+void PrinterHttpExchange::failTimeout(const QString &message, std::chrono::milliseconds limit)
 {
     if (m_done)
         return;
-    m_error.emplace(kind, message);
+    m_error = std::make_exception_ptr(shell::TimeoutError(message, limit));
+    finish();
+}
+
+void PrinterHttpExchange::failConnection(const QString &message)
+{
+    if (m_done)
+        return;
+    m_error = std::make_exception_ptr(shell::TransportError(message, m_url.toString()));
     finish();
 }
 

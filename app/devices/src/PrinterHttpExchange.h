@@ -2,14 +2,13 @@
 
 #include "devices/IppTimings.h"
 #include "devices/PrinterHttpClient.h"
-#include "devices/PrinterTransportError.h"
 
 #include <QAbstractSocket>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
 
-#include <optional>
+#include <exception>
 
 class QSslSocket;
 
@@ -27,7 +26,8 @@ public:
 
     void start();
 
-    const std::optional<PrinterTransportError> &error() const { return m_error; }
+    // shell::TimeoutError or shell::TransportError; null after an answer.
+    const std::exception_ptr &error() const { return m_error; }
     const PrinterHttpResponse &response() const { return m_response; }
 
 signals:
@@ -48,12 +48,12 @@ private:
     bool parseChunks();
     void appendBody(const QByteArray &bytes);
 
-    void fail(PrinterTransportError::Kind kind, const QString &message);
+    void failTimeout(const QString &message, std::chrono::milliseconds limit);
+    void failConnection(const QString &message);
     void succeed();
     void finish();
     QString endpoint() const;
-    QTimer *phaseTimer(std::chrono::milliseconds limit, PrinterTransportError::Kind kind,
-                       QString message);
+    QTimer *phaseTimer(std::chrono::milliseconds limit, QString message);
 
     QUrl m_url;
     QByteArray m_contentType;
@@ -73,7 +73,7 @@ private:
     ChunkState m_chunkState = ChunkState::Size;
 
     PrinterHttpResponse m_response;
-    std::optional<PrinterTransportError> m_error;
+    std::exception_ptr m_error;
 };
 
 } // namespace devices

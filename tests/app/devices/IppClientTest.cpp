@@ -1,8 +1,7 @@
 #include "IppTestSupport.h"
 
 #include <devices/IppClient.h>
-#include <devices/IppRequestException.h>
-#include <devices/PrinterTransportError.h>
+#include <shell/Errors.h>
 
 #include <testsupport/RunTask.h>
 
@@ -85,9 +84,10 @@ TEST(IppClientPost, FailuresSayWhatWentWrong)
         {"short reply", FakeAction::ipp("\x01\x01\x00"), false,
          QStringLiteral("IppRequestException: Response too short to be a valid IPP reply")},
         {"silence", FakeAction::silent(), true,
-         QStringLiteral("No reply from 127.0.0.1:%1 within 150 ms")},
+         QStringLiteral("TimeoutException after 0:00:00.150000: No reply from 127.0.0.1:%1")},
         {"stalled body", stalled, true,
-         QStringLiteral("The reply from 127.0.0.1:%1 did not arrive in full within 150 ms")},
+         QStringLiteral("TimeoutException after 0:00:00.150000: The reply from 127.0.0.1:%1 did "
+                        "not arrive in full")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -96,13 +96,10 @@ TEST(IppClientPost, FailuresSayWhatWentWrong)
         try {
             testsupport::runTask(client.getPrinterAttributes());
             ADD_FAILURE() << "no failure";
-        } catch (const IppRequestException &e) {
-            EXPECT_FALSE(c.transport);
-            EXPECT_EQ(e.toString(), c.text);
-        } catch (const PrinterTransportError &e) {
-            EXPECT_TRUE(c.transport);
-            EXPECT_TRUE(e.isTimeout());
-            EXPECT_EQ(e.message(), c.text.arg(server.port()));
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            EXPECT_EQ(shell::isLostResponse(error), c.transport);
+            EXPECT_EQ(shell::errorText(error), c.transport ? c.text.arg(server.port()) : c.text);
         }
     }
 }
@@ -120,9 +117,12 @@ TEST(IppClientPost, ARefusedConnectionIsATransportFailure)
     try {
         testsupport::runTask(client.getPrinterAttributes());
         FAIL() << "no failure";
-    } catch (const PrinterTransportError &e) {
-        EXPECT_EQ(e.kind(), PrinterTransportError::Kind::Connection);
+    } catch (const shell::TransportError &e) {
         EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("ClientException: ")));
+        EXPECT_TRUE(
+            e.text().endsWith(QStringLiteral(", uri=http://127.0.0.1:%1/ipp/print").arg(port)))
+            << e.text().toStdString();
     }
 }
 
@@ -135,7 +135,12 @@ TEST(IppClientPost, HttpsChecksTheCertificateAndAPlainPeerNeverGetsTheRequest)
     const IppClient client(QStringLiteral("ipps://127.0.0.1:%1/ipp/print").arg(server.port()),
                            timings);
     EXPECT_EQ(client.httpUrl().scheme(), QStringLiteral("https"));
-    EXPECT_THROW(testsupport::runTask(client.getPrinterAttributes()), PrinterTransportError);
+    try {
+        testsupport::runTask(client.getPrinterAttributes());
+        ADD_FAILURE() << "no failure";
+    } catch (...) {
+        EXPECT_TRUE(shell::isLostResponse(std::current_exception()));
+    }
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -2,7 +2,7 @@
 
 #include <devices/IppClient.h>
 #include <devices/IppCodec.h>
-#include <devices/IppRequestException.h>
+#include <shell/Errors.h>
 
 #include <gtest/gtest.h>
 
@@ -140,7 +140,7 @@ TEST(IppRequestWriter, OverlongFieldsAreRefusedButALongJobNameIsShortened)
     QByteArray buffer;
     EXPECT_THROW(writeTextAttribute(buffer, 0x42, QStringLiteral("job-name"),
                                     QString(70000, QLatin1Char('x'))),
-                 IppRequestException);
+                 shell::IppRequestException);
 
     // 'é' is two bytes in UTF-8: the cut must not leave half of one behind.
     const QString longName = QString(40000, QChar(0x00E9));
@@ -158,10 +158,9 @@ TEST(IppReplyReader, ShortRepliesFailAndAnEightByteReplyIsJustAStatus)
     try {
         parseIppReply(QByteArray::fromHex("01010000000000"));
         FAIL() << "seven bytes were accepted";
-    } catch (const IppRequestException &e) {
-        EXPECT_EQ(
-            e.toString(),
-            QStringLiteral("IppRequestException: Response too short to be a valid IPP reply"));
+    } catch (const shell::IppRequestException &e) {
+        EXPECT_EQ(e.text(), QStringLiteral(
+                                "IppRequestException: Response too short to be a valid IPP reply"));
     }
     const IppReply reply = parseIppReply(QByteArray::fromHex("0101040a00000001"));
     EXPECT_EQ(reply.statusCode, 0x040a);
@@ -241,7 +240,7 @@ TEST(IppReplyReader, BadUtf8FailsInANameAndEmptiesAValue)
 {
     const QByteArray badName =
         IppReplyBuilder(0x0000).group(0x01).attribute(0x41, "bad\xff", "x").end();
-    EXPECT_THROW(parseIppReply(badName), IppRequestException);
+    EXPECT_THROW(parseIppReply(badName), shell::IppRequestException);
 
     const QByteArray badValue =
         IppReplyBuilder(0x0400).group(0x01).attribute(0x41, "status-message", "\xfe\xff").end();

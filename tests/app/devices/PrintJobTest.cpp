@@ -1,8 +1,7 @@
 #include "IppTestSupport.h"
 
-#include <devices/IppRequestException.h>
 #include <devices/PrintJob.h>
-#include <devices/PrinterTransportError.h>
+#include <shell/Errors.h>
 
 #include <testsupport/RunTask.h>
 
@@ -196,7 +195,11 @@ TEST(PrintJob, EndsWithOneFailureWhenTheDocumentCannotBeSent)
          {QByteArray()},
          false,
          QStringLiteral("IppRequestException: Couldn't prepare this document to print.")},
-        {"rendering fails", {"image/jpeg"}, {}, true, QStringLiteral("Not a PDF file")},
+        {"rendering fails",
+         {"image/jpeg"},
+         {},
+         true,
+         QStringLiteral("PlatformException(invalid_pdf, Not a PDF file, null, null)")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -223,7 +226,8 @@ TEST(PrintJob, ASilentPrinterIsTriedThreeTimesWithGrowingWaits)
     EXPECT_EQ(kinds(events), (std::vector<Kind>{Kind::Sending, Kind::Sending, Kind::Sending,
                                                 Kind::Accepted, Kind::Completed}));
     const QString silence =
-        QStringLiteral("No reply from 127.0.0.1:%1 within 150 ms").arg(server.port());
+        QStringLiteral("TimeoutException after 0:00:00.150000: No reply from 127.0.0.1:%1")
+            .arg(server.port());
     const QStringList retries = log.linesStartingWith(QStringLiteral("WiFi print: no response"));
     EXPECT_EQ(retries,
               (QStringList{QStringLiteral("WiFi print: no response (%1) — retrying in 0.02s "

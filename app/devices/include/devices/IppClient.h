@@ -27,8 +27,9 @@ public:
     const QUrl &httpUrl() const { return m_httpUrl; }
     const IppTimings &timings() const { return m_timings; }
 
-    // One POST of an encoded request; the parsed reply, or PrinterTransportError (no answer)
-    // or IppRequestException (an HTTP error status or a reply that cannot be read).
+    // One POST of an encoded request; the parsed reply, or shell::TimeoutError /
+    // shell::TransportError (no answer) or shell::IppRequestException (an HTTP error status or
+    // a reply that cannot be read).
     QCoro::Task<IppReply> post(QByteArray request) const;
 
     QCoro::Task<IppReply> printJob(QByteArray pdf, QString documentName) const;

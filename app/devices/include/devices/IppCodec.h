@@ -66,14 +66,14 @@ qint32 nextIppRequestId();
 QByteArray bigEndian16(int value);
 QByteArray bigEndian32(qint64 value);
 
-// One attribute with a UTF-8 value. Throws IppRequestException when the name or the value is
+// One attribute with a UTF-8 value. Throws shell::IppRequestException when the name or the value is
 // longer than two length bytes can say.
 void writeTextAttribute(QByteArray &buffer, quint8 tag, const QString &name, const QString &value);
 void writeJobIdAttribute(QByteArray &buffer, qint64 jobId);
 void writeLastDocumentAttribute(QByteArray &buffer, bool last);
 
-// Throws IppRequestException for fewer than eight bytes or an attribute name that is not valid
-// UTF-8; an attribute cut short by the end of the data ends the reading quietly.
+// Throws shell::IppRequestException for fewer than eight bytes or an attribute name that is not
+// valid UTF-8; an attribute cut short by the end of the data ends the reading quietly.
 IppReply parseIppReply(const QByteArray &bytes);
 IppValue decodeIppValue(quint8 tag, const QByteArray &bytes);
 

@@ -14,8 +14,8 @@ struct PrintJobEvent
     enum class Kind { Sending, Accepted, Completed, Failed };
 
     Kind kind = Kind::Sending;
-    // Failed only: an IppRequestException, a PrinterTransportError or whatever the page
-    // rendering threw.
+    // Failed only: a shell::IppRequestException, a shell::TimeoutError or
+    // shell::TransportError, or whatever the page rendering threw.
     std::exception_ptr error;
 
     static PrintJobEvent sending() { return {Kind::Sending, nullptr}; }
@@ -23,12 +23,10 @@ struct PrintJobEvent
     static PrintJobEvent completed() { return {Kind::Completed, nullptr}; }
     static PrintJobEvent failed(std::exception_ptr error) { return {Kind::Failed, error}; }
 
-    // The error's text form as the user sees it ("IppRequestException: …" for the printer's
-    // refusals, the transport's own text for time-outs and lost connections).
+    // The error's text form as the user sees it (shell::errorText): "IppRequestException: …"
+    // for the printer's refusals, "TimeoutException …" or "ClientException: …" when it did not
+    // answer.
     QString errorText() const;
 };
-
-// The text form of any failure a print job can report.
-QString describePrintError(const std::exception_ptr &error);
 
 } // namespace devices

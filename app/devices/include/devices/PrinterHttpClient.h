@@ -16,8 +16,9 @@ struct PrinterHttpResponse
 
 // One HTTP/1.1 POST on a connection of its own, closed afterwards ("Connection: close"). Each
 // phase has its own limit (IppTimings): connecting, opening (TLS for https, with the usual
-// certificate checks), sending and receiving the head, reading the body. A connection failure
-// or an expired limit throws PrinterTransportError; any HTTP status is returned.
+// certificate checks), sending and receiving the head, reading the body. An expired limit
+// throws shell::TimeoutError, a failed or broken connection shell::TransportError; any HTTP
+// status is returned.
 class PrinterHttpClient
 {
 public:
