@@ -12,7 +12,7 @@
 //   values in the named columns only); appendRow ignores its anchor and appends after the last
 //   row; tabColumnCounts is the longest row, at least 26;
 // - failures: a batch read naming a missing tab fails with a shell::StateError (the service
-//   answers 400); reads of a missing spreadsheet or tab give nothing and writes create them
+//   answers 400), as does a reorder naming an unknown sheet id; reads of a missing spreadsheet or tab give nothing and writes create them
 //   (the service answers 404 or 400); operations on an unknown sheet id are skipped;
 // - formatting, hidden columns and header protection are not kept;
 // - Drive: no upload marker property and no trash (a trashed item is gone); changes to an
@@ -22,6 +22,7 @@
 
 #include "DemoTestSupport.h"
 
+#include <http/HttpErrors.h>
 #include <testsupport/RunTask.h>
 
 using namespace workspace;
@@ -223,4 +224,21 @@ TEST_P(GatewayContract, NewCashbookIsMovedMarkedAndFound)
     const auto properties = runTask(drive.getAppProperties(id));
     ASSERT_TRUE(properties.has_value());
     EXPECT_EQ(properties->value("kqrpRoot"), QString("true"));
+}
+
+TEST_P(GatewayContract, RefusesWhatTheServiceRefusesAndKeepsTheTabs)
+{
+    SpreadsheetGateway &sheets = rig->sheets();
+    const QString id = runTask(sheets.createSpreadsheet({}, "Brindlecourt"));
+    const TabIds stale = runTask(sheets.listTabs(id));
+    runTask(sheets.ensureTabWithHeader(stale, textRow({"Date"}), id, "Year", 1));
+    // A listing from before the tab was added: the second tab of that title is refused.
+    EXPECT_THROW(runTask(sheets.ensureTabWithHeader(stale, textRow({"Other"}), id, "Year", 1)),
+                 http::ApiError);
+    EXPECT_EQ(shown(runTask(sheets.readRange("A1:A", id, "Year"))),
+              QList<QStringList>{{"Date"}});
+
+    const qint64 year = runTask(sheets.listTabs(id)).last().second;
+    EXPECT_ANY_THROW(runTask(sheets.setTabIndexes({{year, 0}, {year + 1000, 1}}, id)));
+    EXPECT_EQ(titles(runTask(sheets.listTabs(id))), (QStringList{"Sheet1", "Year"}));
 }
