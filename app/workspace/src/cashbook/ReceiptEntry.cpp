@@ -1,0 +1,389 @@
+#include "workspace/cashbook/ReceiptEntry.h"
+
+#include "intake/ReceiptDateParser.h"
+#include "shell/Records.h"
+#include "shell/TextForms.h"
+
+#include <QTime>
+
+namespace workspace {
+
+namespace {
+
+using shell::textforms::moneyText;
+
+// The widest span of milliseconds a date-time can hold either side of the epoch.
+constexpr qint64 kCreatedAtLimitMs = 8'640'000'000'000'000;
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString dumpCompact(const nlohmann::ordered_json &value)
+{
+    // Replace rather than throw on text that is not valid UTF-8: encoding never fails.
+    return QString::fromStdString(
+        value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+std::optional<nlohmann::json> parseJson(const QString &text)
+{
+    nlohmann::json value =
+        nlohmann::json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+// How a list element that is not a text reads as one: numbers in their own form, true/false,
+// null, and nested lists and objects as "[a, b]" and "{k: v}".
+QString elementText(const nlohmann::json &value)
+{
+    switch (value.type()) {
+    case nlohmann::json::value_t::string:
+        return QString::fromStdString(value.get<std::string>());
+    case nlohmann::json::value_t::number_integer:
+        return QString::number(value.get<qint64>());
+    case nlohmann::json::value_t::number_unsigned:
+        return QString::number(value.get<quint64>());
+    case nlohmann::json::value_t::number_float:
+        return shell::textforms::realText(value.get<double>());
+    case nlohmann::json::value_t::boolean:
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case nlohmann::json::value_t::array: {
+        QStringList parts;
+        for (const auto &item : value)
+            parts.append(elementText(item));
+        return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    case nlohmann::json::value_t::object: {
+        QStringList parts;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            parts.append(QString::fromStdString(it.key()) + QStringLiteral(": ") +
+                         elementText(it.value()));
+        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+template <typename Record> QList<Record> decodeRecordList(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const auto value = parseJson(text);
+    if (!value || !value->is_array())
+        return {};
+    QList<Record> records;
+    records.reserve(qsizetype(value->size()));
+    for (const auto &element : *value) {
+        auto record = Record::fromJson(element);
+        if (!record)
+            return {};
+        records.append(std::move(*record));
+    }
+    return records;
+}
+
+template <typename Record> QString encodeRecordList(const QList<Record> &records)
+{
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto &record : records)
+        array.push_back(record.toJson());
+    return dumpCompact(array);
+}
+
+nlohmann::ordered_json optionalJson(const std::optional<QString> &text)
+{
+    return text ? nlohmann::ordered_json(utf8(*text)) : nlohmann::ordered_json(nullptr);
+}
+
+QDateTime startOfDay(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+} // namespace
+
+namespace cashbookCells {
+
+QString formatDateCell(const QDate &date, const shell::RegionConfig &config)
+{
+    return intake::formatDateCellText(date, config.dateFormatPreference);
+}
+
+std::optional<QDate> parseDateCell(const QString &text, const shell::RegionConfig &config)
+{
+    return intake::parseReceiptDateText(text, config.dateFormatPreference, true);
+}
+
+QString encodeItemsCell(const QStringList &items)
+{
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto &item : items)
+        array.push_back(utf8(item));
+    return dumpCompact(array);
+}
+
+QString encodeDeductionsCell(const QList<DeductionLine> &deductions)
+{
+    return encodeRecordList(deductions);
+}
+
+QString encodeCategorySplitsCell(const QList<CategorySplit> &splits)
+{
+    return encodeRecordList(splits);
+}
+
+QStringList decodeItemsCell(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const auto value = parseJson(text);
+    if (!value || !value->is_array())
+        return {};
+    QStringList items;
+    items.reserve(qsizetype(value->size()));
+    for (const auto &element : *value)
+        items.append(elementText(element));
+    return items;
+}
+
+QList<DeductionLine> decodeDeductionsCell(const QString &text)
+{
+    return decodeRecordList<DeductionLine>(text);
+}
+
+QList<CategorySplit> decodeCategorySplitsCell(const QString &text)
+{
+    return decodeRecordList<CategorySplit>(text);
+}
+
+QString encodeCreatedAt(const QDateTime &time)
+{
+    // Whole milliseconds, so the instant reads back exactly.
+    return QString::number(time.toMSecsSinceEpoch());
+}
+
+std::optional<QDateTime> decodeCreatedAt(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const auto ms = shell::textforms::parseInteger(text)) {
+        // A hand-edited or garbled number beyond what a date-time can hold is unreadable like
+        // any other bad value; it never ends the read of the year.
+        if (*ms < -kCreatedAtLimitMs || *ms > kCreatedAtLimitMs)
+            return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(*ms);
+    }
+    QDateTime parsed = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        return std::nullopt;
+    return parsed;
+}
+
+} // namespace cashbookCells
+
+std::optional<ReceiptEntry> ReceiptEntry::fromRowTexts(const QStringList &cells,
+                                                       const shell::RegionConfig &config,
+                                                       const CashbookLayout &layout)
+{
+    static const QString none;
+    const auto cell = [&cells](qsizetype index) -> const QString & {
+        return index >= 0 && index < cells.size() ? cells.at(index) : none;
+    };
+    const auto app = [&](AppColumn column) -> const QString & {
+        return cell(layout.appCellIndex(column));
+    };
+    const auto optionalText = [](const QString &text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+
+    ReceiptEntry entry;
+    entry.rowId = app(AppColumn::rowId);
+    if (entry.rowId.trimmed().isEmpty())
+        return std::nullopt;
+    const auto date = cashbookCells::parseDateCell(cell(0), config);
+    if (!date)
+        return std::nullopt;
+    entry.date = *date;
+    entry.createdAt =
+        cashbookCells::decodeCreatedAt(app(AppColumn::createdAt)).value_or(startOfDay(*date));
+
+    bool notesSeen = false;
+    bool quantitySeen = false;
+    entry.notes = QString();
+    entry.quantity = QString();
+    for (qsizetype i = 0; i < layout.columns.size(); ++i) {
+        const auto variant = layout.columns.at(i).variant();
+        if (variant == CashbookColumnEntry::Variant::notes && !notesSeen) {
+            entry.notes = cell(i + 1);
+            notesSeen = true;
+        } else if (variant == CashbookColumnEntry::Variant::quantity && !quantitySeen) {
+            entry.quantity = cell(i + 1);
+            quantitySeen = true;
+        }
+    }
+    if (layout.taxColumnName)
+        entry.taxAmount = shell::textforms::parseDecimal(cell(layout.taxCellIndex())).value_or(0);
+
+    entry.merchant = app(AppColumn::merchant);
+    entry.amount = shell::textforms::parseDecimal(app(AppColumn::amount)).value_or(0);
+    entry.category = app(AppColumn::category);
+    entry.type = app(AppColumn::type) == QLatin1String("income") ? shell::ReceiptType::income
+                                                                 : shell::ReceiptType::expense;
+    entry.items = cashbookCells::decodeItemsCell(app(AppColumn::items));
+    entry.deductions = cashbookCells::decodeDeductionsCell(app(AppColumn::deductions));
+    entry.categorySplits = cashbookCells::decodeCategorySplitsCell(app(AppColumn::categorySplits));
+    entry.sourceFileId = optionalText(app(AppColumn::sourceFileId));
+    entry.processedFileId = optionalText(app(AppColumn::processedFileId));
+    entry.linkedReceiptGroupId = optionalText(app(AppColumn::linkedReceiptGroupId));
+    return entry;
+}
+
+QString ReceiptEntry::amountForCategory(const QString &name) const
+{
+    if (hasCategorySplits()) {
+        double sum = 0;
+        for (const auto &split : categorySplits)
+            if (split.category == name)
+                sum += split.amount;
+        return sum == 0 ? QString() : moneyText(sum);
+    }
+    return category == name ? moneyText(amount) : QString();
+}
+
+bool ReceiptEntry::hasUnlistedCategory(const QStringList &known) const
+{
+    if (hasCategorySplits()) {
+        for (const auto &split : categorySplits)
+            if (!known.contains(split.category))
+                return true;
+        return false;
+    }
+    return !known.contains(category);
+}
+
+bool ReceiptEntry::isExpenseWithUnlistedCategory(const QStringList &known) const
+{
+    return type == shell::ReceiptType::expense && hasUnlistedCategory(known);
+}
+
+ReceiptEntry ReceiptEntry::withKnownCategories(const QStringList &known) const
+{
+    ReceiptEntry copy = *this;
+    if (hasCategorySplits()) {
+        for (auto &split : copy.categorySplits)
+            if (!known.contains(split.category))
+                split.category = kUncategorised;
+        return copy;
+    }
+    if (!known.contains(category))
+        copy.category = kUncategorised;
+    return copy;
+}
+
+nlohmann::ordered_json ReceiptEntry::toJson() const
+{
+    nlohmann::ordered_json object;
+    object["rowId"] = utf8(rowId);
+    object["date"] = utf8(shell::textforms::isoTimestamp(startOfDay(date)));
+    object["merchant"] = utf8(merchant);
+    object["amount"] = amount;
+    object["category"] = utf8(category);
+    object["type"] = utf8(shell::enumName(type));
+    nlohmann::ordered_json itemList = nlohmann::ordered_json::array();
+    for (const auto &item : items)
+        itemList.push_back(utf8(item));
+    object["items"] = std::move(itemList);
+    nlohmann::ordered_json deductionList = nlohmann::ordered_json::array();
+    for (const auto &line : deductions)
+        deductionList.push_back(line.toJson());
+    object["deductions"] = std::move(deductionList);
+    object["sourceFileId"] = optionalJson(sourceFileId);
+    object["processedFileId"] = optionalJson(processedFileId);
+    object["notes"] = optionalJson(notes);
+    object["createdAt"] = utf8(shell::textforms::isoTimestamp(createdAt));
+    object["linkedReceiptGroupId"] = optionalJson(linkedReceiptGroupId);
+    object["taxAmount"] = taxAmount;
+    object["quantity"] = optionalJson(quantity);
+    nlohmann::ordered_json splitList = nlohmann::ordered_json::array();
+    for (const auto &split : categorySplits)
+        splitList.push_back(split.toJson());
+    object["categorySplits"] = std::move(splitList);
+    return object;
+}
+
+QString ReceiptEntry::toString() const
+{
+    return shell::records::TextForm("ReceiptEntry")
+        .field("rowId", rowId)
+        .field("date", startOfDay(date))
+        .field("merchant", merchant)
+        .field("amount", amount)
+        .field("category", category)
+        .field("type", type)
+        .field("items", items)
+        .field("deductions", deductions)
+        .field("sourceFileId", sourceFileId)
+        .field("processedFileId", processedFileId)
+        .field("notes", notes)
+        .field("createdAt", createdAt)
+        .field("linkedReceiptGroupId", linkedReceiptGroupId)
+        .field("taxAmount", taxAmount)
+        .field("quantity", quantity)
+        .field("categorySplits", categorySplits)
+        .str();
+}
+
+bool ReceiptEntry::operator==(const ReceiptEntry &o) const
+{
+    using shell::records::fieldsEqual;
+    return fieldsEqual(rowId, o.rowId, date, o.date, merchant, o.merchant, amount, o.amount) &&
+           fieldsEqual(category, o.category, type, o.type, items, o.items, deductions,
+                       o.deductions) &&
+           fieldsEqual(sourceFileId, o.sourceFileId, processedFileId, o.processedFileId, notes,
+                       o.notes) &&
+           fieldsEqual(createdAt, o.createdAt, linkedReceiptGroupId, o.linkedReceiptGroupId) &&
+           fieldsEqual(taxAmount, o.taxAmount, quantity, o.quantity, categorySplits,
+                       o.categorySplits);
+}
+
+std::size_t ReceiptEntry::hash() const
+{
+    return shell::records::HashBuilder("ReceiptEntry")
+        .add(rowId)
+        .add(startOfDay(date))
+        .add(merchant)
+        .add(amount)
+        .add(category)
+        .add(type)
+        .add(items)
+        .add(deductions)
+        .add(sourceFileId)
+        .add(processedFileId)
+        .add(notes)
+        .add(createdAt)
+        .add(linkedReceiptGroupId)
+        .add(taxAmount)
+        .add(quantity)
+        .add(categorySplits)
+        .value();
+}
+
+QString itemsSummary(const QList<QPair<QString, QString>> &pairs)
+{
+    QStringList pieces;
+    for (const auto &[quantityText, name] : pairs) {
+        const QString q = quantityText.trimmed();
+        const QString n = name.trimmed();
+        if (q.isEmpty() || n.isEmpty())
+            continue;
+        pieces.append(q + QLatin1Char(' ') + n);
+    }
+    return pieces.join(QStringLiteral(", "));
+}
+
+} // namespace workspace
