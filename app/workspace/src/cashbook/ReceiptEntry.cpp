@@ -243,6 +243,77 @@ std::optional<ReceiptEntry> ReceiptEntry::fromRowTexts(const QStringList &cells,
     return entry;
 }
 
+CellRow ReceiptEntry::toRow(const shell::RegionConfig &config, const ReceiptEntry &entry,
+                            const CashbookLayout &layout)
+{
+    using Variant = CashbookColumnEntry::Variant;
+    const bool income = entry.type == shell::ReceiptType::income;
+    const auto optionalCell = [](const std::optional<QString> &text) {
+        return text ? CellValue::text(*text) : CellValue::empty();
+    };
+    const auto idCell = [](const std::optional<QString> &text) {
+        return CellValue::text(text.value_or(QString()));
+    };
+
+    CellRow row;
+    row.reserve(layout.columnCount());
+    row.append(CellValue::entered(cashbookCells::formatDateCell(entry.date, config)));
+    for (const auto &column : layout.columns) {
+        switch (column.variant()) {
+        case Variant::merchant:
+            row.append(CellValue::text(column.merchantKind() == shell::MerchantColumnKind::items
+                                           ? entry.items.join(QStringLiteral(", "))
+                                           : entry.merchant));
+            break;
+        case Variant::category: {
+            const QString amount = income ? QString() : entry.amountForCategory(column.categoryName());
+            row.append(amount.isEmpty() ? CellValue::text(QString()) : CellValue::entered(amount));
+            break;
+        }
+        case Variant::income:
+            row.append(income ? CellValue::entered(moneyText(entry.amount))
+                              : CellValue::text(QString()));
+            break;
+        case Variant::quantity:
+            row.append(optionalCell(entry.quantity));
+            break;
+        case Variant::notes:
+            row.append(optionalCell(entry.notes));
+            break;
+        }
+    }
+    if (layout.taxColumnName)
+        row.append(CellValue::entered(moneyText(entry.taxAmount)));
+    if (layout.hasSeparator)
+        row.append(CellValue::text(QString()));
+
+    row.append(CellValue::text(entry.rowId));
+    row.append(CellValue::text(entry.merchant));
+    row.append(CellValue::entered(moneyText(entry.amount)));
+    row.append(CellValue::text(entry.category));
+    row.append(CellValue::text(shell::enumName(entry.type)));
+    row.append(CellValue::text(cashbookCells::encodeItemsCell(entry.items)));
+    row.append(CellValue::text(cashbookCells::encodeDeductionsCell(entry.deductions)));
+    row.append(idCell(entry.sourceFileId));
+    row.append(idCell(entry.processedFileId));
+    // Kept as text: a number this long could come back in the sheet's scientific display.
+    row.append(CellValue::text(cashbookCells::encodeCreatedAt(entry.createdAt)));
+    row.append(idCell(entry.linkedReceiptGroupId));
+    row.append(CellValue::text(cashbookCells::encodeCategorySplitsCell(entry.categorySplits)));
+    return row;
+}
+
+std::optional<ReceiptEntry> ReceiptEntry::fromRow(const CellRow &cells,
+                                                  const shell::RegionConfig &config,
+                                                  const CashbookLayout &layout)
+{
+    QStringList texts;
+    texts.reserve(cells.size());
+    for (const auto &cell : cells)
+        texts.append(cell.toText());
+    return fromRowTexts(texts, config, layout);
+}
+
 QString ReceiptEntry::amountForCategory(const QString &name) const
 {
     if (hasCategorySplits()) {

@@ -6,6 +6,7 @@
 
 #include "shell/Enums.h"
 #include "shell/RegionConfig.h"
+#include "workspace/CellValue.h"
 #include "workspace/cashbook/CashbookLayout.h"
 #include "workspace/cashbook/CategorySplit.h"
 #include "workspace/cashbook/DeductionLine.h"
@@ -44,6 +45,16 @@ struct ReceiptEntry
     QList<CategorySplit> categorySplits;
 
     static inline const QString kUncategorised = QStringLiteral("Uncategorised");
+
+    // The cells of the entry's row, columnCount() long. What came from outside (merchant,
+    // items, notes, quantity, ids, categories) is written as text, so the sheet never reads
+    // it as a formula; the app's own dates and money amounts are entered for the sheet to
+    // parse, and "no value" (absent notes or quantity) stays an empty cell.
+    static CellRow toRow(const shell::RegionConfig &config, const ReceiptEntry &entry,
+                         const CashbookLayout &layout);
+    static std::optional<ReceiptEntry> fromRow(const CellRow &cells,
+                                               const shell::RegionConfig &config,
+                                               const CashbookLayout &layout);
 
     // Decodes one sheet row (cell texts; missing cells read as empty). None for a row without
     // a RowId or a readable date; every other unreadable cell falls back (0, empty, the date).
