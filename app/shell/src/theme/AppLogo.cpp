@@ -2,6 +2,7 @@
 
 #include "shell/theme/AppTheme.h"
 #include "shell/theme/Icons.h"
+#include "shell/theme/ShadowLayer.h"
 #include "shell/theme/ShadowPainter.h"
 
 #include <QPainter>
@@ -29,6 +30,26 @@ AppLogo::AppLogo(qreal width, QWidget *parent) : QWidget(parent), m_width(width)
     m_mark.setColour(appTheme().primary);
     m_mark.setBars(fullBars);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    syncShadow();
+}
+
+QRectF AppLogo::discRect() const
+{
+    const qreal a = m_width;
+    const qreal h = 165.0 * a / 150.0;
+    const qreal d = 0.4 * a;
+    return QRectF(a + 0.053 * a - d, h - 0.013 * a - d, d, d);
+}
+
+void AppLogo::syncShadow()
+{
+    // The badge's shadow falls past the logo's edges; the part inside is painted with the badge.
+    const QRectF disc = discRect();
+    const QSize box = sizeHint();
+    const QMarginsF inset(disc.left(), disc.top(), box.width() - disc.right(),
+                          box.height() - disc.bottom());
+    ShadowLayer::attach(
+        this, [] { return buttonShadows(brand::successGreen); }, -1, inset, true);
 }
 
 void AppLogo::setLogoWidth(qreal width)
@@ -36,6 +57,7 @@ void AppLogo::setLogoWidth(qreal width)
     if (width == m_width)
         return;
     m_width = width;
+    syncShadow();
     updateGeometry();
     update();
 }
@@ -53,9 +75,8 @@ void AppLogo::paintEvent(QPaintEvent *)
     const qreal a = m_width;
     const qreal h = 165.0 * a / 150.0;
     m_mark.paint(painter, QRectF(0, 0, a, h));
-    const qreal d = 0.4 * a;
-    const QRectF disc(a + 0.053 * a - d, h - 0.013 * a - d, d, d);
-    paintCheckDisc(painter, disc, 0.48 * d);
+    const QRectF disc = discRect();
+    paintCheckDisc(painter, disc, 0.48 * disc.width());
 }
 
 } // namespace shell

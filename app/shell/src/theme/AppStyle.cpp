@@ -1,7 +1,8 @@
 #include "shell/theme/AppStyle.h"
 
 #include "shell/theme/AppTheme.h"
-#include "shell/theme/ControlEffect.h"
+#include "shell/theme/PressAnimator.h"
+#include "shell/theme/ShadowLayer.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -17,9 +18,9 @@ namespace shell {
 namespace {
 const char *kindProperty = "brindleButtonKind";
 
-// Room around a push button's shape for its shadow and focus ring; both kinds keep the same
-// room so that buttons side by side line up.
-const QMarginsF buttonRoom(4, 3, 4, 9);
+// Room around a push button's shape for its focus ring (the shadows reach past the button).
+const QMarginsF buttonRoom(2, 2, 2, 2);
+const char *scaleProperty = "brindlePressScale";
 constexpr int buttonMinHeight = 40;
 constexpr int buttonPadding = 22;
 
@@ -94,21 +95,33 @@ AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"
 void AppStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
-    if (auto *button = qobject_cast<QPushButton *>(widget)) {
+    auto *button = qobject_cast<QPushButton *>(widget);
+    if (button && !button->findChild<PressAnimator *>(QString(), Qt::FindDirectChildrenOnly)) {
         button->setAttribute(Qt::WA_Hover);
         button->setFont(fontWithWeight(button->font(), 600));
-        ControlEffect *effect = ControlEffect::attach(button);
+        auto *press = new PressAnimator(button);
         QPointer<QPushButton> guard(button);
-        effect->setShadowSource(
+        ShadowLayer *layer = ShadowLayer::attach(
+            button,
             [guard]() -> std::vector<BoxShadow> {
                 if (!guard || !guard->isEnabled() || buttonKind(guard) != ButtonKind::Gradient)
                     return {};
                 return buttonShadows(appTheme().primary, guard->isDown() ? 0.45 : 1.0);
             },
             buttonRadius, buttonRoom);
-        connect(button, &QAbstractButton::pressed, effect, [effect] { effect->setPressed(true); });
-        connect(button, &QAbstractButton::released, effect,
-                [effect] { effect->setPressed(false); });
+        connect(button, &QAbstractButton::pressed, press, [press, layer] {
+            press->setPressed(true);
+            layer->refresh();
+        });
+        connect(button, &QAbstractButton::released, press, [press, layer] {
+            press->setPressed(false);
+            layer->refresh();
+        });
+        connect(press, &PressAnimator::scaleChanged, button, [button, layer](qreal scale) {
+            button->setProperty(scaleProperty, scale);
+            layer->setControlScale(scale);
+            button->update();
+        });
     }
     if (qobject_cast<QLineEdit *>(widget))
         widget->setAttribute(Qt::WA_Hover);
@@ -117,8 +130,9 @@ void AppStyle::polish(QWidget *widget)
 void AppStyle::unpolish(QWidget *widget)
 {
     if (auto *button = qobject_cast<QPushButton *>(widget)) {
-        if (qobject_cast<ControlEffect *>(button->graphicsEffect()))
-            button->setGraphicsEffect(nullptr);
+        delete button->findChild<PressAnimator *>(QString(), Qt::FindDirectChildrenOnly);
+        delete ShadowLayer::of(button);
+        button->setProperty(scaleProperty, QVariant());
     }
     QProxyStyle::unpolish(widget);
 }
@@ -134,6 +148,17 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption *option,
                                     ? gradientButtonLook(theme.primary, theme.onSurface, state)
                                     : tintedButtonLook(theme.primary, theme.onSurface, state);
         const QRectF shape = QRectF(option->rect) - buttonRoom;
+        const qreal scale = widget->property(scaleProperty).isValid()
+                                ? widget->property(scaleProperty).toReal()
+                                : 1.0;
+        // The whole button, label included, shrinks about its centre while pressed.
+        painter->save();
+        if (scale != 1.0) {
+            const QPointF c = QRectF(option->rect).center();
+            painter->translate(c);
+            painter->scale(scale, scale);
+            painter->translate(-c);
+        }
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (look.gradient) {
@@ -162,6 +187,7 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption *option,
         label.palette.setColor(QPalette::WindowText, look.foreground);
         label.state &= ~State_HasFocus;
         QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+        painter->restore();
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);

@@ -27,6 +27,7 @@ IntroLogo::IntroLogo(QWidget *parent) : QWidget(parent)
 {
     m_mark.setColour(appTheme().primary);
     m_mark.setBars(m_progress.bars);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
 void IntroLogo::setProgress(const IntroProgress &progress)

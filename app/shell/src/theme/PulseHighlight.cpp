@@ -1,7 +1,7 @@
 #include "shell/theme/PulseHighlight.h"
 
 #include "shell/theme/AppTheme.h"
-#include "shell/theme/ControlEffect.h"
+#include "shell/theme/ShadowLayer.h"
 #include "shell/theme/Motion.h"
 
 #include <QVBoxLayout>
@@ -9,7 +9,7 @@
 namespace shell {
 
 PulseHighlight::PulseHighlight(QWidget *child, QWidget *parent)
-    : QWidget(parent), m_child(child), m_effect(ControlEffect::attach(this))
+    : QWidget(parent), m_child(child), m_glow(nullptr)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -20,7 +20,8 @@ PulseHighlight::PulseHighlight(QWidget *child, QWidget *parent)
     m_animation.setKeyValueAt(0.5, 1.0);
     m_animation.setEndValue(0.0);
     m_animation.setLoopCount(-1);
-    m_effect->setShadowSource(
+    m_glow = ShadowLayer::attach(
+        this,
         [this]() -> std::vector<BoxShadow> {
             if (!isPulsing())
                 return {};
@@ -33,7 +34,7 @@ PulseHighlight::PulseHighlight(QWidget *child, QWidget *parent)
         radius);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_value = v.toReal();
-        m_effect->refresh();
+        m_glow->refresh();
     });
     connect(&MotionSettings::instance(), &MotionSettings::reducedMotionChanged, this,
             [this] { sync(); });
@@ -60,7 +61,7 @@ void PulseHighlight::sync()
     } else if (!run) {
         m_animation.stop();
         m_value = 0;
-        m_effect->refresh();
+        m_glow->refresh();
     }
 }
 

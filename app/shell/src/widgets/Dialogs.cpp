@@ -2,6 +2,7 @@
 
 #include "shell/theme/AppStyle.h"
 #include "shell/theme/AppTheme.h"
+#include "shell/theme/Icons.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <coroutine>
@@ -148,7 +150,7 @@ QCoro::Task<int> runDialog(QDialog *dialog)
     co_return result;
 }
 
-QCoro::Task<void> showMessageDialog(QWidget *context, QString title, QString message)
+AppDialog *buildMessageDialog(QWidget *context, const QString &title, const QString &message)
 {
     auto *dialog = new AppDialog(context, title);
     auto *text = new QLabel(message);
@@ -156,10 +158,10 @@ QCoro::Task<void> showMessageDialog(QWidget *context, QString title, QString mes
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     dialog->body()->addWidget(text);
     dialog->addButton(QStringLiteral("OK"), QDialog::Accepted, true);
-    co_await runDialog(dialog);
+    return dialog;
 }
 
-QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmOptions options)
+AppDialog *buildConfirmDialog(QWidget *context, const ConfirmOptions &options)
 {
     auto *dialog = new AppDialog(context, options.title, options.dismissible);
     if (!options.text.isEmpty()) {
@@ -169,6 +171,17 @@ QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmOptions options)
     }
     dialog->addButton(options.cancelLabel, QDialog::Rejected);
     dialog->addButton(options.confirmLabel, QDialog::Accepted, true);
+    return dialog;
+}
+
+QCoro::Task<void> showMessageDialog(QWidget *context, QString title, QString message)
+{
+    co_await runDialog(buildMessageDialog(context, title, message));
+}
+
+QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmOptions options)
+{
+    AppDialog *dialog = buildConfirmDialog(context, options);
     const int result = co_await runDialog(dialog);
     co_return result == QDialog::Accepted;
 }
@@ -187,11 +200,9 @@ DateRange normaliseDateRange(QDate first, QDate initial, QDate last)
     return range;
 }
 
-QCoro::Task<std::optional<QDate>> showDatePickerDialog(QWidget *context, QDate first,
-                                                       QDate initial, QDate last,
-                                                       QString helpText)
+AppDialog *buildDatePickerDialog(QWidget *context, const DateRange &range,
+                                 const QString &helpText)
 {
-    const DateRange range = normaliseDateRange(first, initial, last);
     auto *dialog = new AppDialog(context, helpText.isEmpty() ? QStringLiteral("Select date")
                                                              : helpText);
     auto *calendar = new QCalendarWidget;
@@ -203,6 +214,12 @@ QCoro::Task<std::optional<QDate>> showDatePickerDialog(QWidget *context, QDate f
     if (range.last.isValid())
         calendar->setMaximumDate(range.last);
     calendar->setSelectedDate(range.initial);
+    // The month arrows in the theme's own icons.
+    const QColor arrow = contrastingForeground(appTheme().primary);
+    if (auto *prev = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
+        prev->setIcon(makeIcon(IconShape::ArrowLeft, arrow));
+    if (auto *next = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setIcon(makeIcon(IconShape::ArrowRight, arrow));
     dialog->body()->addWidget(calendar);
     dialog->addButton(QStringLiteral("Cancel"), QDialog::Rejected);
     dialog->addButton(QStringLiteral("OK"), QDialog::Accepted, true);
@@ -210,6 +227,16 @@ QCoro::Task<std::optional<QDate>> showDatePickerDialog(QWidget *context, QDate f
     QObject::connect(calendar, &QCalendarWidget::activated, dialog,
                      [dialog] { dialog->done(QDialog::Accepted); });
     calendar->setFocus();
+    return dialog;
+}
+
+QCoro::Task<std::optional<QDate>> showDatePickerDialog(QWidget *context, QDate first,
+                                                       QDate initial, QDate last,
+                                                       QString helpText)
+{
+    const DateRange range = normaliseDateRange(first, initial, last);
+    AppDialog *dialog = buildDatePickerDialog(context, range, helpText);
+    auto *calendar = dialog->findChild<QCalendarWidget *>(QStringLiteral("datePickerCalendar"));
     QPointer<QCalendarWidget> picked(calendar);
     const int result = co_await runDialog(dialog);
     if (result != QDialog::Accepted || !picked)

@@ -1,12 +1,14 @@
 #include "shell/widgets/PressableCard.h"
 
 #include "shell/theme/AppTheme.h"
-#include "shell/theme/ControlEffect.h"
+#include "shell/theme/PressAnimator.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace shell {
 
@@ -20,10 +22,18 @@ bool isActivationKey(const QKeyEvent *event)
 } // namespace
 
 PressableCard::PressableCard(QWidget *child, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_effect(ControlEffect::attach(this)), m_ink(appTheme().primary)
+    : QWidget(parent), m_press(new PressAnimator(this)), m_ink(appTheme().primary)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Child widgets cannot be drawn scaled, so the content's area shrinks about its centre by
+    // the same factor instead.
+    connect(m_press, &PressAnimator::scaleChanged, this, [this, layout](qreal scale) {
+        const int dx = static_cast<int>(std::lround(width() * (1.0 - scale) / 2));
+        const int dy = static_cast<int>(std::lround(height() * (1.0 - scale) / 2));
+        layout->setContentsMargins(dx, dy, dx, dy);
+        update();
+    });
     setChild(child);
     setOnTap(std::move(onTap));
 }
@@ -82,7 +92,7 @@ void PressableCard::setPressed(bool pressed)
     if (pressed == m_pressed)
         return;
     m_pressed = pressed;
-    m_effect->setPressed(pressed);
+    m_press->setPressed(pressed);
     update();
 }
 
@@ -96,7 +106,10 @@ void PressableCard::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF full = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const qreal s = m_press->scale();
+    const QRectF r(full.center() - QPointF(full.width() * s / 2, full.height() * s / 2),
+                   full.size() * s);
     if (alpha > 0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(m_ink, alpha));

@@ -1,7 +1,7 @@
 #include "shell/widgets/SectionPanel.h"
 
 #include "shell/theme/AppTheme.h"
-#include "shell/theme/ControlEffect.h"
+#include "shell/theme/ShadowLayer.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -15,7 +15,7 @@ SectionPanel::SectionPanel(QWidget *child, QWidget *parent) : QWidget(parent), m
     if (child)
         layout->addWidget(child);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ControlEffect::attach(this)->setShadowSource([] { return appTheme().cardShadows(); }, radius);
+    ShadowLayer::attach(this, [] { return appTheme().cardShadows(); }, radius);
 }
 
 void SectionPanel::paintEvent(QPaintEvent *)

@@ -1,7 +1,8 @@
 #include "shell/widgets/SelectableChip.h"
 
 #include "shell/theme/AppTheme.h"
-#include "shell/theme/ControlEffect.h"
+#include "shell/theme/PressAnimator.h"
+#include "shell/theme/ShadowLayer.h"
 #include "shell/theme/Motion.h"
 #include "shell/widgets/ControlTimings.h"
 
@@ -29,17 +30,22 @@ bool isActivationKey(const QKeyEvent *event)
 SelectableChip::SelectableChip(const QString &label, bool selected, OnChanged onChanged,
                                QWidget *parent)
     : QWidget(parent), m_label(label), m_selected(selected), m_selection(selected ? 1.0 : 0.0),
-      m_effect(ControlEffect::attach(this))
+      m_press(new PressAnimator(this)), m_shadow(nullptr)
 {
+    connect(m_press, &PressAnimator::scaleChanged, this, [this](qreal scale) {
+        m_shadow->setControlScale(scale);
+        update();
+    });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(label);
     m_change.setEasingCurve(QEasingCurve::InOutCubic);
     connect(&m_change, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_selection = v.toReal();
-        m_effect->refresh();
+        m_shadow->refresh();
         update();
     });
-    m_effect->setShadowSource(
+    m_shadow = ShadowLayer::attach(
+        this,
         [this]() -> std::vector<BoxShadow> {
             std::vector<BoxShadow> list = appTheme().softShadows();
             // The shadow comes and goes with the selected look.
@@ -62,7 +68,7 @@ void SelectableChip::setSelected(bool selected)
     const int duration = animationDuration(controlTimings().chipChangeMs);
     if (duration == 0) {
         m_selection = selected ? 1.0 : 0.0;
-        m_effect->refresh();
+        m_shadow->refresh();
         update();
         return;
     }
@@ -94,7 +100,7 @@ void SelectableChip::setPressed(bool pressed)
     if (pressed == m_pressed)
         return;
     m_pressed = pressed;
-    m_effect->setPressed(pressed);
+    m_press->setPressed(pressed);
     update();
 }
 
@@ -112,6 +118,13 @@ void SelectableChip::paintEvent(QPaintEvent *)
     const AppTheme &theme = appTheme();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const qreal scale = m_press->scale();
+    if (scale != 1.0) {
+        const QPointF c = QRectF(rect()).center();
+        painter.translate(c);
+        painter.scale(scale, scale);
+        painter.translate(-c);
+    }
     const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal r = pill.height() / 2;
     const qreal t = m_selection;

@@ -27,6 +27,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRectF discRect() const;
+    void syncShadow();
+
     qreal m_width;
     ReceiptLogoPainter m_mark;
 };

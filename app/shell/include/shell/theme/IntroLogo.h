@@ -34,6 +34,7 @@ public:
     QString statusText() const { return m_status; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

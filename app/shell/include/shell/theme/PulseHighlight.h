@@ -5,7 +5,7 @@
 
 namespace shell {
 
-class ControlEffect;
+class ShadowLayer;
 
 // Draws a breathing glow of the primary colour around its child (radius 24) to draw the eye to
 // it. The glow's value runs 0 to 1 and back once a second while the highlight is shown; under
@@ -31,7 +31,7 @@ private:
     void sync();
 
     QWidget *m_child;
-    ControlEffect *m_effect;
+    ShadowLayer *m_glow;
     QVariantAnimation m_animation;
     qreal m_value = 0;
 };

@@ -44,6 +44,11 @@ private:
     QDialogButtonBox *m_buttons;
 };
 
+// The dialogs below, built but not opened (for callers that add to them, and for previews).
+AppDialog *buildMessageDialog(QWidget *context, const QString &title, const QString &message);
+struct ConfirmOptions;
+AppDialog *buildConfirmDialog(QWidget *context, const ConfirmOptions &options);
+
 // Opens the dialog with open() and waits until it has finished; a dialog destroyed while open
 // counts as rejected. The dialog is deleted later.
 QCoro::Task<int> runDialog(QDialog *dialog);
@@ -80,5 +85,9 @@ struct DateRange
     QDate last;
 };
 DateRange normaliseDateRange(QDate first, QDate initial, QDate last);
+
+// The date picker, built but not opened; its calendar is named "datePickerCalendar".
+AppDialog *buildDatePickerDialog(QWidget *context, const DateRange &range,
+                                 const QString &helpText = {});
 
 } // namespace shell

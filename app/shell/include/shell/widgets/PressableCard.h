@@ -6,7 +6,7 @@
 
 namespace shell {
 
-class ControlEffect;
+class PressAnimator;
 
 // A rounded, ink-responsive area around a child: tapping (click, or Space / Enter when focused)
 // calls the on-tap callback; while pressed the content is drawn at 0.97. Without a callback the
@@ -46,7 +46,7 @@ private:
 
     QWidget *m_child = nullptr;
     std::function<void()> m_onTap;
-    ControlEffect *m_effect;
+    PressAnimator *m_press;
     bool m_pressed = false;
     bool m_hovered = false;
     qreal m_radius = 14;

@@ -7,7 +7,8 @@
 
 namespace shell {
 
-class ControlEffect;
+class PressAnimator;
+class ShadowLayer;
 
 // A pill that is either selected (gradient, soft shadow) or not (tinted, outlined). Tapping reports
 // the opposite of the current state through the on-change callback; the owner sets the new state.
@@ -54,7 +55,8 @@ private:
     bool m_hovered = false;
     qreal m_selection;
     QVariantAnimation m_change;
-    ControlEffect *m_effect;
+    PressAnimator *m_press;
+    ShadowLayer *m_shadow;
 };
 
 } // namespace shell

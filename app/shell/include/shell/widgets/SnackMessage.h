@@ -8,8 +8,6 @@
 
 namespace shell {
 
-class ControlEffect;
-
 // A floating message at the bottom of the window: a rounded box in the primary colour with the
 // soft shadow, the icon (when given) and the text. It goes away by itself after the display time;
 // a new message replaces the current one at once.
