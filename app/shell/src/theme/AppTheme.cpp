@@ -16,14 +16,20 @@ namespace shell {
 namespace {
 
 // sRGB <-> CIE L*a*b* (D65). The scheme's tones are steps of L* along one hue.
-double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double toLinear(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 double fromLinear(double c)
 {
     return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
 }
 
 constexpr double whiteX = 0.95047, whiteY = 1.0, whiteZ = 1.08883;
-double labF(double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16) / 116; }
+double labF(double t)
+{
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16) / 116;
+}
 double labFInv(double t)
 {
     const double cube = t * t * t;
@@ -63,7 +69,10 @@ std::optional<QColor> fromLab(double l, double a, double bb)
 
 } // namespace
 
-qreal lightnessOf(const QColor &colour) { return toLab(colour)[0]; }
+qreal lightnessOf(const QColor &colour)
+{
+    return toLab(colour)[0];
+}
 
 QColor toneOf(const QColor &seed, qreal chroma, qreal tone)
 {
@@ -180,7 +189,8 @@ QFont fontWithWeight(const QFont &base, int weight, qreal sizeFactor)
         if (font.pointSizeF() > 0)
             font.setPointSizeF(font.pointSizeF() * sizeFactor);
         else if (font.pixelSize() > 0)
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * sizeFactor))));
+            font.setPixelSize(
+                std::max(1, static_cast<int>(std::lround(font.pixelSize() * sizeFactor))));
     }
     return font;
 }

@@ -65,12 +65,16 @@ ScrollableTable::ScrollableTable(Builder builder, QWidget *parent)
     scheduleArrowUpdate();
 }
 
-QScrollBar *ScrollableTable::controller() const { return m_area->horizontalScrollBar(); }
+QScrollBar *ScrollableTable::controller() const
+{
+    return m_area->horizontalScrollBar();
+}
 
 QSize ScrollableTable::sizeHint() const
 {
     const QSize content = m_content ? m_content->sizeHint() : QSize(0, 0);
-    return QSize(content.width(), content.height() + m_area->horizontalScrollBar()->sizeHint().height());
+    return QSize(content.width(),
+                 content.height() + m_area->horizontalScrollBar()->sizeHint().height());
 }
 
 QSize ScrollableTable::minimumSizeHint() const
@@ -86,8 +90,8 @@ bool ScrollableTable::eventFilter(QObject *watched, QEvent *event)
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (fromTrackpad(wheel))
             return false;
-        const qreal delta = wheelScrollDelta(wheel->angleDelta(),
-                                             pixelsPerLine * QApplication::wheelScrollLines());
+        const qreal delta =
+            wheelScrollDelta(wheel->angleDelta(), pixelsPerLine * QApplication::wheelScrollLines());
         if (delta == 0)
             return false;
         // Claim the event so an outer scroll view does not scroll as well.
@@ -98,8 +102,8 @@ bool ScrollableTable::eventFilter(QObject *watched, QEvent *event)
         bar->setValue(target);
         return true;
     }
-    if (watched == m_content && (event->type() == QEvent::Resize ||
-                                 event->type() == QEvent::LayoutRequest))
+    if (watched == m_content &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         scheduleArrowUpdate();
     return QWidget::eventFilter(watched, event);
 }

@@ -1,12 +1,15 @@
-#include "shell/theme/AppTheme.h"
 #include "shell/theme/Colours.h"
+#include "shell/theme/AppTheme.h"
 
 #include <gtest/gtest.h>
 
 using namespace shell;
 
 namespace {
-QString argb(const QColor &c) { return c.name(QColor::HexArgb).toUpper(); }
+QString argb(const QColor &c)
+{
+    return c.name(QColor::HexArgb).toUpper();
+}
 } // namespace
 
 TEST(Colours, ContrastingForeground)
@@ -17,13 +20,14 @@ TEST(Colours, ContrastingForeground)
         const char *expected;
     };
     const Case cases[] = {
-        {brand::navy, "#FFFFFFFF"},         {brand::page, "#DD000000"},
-        {brand::seed, "#DD000000"},         {QColor(0, 0, 0), "#FFFFFFFF"},
+        {brand::navy, "#FFFFFFFF"},           {brand::page, "#DD000000"},
+        {brand::seed, "#DD000000"},           {QColor(0, 0, 0), "#FFFFFFFF"},
         {QColor(255, 255, 255), "#DD000000"}, {brand::slate, "#FFFFFFFF"},
-        {brand::successGreen, "#FFFFFFFF"}, {appTheme().primary, "#FFFFFFFF"},
+        {brand::successGreen, "#FFFFFFFF"},   {appTheme().primary, "#FFFFFFFF"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(argb(contrastingForeground(c.colour)), c.expected) << argb(c.colour).toStdString();
+        EXPECT_EQ(argb(contrastingForeground(c.colour)), c.expected)
+            << argb(c.colour).toStdString();
 }
 
 TEST(Colours, LightenAndDarkenInterpolateEveryChannelIncludingAlpha)

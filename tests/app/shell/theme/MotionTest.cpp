@@ -47,9 +47,9 @@ TEST(Motion, PortalValues)
     EXPECT_EQ(reducedMotionFromPortal(kde, QStringLiteral("AnimationDurationFactor"), 0.5), false);
     EXPECT_EQ(reducedMotionFromPortal(gnome, QStringLiteral("font-name"), QStringLiteral("x")),
               std::nullopt);
-    EXPECT_EQ(reducedMotionFromPortal(gnome, QStringLiteral("enable-animations"),
-                                      QStringLiteral("yes")),
-              std::nullopt);
+    EXPECT_EQ(
+        reducedMotionFromPortal(gnome, QStringLiteral("enable-animations"), QStringLiteral("yes")),
+        std::nullopt);
 }
 
 TEST(Motion, PressScaleAnimatesUnlessMotionIsReduced)
@@ -57,7 +57,8 @@ TEST(Motion, PressScaleAnimatesUnlessMotionIsReduced)
     MotionReset reset;
     PressAnimator press;
     press.setPressed(true);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return press.scale() == PressAnimator::pressedScale; }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return press.scale() == PressAnimator::pressedScale; }));
     press.setPressed(false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return press.scale() == 1.0; }));
 

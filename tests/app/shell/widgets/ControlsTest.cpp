@@ -17,7 +17,10 @@
 using namespace shell;
 
 namespace {
-QPoint centreOf(QWidget *w) { return w->rect().center(); }
+QPoint centreOf(QWidget *w)
+{
+    return w->rect().center();
+}
 } // namespace
 
 TEST(TwoOptionToggle, ReportsTheTappedOptionAndShowsTheGivenValue)
@@ -105,7 +108,8 @@ TEST(PressableCard, TapsAndScalesWhilePressedInertWithoutCallback)
     ASSERT_NE(press, nullptr);
     QTest::mousePress(&card, Qt::LeftButton, {}, centreOf(&card));
     EXPECT_TRUE(card.isPressed());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return press->scale() == PressAnimator::pressedScale; }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return press->scale() == PressAnimator::pressedScale; }));
     QTest::mouseRelease(&card, Qt::LeftButton, {}, centreOf(&card));
     EXPECT_EQ(taps, 1);
     ASSERT_TRUE(testsupport::waitUntil([&] { return press->scale() == 1.0; }));
@@ -129,8 +133,12 @@ TEST(FormParts, RequiredLabel)
         bool required;
     };
     const Case cases[] = {
-        {"Amount *", "Amount", true}, {"Amount*", "Amount*", false}, {"Amount", "Amount", false},
-        {" *", "", true},             {"*", "*", false},             {"A <b> *", "A <b>", true},
+        {"Amount *", "Amount", true},
+        {"Amount*", "Amount*", false},
+        {"Amount", "Amount", false},
+        {" *", "", true},
+        {"*", "*", false},
+        {"A <b> *", "A <b>", true},
     };
     for (const Case &c : cases) {
         const RequiredLabelParts parts = splitRequiredLabel(QString::fromUtf8(c.label));

@@ -71,7 +71,8 @@ TEST(Dialogs, ConfirmAnswers)
         bool expected;
     };
     const Case cases[] = {
-        {"confirm", [](AppDialog *d) { buttonNamed(d, QStringLiteral("Sign out"))->click(); }, true},
+        {"confirm", [](AppDialog *d) { buttonNamed(d, QStringLiteral("Sign out"))->click(); },
+         true},
         {"cancel", [](AppDialog *d) { buttonNamed(d, QStringLiteral("Cancel"))->click(); }, false},
         {"escape", [](AppDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
         {"close", [](AppDialog *d) { d->close(); }, false},
@@ -135,9 +136,9 @@ TEST(Dialogs, DatePickerReturnsTheCalendarDateOrNothing)
         calendar->setSelectedDate(QDate(2024, 3, 9));
         buttonNamed(d, QStringLiteral("OK"))->click();
     });
-    const auto picked = testsupport::runTask(showDatePickerDialog(
-        &w.widget, first, QDateTime(QDate(2024, 3, 1), QTime(23, 59)), last,
-        QStringLiteral("Payment date")));
+    const auto picked = testsupport::runTask(
+        showDatePickerDialog(&w.widget, first, QDateTime(QDate(2024, 3, 1), QTime(23, 59)), last,
+                             QStringLiteral("Payment date")));
     EXPECT_EQ(picked, QDate(2024, 3, 9));
     EXPECT_EQ(shown, QDate(2024, 3, 1));
     EXPECT_EQ(minimum, QDate(2000, 1, 1));

@@ -18,7 +18,8 @@ TEST(SnackMessage, ANewMessageReplacesTheCurrentOneAtOnceAndEachExpires)
     window.show();
     auto *child = new QWidget(&window);
 
-    QPointer<SnackMessage> first = showSnackMessage(child, QStringLiteral("Business name updated."));
+    QPointer<SnackMessage> first =
+        showSnackMessage(child, QStringLiteral("Business name updated."));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->parentWidget(), &window);
     EXPECT_EQ(SnackMessage::current(&window), first.data());
@@ -45,8 +46,8 @@ TEST(SnackMessage, StaysForItsDisplayTime)
     window.resize(400, 300);
     window.show();
     QPointer<SnackMessage> snack = showSnackMessage(&window, QStringLiteral("Hello"));
-    EXPECT_FALSE(testsupport::waitUntil([&] { return snack.isNull(); },
-                                        std::chrono::milliseconds(200)));
+    EXPECT_FALSE(
+        testsupport::waitUntil([&] { return snack.isNull(); }, std::chrono::milliseconds(200)));
     EXPECT_TRUE(testsupport::waitUntil([&] { return snack.isNull(); }));
     controlTimings() = saved;
 }
