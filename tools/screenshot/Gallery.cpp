@@ -60,7 +60,8 @@ QWidget *row(std::initializer_list<QWidget *> widgets, int spacing = 12)
 {
     auto *w = new QWidget;
     auto *line = new QHBoxLayout(w);
-    line->setContentsMargins(0, 0, 0, 0);
+    // Room for the soft shadows, which the row would otherwise clip.
+    line->setContentsMargins(4, 2, 4, 14);
     line->setSpacing(spacing);
     for (QWidget *child : widgets)
         line->addWidget(child);
