@@ -14,11 +14,8 @@ TEST(MethodChannel, RoundTripCarriesArgumentsAndResult)
     BinaryMessenger messenger;
     MethodChannel server(QStringLiteral("test/echo"), &messenger);
     server.setMethodCallHandler([](MethodCall call) -> QCoro::Task<QVariant> {
-        // Built before the co_return: GCC 12 mangles braced initialisers in coroutine returns.
-        QVariantMap reply;
-        reply.insert(QStringLiteral("method"), call.method);
-        reply.insert(QStringLiteral("n"), call.argument(QStringLiteral("n")).toInt() + 1);
-        co_return reply;
+        co_return QVariantMap{{QStringLiteral("method"), call.method},
+                              {QStringLiteral("n"), call.argument(QStringLiteral("n")).toInt() + 1}};
     });
     MethodChannel client(QStringLiteral("test/echo"), &messenger);
     const QVariantMap reply =

@@ -102,7 +102,11 @@ QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant argum
     BinaryMessenger *m = messenger();
     if (!m)
         throw MissingPluginException(m_name, method);
-    co_return co_await m->send(m_name, MethodCall{std::move(method), std::move(arguments)});
+    // Built before the await: GCC 12 frees braced temporaries inside a co_await expression twice.
+    MethodCall call;
+    call.method = std::move(method);
+    call.arguments = std::move(arguments);
+    co_return co_await m->send(m_name, std::move(call));
 }
 
 } // namespace viewhost
