@@ -102,10 +102,8 @@ QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant argum
     BinaryMessenger *m = messenger();
     if (!m)
         throw MissingPluginException(m_name, method);
-    // Built before the await: GCC 12 frees braced temporaries inside a co_await expression twice.
-    MethodCall call;
-    call.method = std::move(method);
-    call.arguments = std::move(arguments);
+    // Built before the await: GCC 12 destroys a braced temporary inside co_await twice.
+    MethodCall call{std::move(method), std::move(arguments)};
     co_return co_await m->send(m_name, std::move(call));
 }
 
