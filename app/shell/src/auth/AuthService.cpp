@@ -20,13 +20,7 @@ void log(const QString &line)
 
 QString describe(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+    return shell::errorText(error);
 }
 
 // Runs the refresh exchange on its own, holding the client alive, so that a refresh abandoned
@@ -55,7 +49,7 @@ QCoro::Task<OAuthTokens> refreshWithin(std::shared_ptr<DesktopGoogleOAuth> oauth
         watcher.setFuture(future);
         const auto finished = co_await qCoro(&watcher, &QFutureWatcherBase::finished, bound);
         if (!finished && !future.isFinished())
-            throw TimeoutError(QStringLiteral("Token refresh timed out."));
+            throw TimeoutError(QStringLiteral("Token refresh timed out."), bound);
     }
     co_return future.result();
 }

@@ -79,14 +79,7 @@ QCoro::Task<http::HttpResponse> AuthorisedHttpClient::send(http::HttpRequest req
         failure = std::current_exception();
     }
     if (failure) {
-        QString error;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        } catch (...) {
-            error = QStringLiteral("unknown error");
-        }
+        const QString error = shell::errorText(failure);
         log(QStringLiteral("HTTP request failed for %1 %2 — %3 (%4ms)")
                 .arg(method, url, error)
                 .arg(stopwatch.elapsed()));

@@ -19,12 +19,13 @@ QCoro::Task<http::HttpResponse> NetworkClient::send(http::HttpRequest request)
 QCoro::Task<http::HttpResponse>
 NetworkClient::send(http::HttpRequest request, std::optional<std::chrono::milliseconds> headerTimeout)
 {
+    const QString url = request.url.toString();
     try {
         co_return co_await m_transport.send(std::move(request), headerTimeout);
-    } catch (const http::RequestTimedOut &e) {
-        throw TimeoutError(QString::fromUtf8(e.what()));
+    } catch (const http::RequestTimedOut &) {
+        throw TimeoutError(QStringLiteral("No response from %1").arg(url), headerTimeout);
     } catch (const http::ConnectionFailed &e) {
-        throw TransportError(QString::fromUtf8(e.what()));
+        throw TransportError(QString::fromUtf8(e.what()), url);
     }
 }
 

@@ -173,7 +173,7 @@ TEST_F(DesktopSignIn, NoRedirectInTimeFailsAndClosesTheListener)
         runTask(service->signIn());
         FAIL() << "signed in without a redirect";
     } catch (const TimeoutError &e) {
-        EXPECT_STREQ(e.what(), "Sign-in timed out.");
+        EXPECT_EQ(e.message(), QStringLiteral("Sign-in timed out."));
     }
     const QUrl consent(browser.launched.value(0));
     const QUrl redirect(QUrlQuery(consent).queryItemValue(QStringLiteral("redirect_uri"),

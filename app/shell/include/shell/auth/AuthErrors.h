@@ -1,33 +1,22 @@
 #pragma once
 
-// The failures of sign-in and of authorised requests. Time-outs and transport failures are kept
-// apart from every other error so that callers can tell a lost response from an answer.
+// The failures of sign-in and of authorised requests, within the shell's error hierarchy.
+// Time-outs and transport failures are the shell's own TimeoutError and TransportError, so the
+// lost-response rules can tell them from an answer.
 
-#include <QString>
-
-#include <stdexcept>
+#include "shell/Errors.h"
 
 namespace shell::auth {
 
-// No answer in time (the sign-in redirect, a token refresh, the headers of a request).
-class TimeoutError : public std::runtime_error
-{
-public:
-    explicit TimeoutError(const QString &message) : std::runtime_error(message.toStdString()) {}
-};
+using TimeoutError = shell::TimeoutError;
+using TransportError = shell::TransportError;
 
-// The connection failed before a whole response arrived.
-class TransportError : public std::runtime_error
+// A failure of sign-in or of a token exchange; its text is the message itself
+// ("Google token refresh failed: …", "Sign-in timed out." aside, which is a TimeoutError).
+class AuthError : public shell::AppError
 {
 public:
-    explicit TransportError(const QString &message) : std::runtime_error(message.toStdString()) {}
-};
-
-// A failure with a message meant for the user ("Not signed in.", "Sign-in timed out." aside).
-class AuthError : public std::runtime_error
-{
-public:
-    explicit AuthError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    using AppError::AppError;
 };
 
 // Nobody is signed in, or a sign-out overtook the operation.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Errors.h"
+
 #include <cloudkit/auth/CloudUser.h>
 
 #include <QCoro/QCoroTask>
@@ -14,11 +16,11 @@ namespace shell::auth {
 using CloudUser = cloudkit::auth::CloudUser;
 
 // A failure of the cloud authentication, with its code ("invalid-credential", ...).
-class CloudAuthException : public std::runtime_error
+class CloudAuthException : public shell::AppError
 {
 public:
-    CloudAuthException(QString code, const QString &message)
-        : std::runtime_error(message.toStdString()), m_code(std::move(code))
+    CloudAuthException(QString code, QString message)
+        : AppError(std::move(message)), m_code(std::move(code))
     {
     }
     const QString &code() const { return m_code; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Errors.h"
 #include "shell/auth/CloudAuth.h"
 
 #include <nlohmann/json.hpp>
@@ -14,12 +15,10 @@
 namespace shell::auth {
 
 // A function answered with a status other than 200.
-class CloudFunctionError : public std::runtime_error
+class CloudFunctionError : public shell::AppError
 {
 public:
-    explicit CloudFunctionError(const QString &message) : std::runtime_error(message.toStdString())
-    {
-    }
+    using AppError::AppError;
 };
 
 // Calls the backend's named functions: POST {"data": payload} to <endpoint>/<name> with the
