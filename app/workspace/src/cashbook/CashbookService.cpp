@@ -61,25 +61,35 @@ struct CashbookService::SharedRun
     };
 };
 
-CashbookService::CashbookService(SpreadsheetGateway &sheets, DriveGateway &drive,
-                                 CashbookTimings timings)
-    : m_sheets(sheets), m_drive(drive), m_timings(timings), m_categories(sheets)
+CashbookService::CashbookService(SpreadsheetGateway &sheets,
+                                 RegionConfigReader readRegionConfig, CashbookTimings timings)
+    : m_sheets(sheets), m_timings(timings), m_categories(sheets),
+      m_readRegionConfig(std::move(readRegionConfig))
 {
-    m_readRegionConfig = [this](QString legacyId, QString primaryId) {
-        return readRegionConfigFromProperties(std::move(legacyId), std::move(primaryId));
-    };
 }
 
 CashbookService::~CashbookService() = default;
 
-QCoro::Task<std::optional<shell::RegionConfig>> CashbookService::readRegionConfigFromProperties(
-    QString legacyId, QString primaryId)
+namespace {
+
+QCoro::Task<std::optional<shell::RegionConfig>> readRegionConfigOf(DriveGateway *drive,
+                                                                   QString legacyId,
+                                                                   QString primaryId)
 {
-    const auto primary = co_await m_drive.getAppProperties(std::optional<QString>(primaryId));
+    const auto primary = co_await drive->getAppProperties(std::optional<QString>(primaryId));
     if (auto config = shell::RegionConfig::fromProperties(primary))
         co_return config;
-    const auto legacy = co_await m_drive.getAppProperties(std::optional<QString>(legacyId));
+    const auto legacy = co_await drive->getAppProperties(std::optional<QString>(legacyId));
     co_return shell::RegionConfig::fromProperties(legacy);
+}
+
+} // namespace
+
+CashbookService::RegionConfigReader CashbookService::regionConfigReaderOver(DriveGateway &drive)
+{
+    return [drive = &drive](QString legacyId, QString primaryId) {
+        return readRegionConfigOf(drive, std::move(legacyId), std::move(primaryId));
+    };
 }
 
 // ---- year tabs ----

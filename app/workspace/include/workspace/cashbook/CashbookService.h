@@ -40,11 +40,15 @@ public:
     using RegionConfigReader =
         std::function<QCoro::Task<std::optional<shell::RegionConfig>>(QString, QString)>;
 
-    CashbookService(SpreadsheetGateway &sheets, DriveGateway &drive, CashbookTimings timings = {});
+    // The settings are read through `readRegionConfig`; regionConfigReaderOver gives the
+    // plain reader over a Drive gateway.
+    CashbookService(SpreadsheetGateway &sheets, RegionConfigReader readRegionConfig,
+                    CashbookTimings timings = {});
     ~CashbookService();
 
-    // Replaces the default reader (file properties, primary then legacy, without moving them).
-    void setRegionConfigReader(RegionConfigReader reader) { m_readRegionConfig = std::move(reader); }
+    // The settings from the primary file's properties, else from the legacy file's; nothing
+    // is moved or written. The gateway must outlive the reader.
+    static RegionConfigReader regionConfigReaderOver(DriveGateway &drive);
 
     CategoryService &categories() { return m_categories; }
 
@@ -89,8 +93,6 @@ public:
 private:
     struct SharedRun;
 
-    QCoro::Task<std::optional<shell::RegionConfig>> readRegionConfigFromProperties(
-        QString legacyId, QString primaryId);
     QCoro::Task<CashbookLayout> ensureYearTabOnce(QString referenceListsId, QString cashbookId,
                                                   QString tab);
     QCoro::Task<CashbookLayout> defaultLayout(QString referenceListsId, QString cashbookId);
@@ -99,7 +101,6 @@ private:
     QCoro::Task<void> dressNewTab(CashbookLayout layout, QString cashbookId, QString tab);
 
     SpreadsheetGateway &m_sheets;
-    DriveGateway &m_drive;
     CashbookTimings m_timings;
     CategoryService m_categories;
     RegionConfigReader m_readRegionConfig;
