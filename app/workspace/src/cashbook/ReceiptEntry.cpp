@@ -6,6 +6,8 @@
 
 #include <QTime>
 
+#include <cmath>
+
 namespace workspace {
 
 namespace {
@@ -18,13 +20,6 @@ constexpr qint64 kCreatedAtLimitMs = 8'640'000'000'000'000;
 std::string utf8(const QString &text)
 {
     return text.toStdString();
-}
-
-QString dumpCompact(const nlohmann::ordered_json &value)
-{
-    // Replace rather than throw on text that is not valid UTF-8: encoding never fails.
-    return QString::fromStdString(
-        value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 std::optional<nlohmann::json> parseJson(const QString &text)
@@ -87,12 +82,65 @@ template <typename Record> QList<Record> decodeRecordList(const QString &text)
     return records;
 }
 
-template <typename Record> QString encodeRecordList(const QList<Record> &records)
+// Compact JSON written by hand: the list cells are encoded for every row of a year, and a
+// generic JSON tree costs several times as much.
+void appendJsonString(QString &out, const QString &text)
 {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto &record : records)
-        array.push_back(record.toJson());
-    return dumpCompact(array);
+    out += QLatin1Char('"');
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\b':
+            out += QLatin1String("\\b");
+            break;
+        case '\f':
+            out += QLatin1String("\\f");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+void appendJsonNumber(QString &out, double value)
+{
+    // JSON has no NaN or infinity.
+    out += std::isfinite(value) ? shell::textforms::realText(value) : QStringLiteral("null");
+}
+
+template <typename Record>
+QString encodeRecordList(const QList<Record> &records, QLatin1String nameKey,
+                         const QString Record::*name)
+{
+    QString out = QStringLiteral("[");
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        out += QLatin1String("{\"") + nameKey + QLatin1String("\":");
+        appendJsonString(out, records.at(i).*name);
+        out += QLatin1String(",\"amount\":");
+        appendJsonNumber(out, records.at(i).amount);
+        out += QLatin1Char('}');
+    }
+    return out + QLatin1Char(']');
 }
 
 nlohmann::ordered_json optionalJson(const std::optional<QString> &text)
@@ -121,20 +169,23 @@ std::optional<QDate> parseDateCell(const QString &text, const shell::RegionConfi
 
 QString encodeItemsCell(const QStringList &items)
 {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto &item : items)
-        array.push_back(utf8(item));
-    return dumpCompact(array);
+    QString out = QStringLiteral("[");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        appendJsonString(out, items.at(i));
+    }
+    return out + QLatin1Char(']');
 }
 
 QString encodeDeductionsCell(const QList<DeductionLine> &deductions)
 {
-    return encodeRecordList(deductions);
+    return encodeRecordList(deductions, QLatin1String("label"), &DeductionLine::label);
 }
 
 QString encodeCategorySplitsCell(const QList<CategorySplit> &splits)
 {
-    return encodeRecordList(splits);
+    return encodeRecordList(splits, QLatin1String("category"), &CategorySplit::category);
 }
 
 QStringList decodeItemsCell(const QString &text)
@@ -209,8 +260,10 @@ std::optional<ReceiptEntry> ReceiptEntry::fromRowTexts(const QStringList &cells,
     if (!date)
         return std::nullopt;
     entry.date = *date;
-    entry.createdAt =
-        cashbookCells::decodeCreatedAt(app(AppColumn::createdAt)).value_or(startOfDay(*date));
+    if (auto createdAt = cashbookCells::decodeCreatedAt(app(AppColumn::createdAt)))
+        entry.createdAt = std::move(*createdAt);
+    else
+        entry.createdAt = startOfDay(*date);
 
     bool notesSeen = false;
     bool quantitySeen = false;
