@@ -1,19 +1,23 @@
 #include "shell/MainEntry.h"
 
+#include "shell/BuildConfig.h"
+#include "shell/DiagnosticsLog.h"
+#include "shell/ErrorCapture.h"
+#include "shell/platform/CloudProject.h"
+
+#include <crashreport/CrashReporter.h>
 #include <viewhost/Engine.h>
 
 #include <QLabel>
 #include <QLayout>
-#include <QWidget>
 
 namespace shell {
 
-int mainEntry(viewhost::ModuleHost *host)
+namespace {
+
+// The root page until the router takes over the view.
+void showRootView(QWidget *view)
 {
-    QWidget *view = host->rootView();
-    if (!view)
-        return 1;
-    // The root page until the router takes over the view.
     auto *title = new QLabel(QStringLiteral("Brindlecourt"), view);
     title->setObjectName(QStringLiteral("rootTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -21,7 +25,60 @@ int mainEntry(viewhost::ModuleHost *host)
     font.setPointSize(28);
     font.setBold(true);
     title->setFont(font);
-    view->layout()->addWidget(title);
+    if (view->layout())
+        view->layout()->addWidget(title);
+    title->show();
+}
+
+QCoro::Task<void> startCrashReporting(QPointer<QWidget> view)
+{
+    const crashreport::Options options = crashReportingOptions();
+    co_await crashreport::CrashReporter::instance().init(
+        options, [view]() { return runApplication(view); });
+}
+
+} // namespace
+
+crashreport::Options crashReportingOptions()
+{
+    crashreport::Options options;
+    options.dsn = QString::fromUtf8(buildconfig::kCrashReportDsn);
+    return options;
+}
+
+CloudProjectOptions cloudProjectOptions()
+{
+    CloudProjectOptions options;
+    options.apiKey = QString::fromUtf8(buildconfig::kCloudApiKey);
+    options.appId = QString::fromUtf8(buildconfig::kCloudAppId);
+    options.messagingSenderId = QString::fromUtf8(buildconfig::kCloudMessagingSenderId);
+    options.projectId = QString::fromUtf8(buildconfig::kCloudProjectId);
+    options.authDomain = QString::fromUtf8(buildconfig::kCloudAuthDomain);
+    options.storageBucket = QString::fromUtf8(buildconfig::kCloudStorageBucket);
+    return options;
+}
+
+QCoro::Task<void> runApplication(QPointer<QWidget> view)
+{
+    co_await CloudProject::initializeDefaultApp(cloudProjectOptions());
+    if (view)
+        showRootView(view);
+}
+
+int mainEntry(viewhost::ModuleHost *host)
+{
+    QWidget *view = host->rootView();
+    if (!view)
+        return 1;
+    // The toolkit is the host's QApplication, already running.
+    DiagnosticsLog::instance().append(QStringLiteral("App started: version ") +
+                                      QString::fromUtf8(buildconfig::kAppVersion));
+    // Both hooks come before the crash client and the cloud project, so that failures of those
+    // steps are already logged.
+    installToolkitErrorHook();
+    installUncaughtErrorHook();
+    host->setShutdownHandler([] { DiagnosticsLog::instance().drain(kShutdownLogDrain); });
+    runWithErrorCapture(startCrashReporting(QPointer<QWidget>(view)));
     return 0;
 }
 
