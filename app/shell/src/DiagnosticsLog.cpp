@@ -60,7 +60,8 @@ void DiagnosticsLog::append(const QString &message) noexcept
 QCoro::Task<QString> DiagnosticsLog::readAll()
 {
     try {
-        co_return co_await awaitText(m_writer->readAll());
+        QFuture<QString> text = m_writer->readAll();
+        co_return co_await awaitText(std::move(text));
     } catch (...) {
         co_return QString();
     }
@@ -69,7 +70,8 @@ QCoro::Task<QString> DiagnosticsLog::readAll()
 QCoro::Task<void> DiagnosticsLog::clear()
 {
     try {
-        co_await awaitText(m_writer->clear());
+        QFuture<QString> done = m_writer->clear();
+        co_await awaitText(std::move(done));
     } catch (...) {
     }
 }
@@ -77,7 +79,8 @@ QCoro::Task<void> DiagnosticsLog::clear()
 QCoro::Task<QString> DiagnosticsLog::filePath()
 {
     try {
-        co_return co_await awaitText(m_writer->path());
+        QFuture<QString> path = m_writer->path();
+        co_return co_await awaitText(std::move(path));
     } catch (...) {
         co_return QString();
     }
@@ -89,10 +92,12 @@ QCoro::Task<bool> DiagnosticsLog::share()
         const QString path = co_await filePath();
         if (path.isEmpty())
             co_return false;
-        QVariantMap args;
-        args.insert(QStringLiteral("path"), path);
+        QVariantMap map;
+        map.insert(QStringLiteral("path"), path);
+        QVariant args(map);
+        QString method = QStringLiteral("shareLog");
         viewhost::MethodChannel channel(QString::fromLatin1(platform::channels::kDiagnostics));
-        co_await channel.invokeMethod(QStringLiteral("shareLog"), args);
+        co_await channel.invokeMethod(std::move(method), std::move(args));
         co_return true;
     } catch (...) {
         co_return false;

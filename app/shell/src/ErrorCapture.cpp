@@ -1,7 +1,9 @@
 #include "shell/ErrorCapture.h"
 
+#include "shell/Async.h"
 #include "shell/DiagnosticReportSender.h"
 #include "shell/DiagnosticsLog.h"
+#include "shell/Errors.h"
 #include "shell/PreferenceFiles.h"
 
 #include <crashreport/StackTrace.h>
@@ -83,23 +85,6 @@ bool guardedEventDelivery(void **data)
 
 } // namespace
 
-QString errorText(std::exception_ptr error) noexcept
-{
-    try {
-        if (!error)
-            return QStringLiteral("null");
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        } catch (...) {
-            return QStringLiteral("Unknown exception");
-        }
-    } catch (...) {
-        return QString();
-    }
-}
-
 QString currentStackText() noexcept
 {
     try {
@@ -142,9 +127,10 @@ QCoro::Task<void> reportCrash()
     try {
         const std::optional<bool> consent = co_await readDiagnosticsReportingPreference();
         // Only an explicit yes: false, an empty or missing file all mean no report.
-        if (consent.value_or(false))
-            co_await DiagnosticReportSender::instance().send(
-                QString::fromLatin1(DiagnosticReportSender::kCrash));
+        if (consent.value_or(false)) {
+            QString kind = QString::fromLatin1(DiagnosticReportSender::kCrash);
+            co_await DiagnosticReportSender::instance().send(std::move(kind));
+        }
     } catch (...) {
     }
 }
@@ -170,32 +156,16 @@ void installUncaughtErrorHook()
     static std::atomic<bool> installed{false};
     if (installed.exchange(true))
         return;
-    g_previousTerminate = std::set_terminate(&terminateWithLog);
-}
-
-namespace {
-QCoro::Task<void> captureErrorsOf(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        const QString stack = currentStackText();
+    setUncaughtErrorHook([](std::exception_ptr error, QString stack) {
         if (!uncaughtErrorHook(error, stack)) {
-            std::fprintf(stderr, "Unhandled exception:\n%s\n%s\n", qUtf8Printable(errorText(error)),
-                         qUtf8Printable(stack));
+            // Not handled: the default report, on the console.
+            std::fprintf(stderr, "Unhandled exception:\n%s\n%s\n",
+                         qUtf8Printable(errorText(error)),
+                         qUtf8Printable(stack.isEmpty() ? QStringLiteral("null") : stack));
             std::fflush(stderr);
         }
-    }
-}
-} // namespace
-
-void runWithErrorCapture(QCoro::Task<void> task) noexcept
-{
-    try {
-        captureErrorsOf(std::move(task));
-    } catch (...) {
-    }
+    });
+    g_previousTerminate = std::set_terminate(&terminateWithLog);
 }
 
 } // namespace shell

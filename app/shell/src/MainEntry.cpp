@@ -1,5 +1,6 @@
 #include "shell/MainEntry.h"
 
+#include "shell/Async.h"
 #include "shell/BuildConfig.h"
 #include "shell/DiagnosticsLog.h"
 #include "shell/ErrorCapture.h"
@@ -10,6 +11,8 @@
 
 #include <QLabel>
 #include <QLayout>
+
+#include <functional>
 
 namespace shell {
 
@@ -33,8 +36,10 @@ void showRootView(QWidget *view)
 QCoro::Task<void> startCrashReporting(QPointer<QWidget> view)
 {
     const crashreport::Options options = crashReportingOptions();
-    co_await crashreport::CrashReporter::instance().init(
-        options, [view]() { return runApplication(view); });
+    // The runner is built before the await: GCC 12 destroys a lambda temporary (and its captured
+    // pointer) twice when it sits inside a co_await expression that throws.
+    std::function<QCoro::Task<void>()> runner = [view]() { return runApplication(view); };
+    co_await crashreport::CrashReporter::instance().init(options, std::move(runner));
 }
 
 } // namespace
@@ -60,7 +65,8 @@ CloudProjectOptions cloudProjectOptions()
 
 QCoro::Task<void> runApplication(QPointer<QWidget> view)
 {
-    co_await CloudProject::initializeDefaultApp(cloudProjectOptions());
+    CloudProjectOptions options = cloudProjectOptions();
+    co_await CloudProject::initializeDefaultApp(std::move(options));
     if (view)
         showRootView(view);
 }
@@ -78,7 +84,7 @@ int mainEntry(viewhost::ModuleHost *host)
     installToolkitErrorHook();
     installUncaughtErrorHook();
     host->setShutdownHandler([] { DiagnosticsLog::instance().drain(kShutdownLogDrain); });
-    runWithErrorCapture(startCrashReporting(QPointer<QWidget>(view)));
+    launchDetached(startCrashReporting(QPointer<QWidget>(view)), QString());
     return 0;
 }
 

@@ -169,17 +169,20 @@ QCoro::Task<std::optional<OcrRunSpeed>> readOcrRunSpeedPreference()
 
 QCoro::Task<void> writeDiagnosticsReportingPreference(bool enabled)
 {
-    co_await writePreference(kDiagnosticsReportingFile, trueFalseText(enabled));
+    QByteArray content = trueFalseText(enabled);
+    co_await writePreference(kDiagnosticsReportingFile, std::move(content));
 }
 
 QCoro::Task<void> writeReceiptAssistantPreference(bool enabled)
 {
-    co_await writePreference(kReceiptAssistantFile, trueFalseText(enabled));
+    QByteArray content = trueFalseText(enabled);
+    co_await writePreference(kReceiptAssistantFile, std::move(content));
 }
 
 QCoro::Task<void> writeOcrRunSpeedPreference(OcrRunSpeed speed)
 {
-    co_await writePreference(kOcrRunSpeedFile, ocrRunSpeedName(speed).toUtf8());
+    QByteArray content = ocrRunSpeedName(speed).toUtf8();
+    co_await writePreference(kOcrRunSpeedFile, std::move(content));
 }
 
 } // namespace shell

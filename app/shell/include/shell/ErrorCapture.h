@@ -34,16 +34,11 @@ void startReportCrash() noexcept;
 // caught there, handed to toolkitErrorHook, and the event counts as not handled. The
 // QApplication belongs to the host, so the guard hooks in below QApplication::notify.
 void installToolkitErrorHook();
-// Sends an exception that would end the process (std::terminate) to uncaughtErrorHook's log
-// entry first, and waits briefly for the log to reach the disk.
+// Makes uncaughtErrorHook the handler of errors that escape detached work (launchDetached) and,
+// after it, prints them to the console. An exception that would end the process
+// (std::terminate) gets its log entry too, and the log is given a moment to reach the disk.
 void installUncaughtErrorHook();
 
-// Runs task without waiting for it; whatever it throws goes to uncaughtErrorHook and is then
-// printed.
-void runWithErrorCapture(QCoro::Task<void> task) noexcept;
-
-// The text of an error: what() for standard exceptions, a fixed text otherwise.
-QString errorText(std::exception_ptr error) noexcept;
 // The stack of the caller as text, "null" when none can be taken.
 QString currentStackText() noexcept;
 
