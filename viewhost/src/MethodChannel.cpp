@@ -41,7 +41,10 @@ void BinaryMessenger::setHandler(const QString &channel, MethodHandler handler)
         m_handlers.remove(channel);
 }
 
-void BinaryMessenger::removeHandler(const QString &channel) { m_handlers.remove(channel); }
+void BinaryMessenger::removeHandler(const QString &channel)
+{
+    m_handlers.remove(channel);
+}
 
 bool BinaryMessenger::hasHandler(const QString &channel) const
 {
@@ -63,7 +66,10 @@ QCoro::Task<QVariant> BinaryMessenger::send(QString channel, MethodCall call)
     }
 }
 
-BinaryMessenger *BinaryMessenger::defaultMessenger() { return defaultSlot(); }
+BinaryMessenger *BinaryMessenger::defaultMessenger()
+{
+    return defaultSlot();
+}
 
 void BinaryMessenger::setDefaultMessenger(BinaryMessenger *messenger)
 {

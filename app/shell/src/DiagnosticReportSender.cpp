@@ -32,10 +32,9 @@ QCoro::Task<bool> DiagnosticReportSender::send(QString kind)
         attachment.bytes = text.toUtf8();
         attachment.filename = QStringLiteral("diagnostic_log.txt");
         attachment.contentType = QStringLiteral("text/plain");
-        m_client.captureMessage(message, crashreport::Level::Info,
-                                [&attachment](crashreport::Scope &scope) {
-                                    scope.addAttachment(attachment);
-                                });
+        m_client.captureMessage(
+            message, crashreport::Level::Info,
+            [&attachment](crashreport::Scope &scope) { scope.addAttachment(attachment); });
         co_return true;
     } catch (...) {
         co_return false;

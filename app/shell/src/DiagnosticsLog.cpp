@@ -25,8 +25,8 @@ QCoro::Task<QString> awaitText(QFuture<QString> future)
 
 DiagnosticsLog &DiagnosticsLog::instance()
 {
-    static DiagnosticsLog *log = new DiagnosticsLog(
-        Options{&documentsFolderPath, &crashreport::CrashReporter::instance()});
+    static DiagnosticsLog *log =
+        new DiagnosticsLog(Options{&documentsFolderPath, &crashreport::CrashReporter::instance()});
     return *log;
 }
 

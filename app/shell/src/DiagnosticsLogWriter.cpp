@@ -51,7 +51,10 @@ bool readAllAt(int fd, char *data, qint64 size, off_t offset)
 }
 
 // Bytes 10xxxxxx continue a character begun before them.
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 } // namespace
 
@@ -110,11 +113,20 @@ QFuture<QString> DiagnosticsLogWriter::request(JobKind kind)
     return future;
 }
 
-QFuture<QString> DiagnosticsLogWriter::readAll() { return request(JobKind::Read); }
+QFuture<QString> DiagnosticsLogWriter::readAll()
+{
+    return request(JobKind::Read);
+}
 
-QFuture<QString> DiagnosticsLogWriter::clear() { return request(JobKind::Clear); }
+QFuture<QString> DiagnosticsLogWriter::clear()
+{
+    return request(JobKind::Clear);
+}
 
-QFuture<QString> DiagnosticsLogWriter::path() { return request(JobKind::Path); }
+QFuture<QString> DiagnosticsLogWriter::path()
+{
+    return request(JobKind::Path);
+}
 
 bool DiagnosticsLogWriter::waitForIdle(std::chrono::milliseconds timeout)
 {
@@ -211,7 +223,9 @@ void DiagnosticsLogWriter::writeLine(const QByteArray &message)
     entry += message;
     entry += '\n';
 
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0)
         return;
     if (!writeAll(m_fd, entry.constData(), entry.size(), st.st_size))
@@ -239,7 +253,9 @@ QString DiagnosticsLogWriter::readText()
 {
     if (m_fd < 0)
         return {};
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0)
         return {};
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);

@@ -13,7 +13,8 @@ QCoro::Task<void> DiagnosticsReportingSetting::load()
     co_await loadInto(QPointer<DiagnosticsReportingSetting>(this));
 }
 
-QCoro::Task<void> DiagnosticsReportingSetting::loadInto(QPointer<DiagnosticsReportingSetting> setting)
+QCoro::Task<void>
+DiagnosticsReportingSetting::loadInto(QPointer<DiagnosticsReportingSetting> setting)
 {
     const quint64 choicesBefore = setting ? setting->m_choices : 0;
     const auto stored = co_await readDiagnosticsReportingPreference();

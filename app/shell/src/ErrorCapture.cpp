@@ -36,7 +36,8 @@ QString describeDelivery(QObject *receiver, QEvent *event)
     const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
     QString text = QStringLiteral("while delivering ") +
                    (type ? QString::fromLatin1(type) : QString::number(int(event->type()))) +
-                   QStringLiteral(" to ") + QString::fromLatin1(receiver->metaObject()->className());
+                   QStringLiteral(" to ") +
+                   QString::fromLatin1(receiver->metaObject()->className());
     if (!receiver->objectName().isEmpty())
         text += QStringLiteral(" \"") + receiver->objectName() + QLatin1Char('"');
     return text;
@@ -159,8 +160,7 @@ void installUncaughtErrorHook()
     setUncaughtErrorHook([](std::exception_ptr error, QString stack) {
         if (!uncaughtErrorHook(error, stack)) {
             // Not handled: the default report, on the console.
-            std::fprintf(stderr, "Unhandled exception:\n%s\n%s\n",
-                         qUtf8Printable(errorText(error)),
+            std::fprintf(stderr, "Unhandled exception:\n%s\n%s\n", qUtf8Printable(errorText(error)),
                          qUtf8Printable(stack.isEmpty() ? QStringLiteral("null") : stack));
             std::fflush(stderr);
         }

@@ -81,9 +81,8 @@ QCoro::Task<void> writePreference(const char *name, QByteArray content)
 {
     try {
         const QString path = documentsFilePath(QString::fromLatin1(name));
-        QFuture<void> future = QtConcurrent::run(&fileQueue(), [path, content] {
-            writeFileText(path, content);
-        });
+        QFuture<void> future =
+            QtConcurrent::run(&fileQueue(), [path, content] { writeFileText(path, content); });
         co_await future;
     } catch (...) {
         // The user is not told; the earlier content stays.

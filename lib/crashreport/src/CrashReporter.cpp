@@ -47,8 +47,7 @@ void CrashReporter::start(Options options)
     m_blockedUntil = {};
 }
 
-QCoro::Task<void> CrashReporter::init(Options options,
-                                      std::function<QCoro::Task<void>()> appRunner)
+QCoro::Task<void> CrashReporter::init(Options options, std::function<QCoro::Task<void>()> appRunner)
 {
     start(std::move(options));
     if (appRunner)
@@ -149,9 +148,10 @@ QCoro::Task<void> CrashReporter::upload(QString eventId, QByteArray envelope)
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray(Envelope::kContentType));
-    const QString auth = QStringLiteral("Sentry sentry_version=7, sentry_client=%1/%2, sentry_key=%3")
-                             .arg(QString::fromLatin1(Envelope::kSdkName),
-                                  QString::fromLatin1(Envelope::kSdkVersion), key);
+    const QString auth =
+        QStringLiteral("Sentry sentry_version=7, sentry_client=%1/%2, sentry_key=%3")
+            .arg(QString::fromLatin1(Envelope::kSdkName),
+                 QString::fromLatin1(Envelope::kSdkVersion), key);
     request.setRawHeader("X-Sentry-Auth", auth.toUtf8());
     request.setTransferTimeout(int(timeout.count()));
 

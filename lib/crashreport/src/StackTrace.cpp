@@ -57,9 +57,8 @@ QString StackTrace::toString() const
         const QString number = QStringLiteral("#%1").arg(i).leftJustified(8);
         const QString function = f.function.isEmpty() ? QStringLiteral("<unknown>") : f.function;
         const QString where =
-            f.module.isEmpty()
-                ? QStringLiteral("0x%1").arg(f.instructionAddress, 0, 16)
-                : QStringLiteral("%1+0x%2").arg(f.module).arg(f.moduleOffset, 0, 16);
+            f.module.isEmpty() ? QStringLiteral("0x%1").arg(f.instructionAddress, 0, 16)
+                               : QStringLiteral("%1+0x%2").arg(f.module).arg(f.moduleOffset, 0, 16);
         lines.append(number + function + QStringLiteral(" (") + where + QLatin1Char(')'));
     }
     return lines.join(QLatin1Char('\n'));

@@ -40,9 +40,15 @@ FakeCrashReportServer::FakeCrashReportServer(QObject *parent)
 
 FakeCrashReportServer::~FakeCrashReportServer() = default;
 
-bool FakeCrashReportServer::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+bool FakeCrashReportServer::listen()
+{
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
 
-quint16 FakeCrashReportServer::port() const { return m_server->serverPort(); }
+quint16 FakeCrashReportServer::port() const
+{
+    return m_server->serverPort();
+}
 
 QString FakeCrashReportServer::dsn(const QString &publicKey, const QString &projectId) const
 {

@@ -18,7 +18,8 @@ namespace {
 
 TEST(Dsn, ParsesTheProjectAddressAndRefusesUnusableOnes)
 {
-    const auto dsn = crashreport::Dsn::parse(QStringLiteral("https://abc123@reports.example.org/7"));
+    const auto dsn =
+        crashreport::Dsn::parse(QStringLiteral("https://abc123@reports.example.org/7"));
     ASSERT_TRUE(dsn);
     EXPECT_EQ(dsn->publicKey(), QStringLiteral("abc123"));
     EXPECT_EQ(dsn->projectId(), QStringLiteral("7"));
@@ -136,12 +137,15 @@ TEST(CrashReporter, ExceptionIsSentWithItsStackOldestFrameFirst)
     ASSERT_FALSE(info.stack.isEmpty());
     client.captureException(info);
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
-    const QJsonObject value = server.envelopes().at(0).event().value(QStringLiteral("exception"))
-                                  [QStringLiteral("values")][0]
-                                      .toObject();
+    const QJsonObject value = server.envelopes()
+                                  .at(0)
+                                  .event()
+                                  .value(QStringLiteral("exception"))[QStringLiteral("values")][0]
+                                  .toObject();
     EXPECT_EQ(value.value(QStringLiteral("value")).toString(),
               QStringLiteral("Test error from Diagnostics screen"));
-    const QJsonArray frames = value[QStringLiteral("stacktrace")][QStringLiteral("frames")].toArray();
+    const QJsonArray frames =
+        value[QStringLiteral("stacktrace")][QStringLiteral("frames")].toArray();
     ASSERT_EQ(frames.size(), info.stack.frames().size());
     EXPECT_EQ(frames.last()[QStringLiteral("instruction_addr")].toString(),
               QStringLiteral("0x%1").arg(info.stack.frames().first().instructionAddress, 0, 16));

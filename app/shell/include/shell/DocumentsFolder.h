@@ -14,7 +14,8 @@ std::optional<QString> documentsFolderPath();
 class DocumentsFolderUnavailable : public std::runtime_error
 {
 public:
-    DocumentsFolderUnavailable() : std::runtime_error("Unable to get application documents directory")
+    DocumentsFolderUnavailable()
+        : std::runtime_error("Unable to get application documents directory")
     {
     }
 };

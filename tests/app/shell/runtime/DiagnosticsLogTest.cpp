@@ -21,8 +21,8 @@ using testsupport::runTask;
 namespace {
 
 constexpr qint64 kLimit = 524288;
-const QRegularExpression kStamped(
-    QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?  "));
+const QRegularExpression
+    kStamped(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?  "));
 
 class DiagnosticsLogTest : public ::testing::Test
 {
@@ -33,7 +33,10 @@ protected:
         return DiagnosticsLog::Options{[folder] { return std::optional<QString>(folder); },
                                        &m_client};
     }
-    QString logPath() const { return m_dir.path() + QStringLiteral("/Documents/diagnostic_log.txt"); }
+    QString logPath() const
+    {
+        return m_dir.path() + QStringLiteral("/Documents/diagnostic_log.txt");
+    }
     QByteArray fileBytes() const
     {
         QFile f(logPath());
@@ -115,7 +118,8 @@ TEST_F(DiagnosticsLogTest, AFileOfExactlyTheLimitStaysAndOneByteMoreIsTrimmedToT
 
     for (const qint64 over : {qint64(1), qint64(1000)}) {
         const qint64 entry = 26 + 2 + message.size() + 1;
-        const QByteArray filler = QByteArray("HEAD") + QByteArray(kLimit - entry - 4 + over - 1, 'b') + '\n';
+        const QByteArray filler =
+            QByteArray("HEAD") + QByteArray(kLimit - entry - 4 + over - 1, 'b') + '\n';
         writeFile(filler);
         log.append(message);
         ASSERT_TRUE(log.drain(std::chrono::seconds(5)));

@@ -79,9 +79,18 @@ TEST_F(PreferencesTest, TrueFalseFilesFollowTheReadingRules)
         QByteArray content;
         std::optional<bool> expected;
     } cases[] = {
-        {"true", true},          {" true\n", true},  {"\ttrue\r\n", true}, {"false", false},
-        {"True", false},         {"yes", false},     {"1", false},         {"", std::nullopt},
-        {"  \n\t ", std::nullopt}, {"tr\xff" "ue", std::nullopt},
+        {"true", true},
+        {" true\n", true},
+        {"\ttrue\r\n", true},
+        {"false", false},
+        {"True", false},
+        {"yes", false},
+        {"1", false},
+        {"", std::nullopt},
+        {"  \n\t ", std::nullopt},
+        {"tr\xff"
+         "ue",
+         std::nullopt},
     };
     for (const auto &c : cases) {
         write(kReporting, c.content);
@@ -100,9 +109,9 @@ TEST_F(PreferencesTest, SpeedFileFollowsTheReadingRules)
         QByteArray content;
         std::optional<OcrRunSpeed> expected;
     } cases[] = {
-        {"slow", OcrRunSpeed::slow},   {"medium", OcrRunSpeed::medium},
+        {"slow", OcrRunSpeed::slow},    {"medium", OcrRunSpeed::medium},
         {" fast\n", OcrRunSpeed::fast}, {"Fast", OcrRunSpeed::slow},
-        {"", OcrRunSpeed::slow},       {"turbo", OcrRunSpeed::slow},
+        {"", OcrRunSpeed::slow},        {"turbo", OcrRunSpeed::slow},
         {"\xc3", std::nullopt},
     };
     for (const auto &c : cases) {

@@ -1,11 +1,11 @@
 // Start-up, the two error hooks and the crash callback, over the program's own log and
 // crash-report client, with the documents folder in a home of this process's own.
+#include <shell/Async.h>
 #include <shell/DiagnosticReportSender.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/ErrorCapture.h>
 #include <shell/MainEntry.h>
 #include <shell/PreferenceFiles.h>
-#include <shell/Async.h>
 
 #include <crashreport/CrashReporter.h>
 #include <fakes/FakeCrashReportServer.h>
@@ -47,7 +47,8 @@ const auto *const g_env = ::testing::AddGlobalTestEnvironment(new OwnHome);
 
 void setConsent(const std::optional<QByteArray> &content)
 {
-    const QString path = OwnHome::documents() + QStringLiteral("/diagnostics_reporting_preference.txt");
+    const QString path =
+        OwnHome::documents() + QStringLiteral("/diagnostics_reporting_preference.txt");
     QFile::remove(path);
     if (content) {
         QFile f(path);
@@ -66,7 +67,10 @@ public:
     QString assetsPath() const override { return {}; }
     void setTopLevelEventHandler(std::function<std::optional<bool>(QEvent *)>) override {}
     void setFontsReloadedHandler(std::function<void()>) override {}
-    void setShutdownHandler(std::function<void()> handler) override { shutdown = std::move(handler); }
+    void setShutdownHandler(std::function<void()> handler) override
+    {
+        shutdown = std::move(handler);
+    }
 
     std::function<void()> shutdown;
 
@@ -97,7 +101,10 @@ protected:
                 ++n;
         return n;
     }
-    void settle() { ASSERT_TRUE(runTask(crashreport::CrashReporter::instance().flush(std::chrono::seconds(5)))); }
+    void settle()
+    {
+        ASSERT_TRUE(runTask(crashreport::CrashReporter::instance().flush(std::chrono::seconds(5))));
+    }
 
     fakes::FakeCrashReportServer m_server;
     viewhost::BinaryMessenger m_messenger;
@@ -122,7 +129,8 @@ TEST_F(StartupTest, LogsTheStartLineThenInitialisesTheCloudProjectThenShowsTheRo
     EXPECT_EQ(init.value(QStringLiteral("name")).toString(), QStringLiteral("[DEFAULT]"));
     EXPECT_TRUE(init.value(QStringLiteral("options")).toMap().contains(QStringLiteral("apiKey")));
 
-    const QStringList lines = runTask(DiagnosticsLog::instance().readAll()).split(QLatin1Char('\n'));
+    const QStringList lines =
+        runTask(DiagnosticsLog::instance().readAll()).split(QLatin1Char('\n'));
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral("  App started: version 1.0.0+2")))
         << qPrintable(lines.first());
@@ -184,8 +192,8 @@ TEST_F(StartupTest, OnlyAPreferenceOfExactlyTrueSendsACrashReport)
         std::optional<QByteArray> file;
         int reports;
     } cases[] = {
-        {QByteArray("true"), 1},  {QByteArray(" true\n"), 1}, {QByteArray("false"), 0},
-        {QByteArray("True"), 0},  {QByteArray(""), 0},        {std::nullopt, 0},
+        {QByteArray("true"), 1}, {QByteArray(" true\n"), 1}, {QByteArray("false"), 0},
+        {QByteArray("True"), 0}, {QByteArray(""), 0},        {std::nullopt, 0},
     };
     DiagnosticsLog::instance().append(QStringLiteral("something happened"));
     int expected = 0;
@@ -224,10 +232,12 @@ TEST_F(StartupTest, DiagnosticReportSendsTheWholeLogAndRefusesABlankOne)
     EXPECT_TRUE(runTask(sender.send(QStringLiteral("crash"))));
     ASSERT_TRUE(waitUntil([&] { return m_server.requests().size() == 2; }));
     const auto envelopes = m_server.envelopes();
-    EXPECT_EQ(envelopes[0].event()[QStringLiteral("message")][QStringLiteral("formatted")].toString(),
-              QStringLiteral("Diagnostic report (manual)"));
-    EXPECT_EQ(envelopes[1].event()[QStringLiteral("message")][QStringLiteral("formatted")].toString(),
-              QStringLiteral("Diagnostic report (after a crash)"));
+    EXPECT_EQ(
+        envelopes[0].event()[QStringLiteral("message")][QStringLiteral("formatted")].toString(),
+        QStringLiteral("Diagnostic report (manual)"));
+    EXPECT_EQ(
+        envelopes[1].event()[QStringLiteral("message")][QStringLiteral("formatted")].toString(),
+        QStringLiteral("Diagnostic report (after a crash)"));
     const auto *attachment = envelopes[0].attachment(QStringLiteral("diagnostic_log.txt"));
     ASSERT_TRUE(attachment);
     EXPECT_EQ(attachment->header[QStringLiteral("content_type")].toString(),
