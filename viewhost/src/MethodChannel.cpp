@@ -41,10 +41,7 @@ void BinaryMessenger::setHandler(const QString &channel, MethodHandler handler)
         m_handlers.remove(channel);
 }
 
-void BinaryMessenger::removeHandler(const QString &channel)
-{
-    m_handlers.remove(channel);
-}
+void BinaryMessenger::removeHandler(const QString &channel) { m_handlers.remove(channel); }
 
 bool BinaryMessenger::hasHandler(const QString &channel) const
 {
@@ -66,10 +63,7 @@ QCoro::Task<QVariant> BinaryMessenger::send(QString channel, MethodCall call)
     }
 }
 
-BinaryMessenger *BinaryMessenger::defaultMessenger()
-{
-    return defaultSlot();
-}
+BinaryMessenger *BinaryMessenger::defaultMessenger() { return defaultSlot(); }
 
 void BinaryMessenger::setDefaultMessenger(BinaryMessenger *messenger)
 {

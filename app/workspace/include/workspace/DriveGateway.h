@@ -1,0 +1,66 @@
+#pragma once
+
+#include "workspace/DriveItem.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace workspace {
+
+// The program's one interface to the user's Drive. The live form speaks the Drive REST API;
+// the demo form keeps items in memory. Callers never know which one they hold. Failures
+// propagate unchanged (http::ApiError with the status, or the transport's time-out and
+// transport errors); nothing here retries except the upload's marker check.
+class DriveGateway
+{
+public:
+    virtual ~DriveGateway() = default;
+
+    // General file operations.
+    virtual QCoro::Task<QList<DriveItem>> listFilesInFolder(
+        QString folderId, DriveListOrder order = DriveListOrder::modifiedTime,
+        bool descending = true) = 0;
+    virtual QCoro::Task<QString> uploadFile(QByteArray bytes, QString name, QString mimeType,
+                                            QString parentId) = 0;
+    virtual QCoro::Task<QByteArray> downloadFile(QString fileId) = 0;
+    virtual QCoro::Task<QByteArray> exportSpreadsheetAsXlsx(QString fileId) = 0;
+    virtual QCoro::Task<QString> getFileName(QString fileId) = 0;
+    virtual QCoro::Task<void> renameFile(QString fileId, QString newName) = 0;
+    virtual QCoro::Task<void> moveFile(QString fileId, QString newParentId) = 0;
+    virtual QCoro::Task<void> moveReplacingParents(QString fileId, QString newParentId,
+                                                   std::optional<QString> newName) = 0;
+    virtual QCoro::Task<void> trashFile(QString fileId) = 0;
+    virtual QCoro::Task<void> shareWithAnyoneAsReader(QString fileId) = 0;
+
+    // Workspace lookups and markers.
+    virtual QCoro::Task<std::optional<QString>> findFolder(QString name, QString parentId) = 0;
+    virtual QCoro::Task<QString> findOrCreateFolder(QString name, QString parentId) = 0;
+    virtual QCoro::Task<FolderIds> ensureFolderTree(QString rootFolderId) = 0;
+    virtual QCoro::Task<std::optional<QString>> findFileByName(QString name,
+                                                               QString folderId) = 0;
+    virtual QCoro::Task<int> countFilesInFolder(QString folderId) = 0;
+    virtual QCoro::Task<std::optional<DriveFileInfo>> findRootSpreadsheetIn(QString folderId) = 0;
+    virtual QCoro::Task<std::optional<DriveFileInfo>> findRootSpreadsheetAnywhere() = 0;
+    virtual QCoro::Task<std::optional<QString>> findAnySpreadsheetIn(QString folderId) = 0;
+    virtual QCoro::Task<void> markRootSpreadsheet(QString fileId) = 0;
+    virtual QCoro::Task<void> moveIntoFolderFromRoot(QString fileId, QString folderId) = 0;
+    virtual QCoro::Task<void> moveToFolder(QString fileId, QString folderId,
+                                           std::optional<QString> newName) = 0;
+    virtual QCoro::Task<QList<DriveItem>> listFolders(QString parentId) = 0;
+    virtual QCoro::Task<QList<DriveItem>> listFilesWithSubfolders(QString folderId) = 0;
+    virtual QCoro::Task<bool> isInFolder(QString fileId, QString folderId) = 0;
+    virtual QCoro::Task<void> overwriteJsonFile(QByteArray bytes, QString fileId) = 0;
+
+    // Link sharing.
+    virtual QCoro::Task<void> revokeAnyoneAccess(QString fileId) = 0;
+    virtual QCoro::Task<std::optional<QString>> anyoneRole(QString fileId) = 0;
+    virtual QCoro::Task<bool> isSharedWithAnyone(QString fileId) = 0;
+
+    // File properties: none without a file id (and without a call), or when the file has none.
+    virtual QCoro::Task<std::optional<AppProperties>> getAppProperties(
+        std::optional<QString> fileId) = 0;
+};
+
+} // namespace workspace

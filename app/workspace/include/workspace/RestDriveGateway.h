@@ -1,0 +1,74 @@
+#pragma once
+
+#include "workspace/DriveGateway.h"
+
+#include <googleapis/DriveClient.h>
+
+#include <memory>
+
+namespace workspace {
+
+inline const QString kUploadMarkerKey = QStringLiteral("kqrpUploadMarker");
+inline const QString kRootMarkerKey = QStringLiteral("kqrpRoot");
+
+// The live DriveGateway over the Drive v3 REST API. Stateless: every call asks Drive again.
+// Names and other texts go into queries as escaped query strings; ids are checked against
+// Drive's id alphabet first, so a bad id fails with googleapis::InvalidIdError and is never sent.
+class RestDriveGateway : public DriveGateway
+{
+public:
+    explicit RestDriveGateway(std::shared_ptr<http::HttpTransport> transport,
+                              QString rootUrl = QString::fromLatin1(
+                                  googleapis::DriveClient::kDefaultRoot));
+
+    QCoro::Task<QList<DriveItem>> listFilesInFolder(QString folderId, DriveListOrder order,
+                                                    bool descending) override;
+    QCoro::Task<QString> uploadFile(QByteArray bytes, QString name, QString mimeType,
+                                    QString parentId) override;
+    QCoro::Task<QByteArray> downloadFile(QString fileId) override;
+    QCoro::Task<QByteArray> exportSpreadsheetAsXlsx(QString fileId) override;
+    QCoro::Task<QString> getFileName(QString fileId) override;
+    QCoro::Task<void> renameFile(QString fileId, QString newName) override;
+    QCoro::Task<void> moveFile(QString fileId, QString newParentId) override;
+    QCoro::Task<void> moveReplacingParents(QString fileId, QString newParentId,
+                                           std::optional<QString> newName) override;
+    QCoro::Task<void> trashFile(QString fileId) override;
+    QCoro::Task<void> shareWithAnyoneAsReader(QString fileId) override;
+
+    QCoro::Task<std::optional<QString>> findFolder(QString name, QString parentId) override;
+    QCoro::Task<QString> findOrCreateFolder(QString name, QString parentId) override;
+    QCoro::Task<FolderIds> ensureFolderTree(QString rootFolderId) override;
+    QCoro::Task<std::optional<QString>> findFileByName(QString name, QString folderId) override;
+    QCoro::Task<int> countFilesInFolder(QString folderId) override;
+    QCoro::Task<std::optional<DriveFileInfo>> findRootSpreadsheetIn(QString folderId) override;
+    QCoro::Task<std::optional<DriveFileInfo>> findRootSpreadsheetAnywhere() override;
+    QCoro::Task<std::optional<QString>> findAnySpreadsheetIn(QString folderId) override;
+    QCoro::Task<void> markRootSpreadsheet(QString fileId) override;
+    QCoro::Task<void> moveIntoFolderFromRoot(QString fileId, QString folderId) override;
+    QCoro::Task<void> moveToFolder(QString fileId, QString folderId,
+                                   std::optional<QString> newName) override;
+    QCoro::Task<QList<DriveItem>> listFolders(QString parentId) override;
+    QCoro::Task<QList<DriveItem>> listFilesWithSubfolders(QString folderId) override;
+    QCoro::Task<bool> isInFolder(QString fileId, QString folderId) override;
+    QCoro::Task<void> overwriteJsonFile(QByteArray bytes, QString fileId) override;
+
+    QCoro::Task<void> revokeAnyoneAccess(QString fileId) override;
+    QCoro::Task<std::optional<QString>> anyoneRole(QString fileId) override;
+    QCoro::Task<bool> isSharedWithAnyone(QString fileId) override;
+
+    QCoro::Task<std::optional<AppProperties>> getAppProperties(
+        std::optional<QString> fileId) override;
+
+    googleapis::DriveClient &client() { return m_client; }
+
+private:
+    QCoro::Task<std::optional<googleapis::DriveFile>> firstFile(QString q, QString fields);
+    QCoro::Task<QString> findOrAdoptFolder(QString name, QString parentId, QString formerParent);
+    QCoro::Task<QString> ensureCustomerReceiptsFolder(QString invoicesFolderId);
+    QCoro::Task<void> replaceParents(QString fileId, QString newParentId,
+                                     std::optional<QString> newName, bool supportsAllDrives);
+
+    googleapis::DriveClient m_client;
+};
+
+} // namespace workspace

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "workspace/CellValue.h"
+#include "workspace/DimensionRequest.h"
+#include "workspace/SheetFormatOp.h"
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace workspace {
+
+// One tab as listed: its position among the tabs (from 0), sheet id and title.
+struct TabProperties
+{
+    int index = 0;
+    qint64 sheetId = 0;
+    QString title;
+
+    bool operator==(const TabProperties &) const = default;
+};
+
+// One range of a batch read: the cell part ("A2:A") of a tab.
+struct RangeRequest
+{
+    QString range;
+    QString tab;
+};
+
+// Tab title -> value, in the spreadsheet's tab order.
+using TabIds = QList<QPair<QString, qint64>>;
+using TabColumnCounts = QList<QPair<QString, int>>;
+std::optional<qint64> findTabId(const TabIds &tabs, const QString &title);
+
+// The program's one interface to Google Sheets; a live form over the REST API and a demo form
+// in memory. Values are written as a user would type them and read by rows. Failures
+// propagate unchanged; nothing here retries. Row and column numbers are 1-based unless said.
+class SpreadsheetGateway
+{
+public:
+    virtual ~SpreadsheetGateway() = default;
+
+    virtual QCoro::Task<CellRows> readRange(QString cellPart, QString spreadsheetId,
+                                            QString tab) = 0;
+    virtual QCoro::Task<QList<CellRows>> batchRead(QList<RangeRequest> ranges,
+                                                   QString spreadsheetId) = 0;
+    virtual QCoro::Task<TabIds> listTabs(QString spreadsheetId) = 0;
+    virtual QCoro::Task<TabColumnCounts> tabColumnCounts(QString spreadsheetId) = 0;
+    virtual QCoro::Task<QList<TabProperties>> listTabProperties(QString spreadsheetId) = 0;
+    virtual QCoro::Task<QString> createSpreadsheet(QStringList tabTitles, QString title) = 0;
+    virtual QCoro::Task<void> ensureTabWithHeader(TabIds existing, CellRow header,
+                                                  QString spreadsheetId, QString tab,
+                                                  int headerRowNumber = 1) = 0;
+    virtual QCoro::Task<void> deleteTab(qint64 sheetId, QString spreadsheetId) = 0;
+    virtual QCoro::Task<void> renameTabToInvoices(qint64 sheetId, QString spreadsheetId) = 0;
+    // sheet id -> index, sent in list order.
+    virtual QCoro::Task<void> setTabIndexes(QList<QPair<qint64, int>> indexes,
+                                            QString spreadsheetId) = 0;
+    virtual QCoro::Task<void> appendRows(CellRows rows, QString spreadsheetId, QString tab) = 0;
+    virtual QCoro::Task<void> appendRow(CellRow row, QString spreadsheetId, QString tab,
+                                        QString startCell = QStringLiteral("A1")) = 0;
+    virtual QCoro::Task<void> writeRow(CellRow row, int rowNumber, QString spreadsheetId,
+                                       QString tab) = 0;
+    virtual QCoro::Task<void> writeCell(int column, int rowNumber, QString spreadsheetId,
+                                        QString tab, CellValue value) = 0;
+    virtual QCoro::Task<void> writeBlock(QString spreadsheetId, int startColumn, int startRow,
+                                         QString tab, CellRows rows) = 0;
+    virtual QCoro::Task<void> writeCategories(QString spreadsheetId, QStringList names) = 0;
+    // row number -> row, sent in list order.
+    virtual QCoro::Task<void> writeItemCategoryDefaults(QList<QPair<int, CellRow>> rows,
+                                                        QString spreadsheetId) = 0;
+    virtual QCoro::Task<void> clearRowsFrom(int columnCount, int firstRow, QString spreadsheetId,
+                                            QString tab) = 0;
+    // rowIndex is 0-based.
+    virtual QCoro::Task<void> deleteRow(int rowIndex, qint64 sheetId, QString spreadsheetId) = 0;
+    virtual QCoro::Task<void> hideColumns(int lastColumn, qint64 sheetId, QString spreadsheetId,
+                                          int firstColumn) = 0;
+    virtual QCoro::Task<void> protectHeaderRow(int rowNumber, qint64 sheetId,
+                                               QString spreadsheetId) = 0;
+    virtual QCoro::Task<void> applyDimensionOps(QList<DimensionRequest> ops,
+                                                QString spreadsheetId) = 0;
+    // One batch update per tab, all sent at once; fails with the first failure.
+    virtual QCoro::Task<void> applyFormatting(QColor accent, QList<SheetFormatOp> ops,
+                                              QString spreadsheetId) = 0;
+};
+
+// The description of the warning-only protection of a header row.
+inline const QString kHeaderProtectionText = QStringLiteral(
+    "Column titles used by Brindlecourt — renaming or reordering these here can stop the app "
+    "from saving correctly. Reorder columns from the app's Settings instead.");
+
+} // namespace workspace
