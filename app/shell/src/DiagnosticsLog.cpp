@@ -9,8 +9,13 @@
 #include <viewhost/MethodChannel.h>
 
 #include <QCoro/QCoroFuture>
+#include <QLoggingCategory>
 
 namespace shell {
+
+// Every entry is echoed to Qt's log as well: developers see it on the console and tests capture
+// it with a message handler. QT_LOGGING_RULES="brindlecourt.diagnostics.info=false" silences it.
+Q_LOGGING_CATEGORY(lcDiagnosticsLog, "brindlecourt.diagnostics", QtInfoMsg)
 
 namespace {
 constexpr int kExcerptLines = 24;
@@ -53,6 +58,10 @@ void DiagnosticsLog::append(const QString &message) noexcept
     }
     try {
         m_writer->enqueue(message.toUtf8());
+    } catch (...) {
+    }
+    try {
+        qCInfo(lcDiagnosticsLog).noquote() << message;
     } catch (...) {
     }
 }
