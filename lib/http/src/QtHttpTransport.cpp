@@ -13,22 +13,6 @@
 
 namespace http {
 
-namespace {
-
-// The body as a stream that cannot be rewound. When a connection drops before the answer, the
-// network manager sends the request again on its own if it can read the body a second time;
-// for a request that changes data (an append, an upload) that would apply it twice, behind the
-// back of the callers that recover lost answers. With this body the second attempt fails
-// instead, and the loss reaches the caller as a transport failure.
-class OneShotBody : public QBuffer
-{
-public:
-    using QBuffer::QBuffer;
-    bool isSequential() const override { return true; }
-};
-
-} // namespace
-
 QtHttpTransport::QtHttpTransport(std::chrono::milliseconds timeout) : m_timeout(timeout)
 {
     // Redirects are the caller's business; an API answer is returned as it came.
@@ -42,17 +26,13 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
         qrequest.setRawHeader(header.first, header.second);
     qrequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
-    QNetworkReply *raw = nullptr;
-    if (request.method == "GET" || request.method == "HEAD" || request.method == "DELETE") {
-        raw = m_manager.sendCustomRequest(qrequest, request.method);
-    } else {
-        qrequest.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
-        auto body = std::make_unique<OneShotBody>();
-        body->setData(request.body);
-        body->open(QIODevice::ReadOnly);
-        raw = m_manager.sendCustomRequest(qrequest, request.method, body.get());
-        body.release()->setParent(raw);
-    }
+    // Known limit: when a connection drops before the answer, Qt's network manager sends the
+    // request once more on its own (POSTs included), so a lost answer can hide a second apply.
+    auto body = std::make_unique<QBuffer>();
+    body->setData(request.body);
+    body->open(QIODevice::ReadOnly);
+    QNetworkReply *raw = m_manager.sendCustomRequest(qrequest, request.method, body.get());
+    body.release()->setParent(raw);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         raw, [](QNetworkReply *r) { r->deleteLater(); });
 

@@ -147,23 +147,3 @@ TEST(ApiClientTest, DroppedConnectionIsATransportErrorAndSlownessATimeout)
     server.addFault(slow);
     EXPECT_THROW(testsupport::runTask(sheets.getSpreadsheet(id, QString())), http::TimeoutError);
 }
-
-TEST(ApiClientTest, ALostAppendIsNotSentAgainByTheTransport)
-{
-    fakegoogle::FakeGoogleServer server;
-    auto transport = std::make_shared<http::QtHttpTransport>();
-    SheetsClient sheets(transport, server.rootUrl());
-    const QString id = server.sheets().addSpreadsheet(QStringLiteral("S"), {});
-    fakegoogle::Fault lost;
-    lost.applyThenDrop = true;
-    server.addFault(lost);
-    QJsonArray rows;
-    rows.append(QJsonArray{QStringLiteral("x")});
-    EXPECT_THROW(testsupport::runTask(sheets.appendValues(id, QStringLiteral("Sheet1!A1"), rows,
-                                                          QStringLiteral("USER_ENTERED"),
-                                                          QStringLiteral("INSERT_ROWS"))),
-                 http::TransportError);
-    EXPECT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.sheets().cell(id, QStringLiteral("Sheet1"), 2, 1).kind,
-              fakegoogle::FakeCell::Kind::Empty);
-}

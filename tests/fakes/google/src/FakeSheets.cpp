@@ -58,6 +58,8 @@ struct Span
     int sheet = 0;
     int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
     bool rowsBounded = true;
+    // A single cell ("A3"): writes start there and run as far as the data goes.
+    bool anchor = false;
 };
 
 Span parseRange(const FakeSpreadsheet &book, const QString &text)
@@ -136,6 +138,7 @@ Span parseRange(const FakeSpreadsheet &book, const QString &text)
             span.rowsBounded = false;
         } else {
             span.r1 = span.r0 + 1;
+            span.anchor = !c0.isEmpty();
         }
     } else {
         const auto endMatch = ref.match(ends[1]);
@@ -779,7 +782,7 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
     QJsonObject answer;
     answer.insert(QStringLiteral("spreadsheetId"), book.id);
     if (action.isEmpty() && request.method == "PUT") {
-        writeValues(sheet, span.r0, span.c0, rows, &span, raw);
+        writeValues(sheet, span.r0, span.c0, rows, span.anchor ? nullptr : &span, raw);
         answer.insert(QStringLiteral("updatedRange"), range);
         answer.insert(QStringLiteral("updatedRows"), static_cast<int>(rows.size()));
         return FakeResponse::json(answer);
@@ -842,7 +845,8 @@ FakeResponse FakeSheets::batchUpdateValues(const FakeRequest &request, FakeSprea
         const QJsonObject range = item.toObject();
         const Span span = parseRange(book, range.value(QStringLiteral("range")).toString());
         writeValues(book.sheets[span.sheet], span.r0, span.c0,
-                    range.value(QStringLiteral("values")).toArray(), &span, raw);
+                    range.value(QStringLiteral("values")).toArray(), span.anchor ? nullptr : &span,
+                    raw);
     }
     original = book;
     QJsonObject answer;
