@@ -2,6 +2,8 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 30
 
 .PHONY: all deps configure build run demo test bench fuzz clean
 
@@ -30,5 +32,12 @@ test: build
 bench: build
 	scripts/run-bench $(BUILD_DIR)
 
+# The fuzz targets need clang's libFuzzer, so they get a build folder of their own.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DBRINDLE_FUZZ=ON -DBRINDLE_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target ipp_reply_fuzz
+	scripts/run-fuzz $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -102,7 +102,9 @@ QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant argum
     BinaryMessenger *m = messenger();
     if (!m)
         throw MissingPluginException(m_name, method);
-    co_return co_await m->send(m_name, MethodCall{std::move(method), std::move(arguments)});
+    // Built before the await: GCC 12 destroys a braced temporary inside co_await twice.
+    MethodCall call{std::move(method), std::move(arguments)};
+    co_return co_await m->send(m_name, std::move(call));
 }
 
 } // namespace viewhost

@@ -51,11 +51,10 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (timedOut)
-        throw TimeoutError(QStringLiteral("no answer within %1 ms for %2 %3")
-                               .arg(m_timeout.count())
-                               .arg(QString::fromLatin1(request.method), request.url.toString()));
+        throw TimeoutError(QStringLiteral("No response from %1").arg(request.url.toString()),
+                           m_timeout);
     if (!status.isValid())
-        throw TransportError(raw->errorString());
+        throw TransportError(raw->errorString(), request.url.toString());
 
     HttpResponse response;
     response.status = status.toInt();

@@ -1,0 +1,300 @@
+#include "invoicing/InvoiceSettings.h"
+
+#include <shell/Errors.h>
+
+#include <nlohmann/json.hpp>
+
+namespace invoicing {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::optional<QString> assembleJson(const AppProperties &p)
+{
+    const auto first = p.constFind(QStringLiteral("kqivJson0"));
+    if (first == p.constEnd())
+        return std::nullopt;
+    QString text = first.value();
+    for (int j = 1; j < kMaxSettingsChunks; ++j) {
+        const auto it = p.constFind(QStringLiteral("kqivJson%1").arg(j));
+        if (it == p.constEnd())
+            break;
+        if (it.value().isEmpty())
+            continue;
+        text += it.value();
+    }
+    return text;
+}
+
+const json *member(const json &o, const char *key)
+{
+    const auto it = o.find(key);
+    if (it == o.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+QString textOr(const json &o, const char *key, const QString &fallback)
+{
+    const json *v = member(o, key);
+    if (!v)
+        return fallback;
+    if (!v->is_string())
+        throw json::type_error::create(302, std::string("type must be string for ") + key, v);
+    return QString::fromStdString(v->get<std::string>());
+}
+
+qint64 integerOr(const json &o, const char *key, qint64 fallback)
+{
+    const json *v = member(o, key);
+    if (!v || !v->is_number_integer())
+        return fallback;
+    return v->get<qint64>();
+}
+
+QColor colourOr(const json &o, const char *key, const QColor &fallback)
+{
+    const json *v = member(o, key);
+    if (!v || !v->is_string())
+        return fallback;
+    return colourFromText(QString::fromStdString(v->get<std::string>())).value_or(fallback);
+}
+
+qint64 legacyInteger(const AppProperties &p, const char *key, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 v = p.value(QString::fromLatin1(key)).trimmed().toLongLong(&ok);
+    return ok ? v : fallback;
+}
+
+InvoiceSettings fromJson(const json &o)
+{
+    InvoiceSettings s;
+    s.businessName = textOr(o, "businessName", QString());
+    s.businessNumber = textOr(o, "businessNumber", QString());
+    s.addressLine1 = textOr(o, "addressLine1", QString());
+    s.addressLine2 = textOr(o, "addressLine2", QString());
+    s.city = textOr(o, "city", QString());
+    s.state = textOr(o, "state", QString());
+    s.postcode = textOr(o, "postcode", QString());
+    s.email = textOr(o, "email", QString());
+    s.defaultNotes = textOr(o, "defaultNotes", QString());
+    s.nextInvoiceNumber = integerOr(o, "nextInvoiceNumber", 1);
+    s.nextQuoteNumber = integerOr(o, "nextQuoteNumber", 1);
+    s.defaultPaymentTermDays = integerOr(o, "defaultPaymentTermDays", 14);
+    s.paymentInstructions = textOr(o, "paymentInstructions", QString());
+    s.logoFileId = textOr(o, "logoFileId", QString());
+    s.templateId = textOr(o, "templateId", QString());
+    const InvoiceStyle defaults;
+    s.style.background = colourOr(o, "styleBackground", defaults.background);
+    s.style.heading = colourOr(o, "styleHeading", defaults.heading);
+    s.style.bodyText = colourOr(o, "styleBodyText", defaults.bodyText);
+    s.style.tableLine = colourOr(o, "styleTableLine", defaults.tableLine);
+    if (const json *v = member(o, "styleAccentOverride"); v && v->is_string())
+        s.style.accentOverride = colourFromText(QString::fromStdString(v->get<std::string>()));
+    if (const json *v = member(o, "styleLogoScale"); v && v->is_number())
+        s.style.logoScale = v->get<double>();
+    if (const json *v = member(o, "styleLogoPosition"); v && v->is_string())
+        s.style.logoPosition = logoPositionFromStored(QString::fromStdString(v->get<std::string>()));
+    s.paypalMeUsername = textOr(o, "paypalMeUsername", QString());
+    s.invoiceHeading = textOr(o, "invoiceHeading", QStringLiteral("Tax Invoice"));
+    s.quoteHeading = textOr(o, "quoteHeading", QStringLiteral("Quote"));
+    s.receiptHeading = textOr(o, "receiptHeading", QStringLiteral("Tax Invoice"));
+    return s;
+}
+
+InvoiceSettings fromLegacy(const AppProperties &p)
+{
+    auto text = [&p](const char *key) { return p.value(QString::fromLatin1(key)); };
+    InvoiceSettings s;
+    s.businessName = text("kqivBizName");
+    s.businessNumber = text("kqivBizNumber");
+    s.addressLine1 = text("kqivAddressLine1");
+    if (s.addressLine1.isEmpty())
+        s.addressLine1 = text("kqivAddress");
+    s.addressLine2 = text("kqivAddressLine2");
+    s.city = text("kqivCity");
+    s.state = text("kqivState");
+    s.postcode = text("kqivPostcode");
+    s.email = text("kqivEmail");
+    s.defaultNotes = text("kqivDefaultNotes");
+    s.nextInvoiceNumber = legacyInteger(p, "kqivNextNumber", 1);
+    s.nextQuoteNumber = legacyInteger(p, "kqivNextQuoteNumber", 1);
+    s.defaultPaymentTermDays = legacyInteger(p, "kqivPaymentTermDays", 14);
+    s.paymentInstructions = text("kqivPaymentInfo");
+    s.logoFileId = text("kqivLogoFileId");
+    s.templateId = text("kqivTemplate");
+    const InvoiceStyle defaults;
+    s.style.background = colourFromText(text("kqivStyleBg")).value_or(defaults.background);
+    s.style.heading = colourFromText(text("kqivStyleHeading")).value_or(defaults.heading);
+    s.style.bodyText = colourFromText(text("kqivStyleBodyText")).value_or(defaults.bodyText);
+    s.style.tableLine = colourFromText(text("kqivStyleTableLine")).value_or(defaults.tableLine);
+    if (p.contains(QStringLiteral("kqivStyleAccent")))
+        s.style.accentOverride = colourFromText(text("kqivStyleAccent"));
+    bool ok = false;
+    const double scale = text("kqivStyleLogoScale").trimmed().toDouble(&ok);
+    s.style.logoScale = ok ? scale : 1.0;
+    s.style.logoPosition = logoPositionFromStored(text("kqivStyleLogoPos"));
+    return s;
+}
+
+} // namespace
+
+QString storedName(LogoPosition position)
+{
+    switch (position) {
+    case LogoPosition::left:
+        return QStringLiteral("left");
+    case LogoPosition::center:
+        return QStringLiteral("center");
+    case LogoPosition::right:
+        return QStringLiteral("right");
+    }
+    return QStringLiteral("left");
+}
+
+LogoPosition logoPositionFromStored(const QString &text)
+{
+    for (LogoPosition p : {LogoPosition::left, LogoPosition::center, LogoPosition::right})
+        if (text == storedName(p))
+            return p;
+    return LogoPosition::left;
+}
+
+const QStringList &legacyInvoiceSettingsKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("kqivAddress"),        QStringLiteral("kqivBizName"),
+        QStringLiteral("kqivBizNumber"),      QStringLiteral("kqivAddressLine1"),
+        QStringLiteral("kqivAddressLine2"),   QStringLiteral("kqivCity"),
+        QStringLiteral("kqivState"),          QStringLiteral("kqivPostcode"),
+        QStringLiteral("kqivEmail"),          QStringLiteral("kqivDefaultNotes"),
+        QStringLiteral("kqivNextNumber"),     QStringLiteral("kqivNextQuoteNumber"),
+        QStringLiteral("kqivPaymentTermDays"), QStringLiteral("kqivPaymentInfo"),
+        QStringLiteral("kqivLogoFileId"),     QStringLiteral("kqivTemplate"),
+        QStringLiteral("kqivStyleBg"),        QStringLiteral("kqivStyleHeading"),
+        QStringLiteral("kqivStyleBodyText"),  QStringLiteral("kqivStyleTableLine"),
+        QStringLiteral("kqivStyleAccent"),    QStringLiteral("kqivStyleLogoScale"),
+        QStringLiteral("kqivStyleLogoPos"),
+    };
+    return keys;
+}
+
+std::optional<InvoiceSettings> InvoiceSettings::read(const std::optional<AppProperties> &properties)
+{
+    if (!properties)
+        return std::nullopt;
+    if (const std::optional<QString> text = assembleJson(*properties)) {
+        const json parsed = json::parse(text->toStdString()); // malformed text throws
+        if (!parsed.is_object() || !member(parsed, "businessName"))
+            return std::nullopt;
+        return fromJson(parsed);
+    }
+    if (!properties->contains(QStringLiteral("kqivBizName")))
+        return std::nullopt;
+    return fromLegacy(*properties);
+}
+
+QString InvoiceSettings::toJsonText() const
+{
+    json o = json::object();
+    auto put = [&o](const char *key, const QString &value) { o[key] = value.toStdString(); };
+    put("businessName", businessName);
+    put("businessNumber", businessNumber);
+    put("addressLine1", addressLine1);
+    put("addressLine2", addressLine2);
+    put("city", city);
+    put("state", state);
+    put("postcode", postcode);
+    put("email", email);
+    put("defaultNotes", defaultNotes);
+    o["nextInvoiceNumber"] = nextInvoiceNumber;
+    o["nextQuoteNumber"] = nextQuoteNumber;
+    o["defaultPaymentTermDays"] = defaultPaymentTermDays;
+    put("paymentInstructions", paymentInstructions);
+    put("logoFileId", logoFileId);
+    put("templateId", templateId);
+    put("styleBackground", colourToHex(style.background));
+    put("styleHeading", colourToHex(style.heading));
+    put("styleBodyText", colourToHex(style.bodyText));
+    put("styleTableLine", colourToHex(style.tableLine));
+    if (style.accentOverride)
+        put("styleAccentOverride", colourToHex(*style.accentOverride));
+    else
+        o["styleAccentOverride"] = nullptr;
+    o["styleLogoScale"] = style.logoScale;
+    put("styleLogoPosition", storedName(style.logoPosition));
+    put("paypalMeUsername", paypalMeUsername);
+    put("invoiceHeading", invoiceHeading);
+    put("quoteHeading", quoteHeading);
+    put("receiptHeading", receiptHeading);
+    return QString::fromStdString(o.dump());
+}
+
+AppPropertiesUpdate InvoiceSettings::toPropertiesUpdate() const
+{
+    const QStringList chunks = splitIntoChunks(toJsonText());
+    if (chunks.size() > kMaxSettingsChunks)
+        throw shell::StateError(QStringLiteral("InvoiceSettings JSON needs %1 appProperties "
+                                               "chunks, more than the %2 this is provisioned for.")
+                                    .arg(chunks.size())
+                                    .arg(kMaxSettingsChunks));
+    AppPropertiesUpdate update;
+    for (const QString &key : legacyInvoiceSettingsKeys())
+        update.insert(key, std::nullopt);
+    for (int j = 0; j < kMaxSettingsChunks; ++j)
+        update.insert(QStringLiteral("kqivJson%1").arg(j),
+                      j < chunks.size() ? std::optional<QString>(chunks.at(j)) : std::nullopt);
+    return update;
+}
+
+QString colourToHex(const QColor &colour)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(colour.red(), 2, 16, QLatin1Char('0'))
+        .arg(colour.green(), 2, 16, QLatin1Char('0'))
+        .arg(colour.blue(), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+std::optional<QColor> colourFromText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('#')))
+        t.remove(0, 1);
+    if (t.size() == 6)
+        t.prepend(QStringLiteral("FF"));
+    if (t.size() != 8)
+        return std::nullopt;
+    bool ok = false;
+    const uint argb = t.toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return QColor::fromRgba(argb);
+}
+
+QStringList splitIntoChunks(const QString &text)
+{
+    QStringList chunks;
+    QString open;
+    int bytes = 0;
+    for (int i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+                          text.at(i + 1).isLowSurrogate();
+        const QString ch = text.mid(i, pair ? 2 : 1);
+        i += pair ? 2 : 1;
+        const int b = int(ch.toUtf8().size());
+        if (!open.isEmpty() && bytes + b > kSettingsChunkBytes) {
+            chunks << open;
+            open.clear();
+            bytes = 0;
+        }
+        open += ch;
+        bytes += b;
+    }
+    chunks << open;
+    return chunks;
+}
+
+} // namespace invoicing

@@ -1,0 +1,66 @@
+#include "shell/Errors.h"
+
+#include <viewhost/MethodChannel.h>
+
+namespace shell {
+
+QString errorText(const std::exception &error) noexcept
+{
+    try {
+        if (const auto *app = dynamic_cast<const AppError *>(&error))
+            return app->text();
+        if (const auto *platform = dynamic_cast<const viewhost::PlatformException *>(&error)) {
+            return QStringLiteral("PlatformException(%1, %2, %3, null)")
+                .arg(platform->code(),
+                     platform->message().isNull() ? QStringLiteral("null") : platform->message(),
+                     platform->details().isValid() ? platform->details().toString()
+                                                   : QStringLiteral("null"));
+        }
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+QString errorText(const std::exception_ptr &error) noexcept
+{
+    if (!error)
+        return QStringLiteral("null");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return errorText(e);
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+bool isLostResponse(const std::exception_ptr &error) noexcept
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TimeoutError &) {
+        return true;
+    } catch (const TransportError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<int> apiErrorStatus(const std::exception_ptr &error) noexcept
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError &e) {
+        return e.status();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace shell

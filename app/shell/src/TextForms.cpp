@@ -1,0 +1,228 @@
+#include "shell/TextForms.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace shell::textforms {
+
+namespace {
+
+// Shortest round-trip digits of a finite, non-zero, positive value, and the position of the
+// decimal point: value = 0.d1d2...dk * 10^point.
+struct ShortestDigits
+{
+    std::string digits;
+    int point = 0;
+};
+
+ShortestDigits shortestDigits(double value)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::scientific);
+    const std::string text(buffer.data(), result.ptr);
+    const auto e = text.find('e');
+    ShortestDigits out;
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.')
+            out.digits += text[i];
+    out.point = std::atoi(text.c_str() + e + 1) + 1;
+    return out;
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString yearText(int year)
+{
+    if (year >= 0 && year <= 9999)
+        return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    const QString digits = QStringLiteral("%1").arg(std::abs(year), 6, 10, QLatin1Char('0'));
+    return (year < 0 ? QStringLiteral("-") : QStringLiteral("+")) + digits;
+}
+
+QString timestamp(const QDateTime &time, int microsecond, QChar separator)
+{
+    const bool utc = time.timeSpec() == Qt::UTC;
+    const QDateTime t = utc ? time : time.toLocalTime();
+    const QDate d = t.date();
+    const QTime c = t.time();
+    QString out = yearText(d.year()) + QLatin1Char('-') + twoDigits(d.month()) + QLatin1Char('-') +
+                  twoDigits(d.day()) + separator + twoDigits(c.hour()) + QLatin1Char(':') +
+                  twoDigits(c.minute()) + QLatin1Char(':') + twoDigits(c.second()) +
+                  QLatin1Char('.') + QStringLiteral("%1").arg(c.msec(), 3, 10, QLatin1Char('0'));
+    if (microsecond > 0 && microsecond < 1000)
+        out += QStringLiteral("%1").arg(microsecond, 3, 10, QLatin1Char('0'));
+    if (utc)
+        out += QLatin1Char('Z');
+    return out;
+}
+
+std::string trimmedLatin1(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    std::string out;
+    out.reserve(std::size_t(t.size()));
+    for (QChar c : t) {
+        if (c.unicode() > 0x7f)
+            return {}; // no digit beyond ASCII counts; an empty text reads as none
+        out += char(c.unicode());
+    }
+    return out;
+}
+
+} // namespace
+
+QString realText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (value == 0)
+        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    const ShortestDigits s = shortestDigits(std::fabs(value));
+    const int k = int(s.digits.size());
+    const int n = s.point;
+    const QString digits = QString::fromLatin1(s.digits.data(), k);
+    if (k <= n && n <= 21)
+        return sign + digits + QString(n - k, QLatin1Char('0')) + QStringLiteral(".0");
+    if (0 < n && n <= 21)
+        return sign + digits.left(n) + QLatin1Char('.') + digits.mid(n);
+    if (-6 < n && n <= 0)
+        return sign + QStringLiteral("0.") + QString(-n, QLatin1Char('0')) + digits;
+    const int exponent = n - 1;
+    const QString exponentText = (exponent < 0 ? QStringLiteral("e-") : QStringLiteral("e+")) +
+                                 QString::number(std::abs(exponent));
+    if (k == 1)
+        return sign + digits + exponentText;
+    return sign + digits.left(1) + QLatin1Char('.') + digits.mid(1) + exponentText;
+}
+
+QString fixedText(double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 20);
+    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
+        return realText(value);
+
+    // The exact decimal expansion of the binary value (a double has at most 1074 fraction
+    // digits), so the rounding digit is never itself the product of a rounding.
+    static constexpr int exactDigits = 1080;
+    std::string buffer(1200, '\0');
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                      std::fabs(value), std::chars_format::fixed, exactDigits);
+    buffer.resize(std::size_t(result.ptr - buffer.data()));
+    const auto point = buffer.find('.');
+    std::string whole = buffer.substr(0, point);
+    std::string fraction = buffer.substr(point + 1, std::size_t(decimals));
+    const bool roundUp = buffer[point + 1 + std::size_t(decimals)] >= '5';
+
+    std::string digits = whole + fraction;
+    if (roundUp) {
+        int i = int(digits.size()) - 1;
+        while (i >= 0 && digits[std::size_t(i)] == '9') {
+            digits[std::size_t(i)] = '0';
+            --i;
+        }
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[std::size_t(i)];
+    }
+    const std::size_t wholeLength = digits.size() - std::size_t(decimals);
+    QString out = value < 0 ? QStringLiteral("-") : QString();
+    out += QString::fromLatin1(digits.data(), qsizetype(wholeLength));
+    if (decimals > 0)
+        out += QLatin1Char('.') + QString::fromLatin1(digits.data() + wholeLength, decimals);
+    return out;
+}
+
+QString isoTimestamp(const QDateTime &time, int microsecond)
+{
+    return timestamp(time, microsecond, QLatin1Char('T'));
+}
+
+QString dateTimeText(const QDateTime &time, int microsecond)
+{
+    return timestamp(time, microsecond, QLatin1Char(' '));
+}
+
+std::optional<double> parseDecimal(QStringView text)
+{
+    std::string s = trimmedLatin1(text);
+    if (s.empty())
+        return std::nullopt;
+    bool negative = false;
+    std::size_t start = 0;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        start = 1;
+    }
+    const std::string body = s.substr(start);
+    if (body == "NaN")
+        return std::nan("");
+    if (body == "Infinity")
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    if (body.empty() || !(std::isdigit((unsigned char)body[0]) || body[0] == '.'))
+        return std::nullopt;
+    for (char c : body)
+        if (!(std::isdigit((unsigned char)c) || c == '.' || c == 'e' || c == 'E' || c == '+' ||
+              c == '-'))
+            return std::nullopt;
+
+    double value = 0;
+    const auto result =
+        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (result.ptr != body.data() + body.size())
+        return std::nullopt;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the nearest reading is infinity or zero.
+        const auto e = body.find_first_of("eE");
+        const bool tiny = e != std::string::npos && e + 1 < body.size() && body[e + 1] == '-';
+        value = tiny ? 0.0 : HUGE_VAL;
+    } else if (result.ec != std::errc()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<qint64> parseInteger(QStringView text)
+{
+    std::string s = trimmedLatin1(text);
+    if (!s.empty() && s[0] == '+')
+        s.erase(0, 1);
+    if (s.empty() || s[0] == '+')
+        return std::nullopt;
+    long long value = 0;
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), value, 10);
+    if (result.ec != std::errc() || result.ptr != s.data() + s.size())
+        return std::nullopt;
+    return qint64(value);
+}
+
+QString columnLetters(int column)
+{
+    QString out;
+    while (column > 0) {
+        const int rest = (column - 1) % 26;
+        out.prepend(QChar(u'A' + rest));
+        column = (column - 1) / 26;
+    }
+    return out;
+}
+
+int compareTextsNormalised(const QString &a, const QString &b)
+{
+    return a.toLower().compare(b.toLower(), Qt::CaseSensitive);
+}
+
+} // namespace shell::textforms

@@ -1,0 +1,296 @@
+// Documents read back the way a customer's reader sees them: text, page, link, QR code, colours.
+#include <invoicing/InvoicePdf.h>
+
+#include <shell/Errors.h>
+
+#include <testsupport/RunTask.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace invoicing;
+using testsupport::runTask;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("<timed out>");
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+struct Pdf
+{
+    QTemporaryDir dir;
+    QString path;
+    QByteArray bytes;
+
+    explicit Pdf(const QByteArray &data) : bytes(data)
+    {
+        path = dir.filePath(QStringLiteral("doc.pdf"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(data);
+    }
+    QString text() const { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}); }
+    QString rawText() const { return run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")}); }
+    QString info() const { return run(QStringLiteral("pdfinfo"), {path}); }
+    QImage page(int dpi) const
+    {
+        const QString prefix = dir.filePath(QStringLiteral("page"));
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), path, prefix});
+        return QImage(prefix + QStringLiteral(".png"));
+    }
+    QString qrText() const
+    {
+        page(300);
+        return run(QStringLiteral("ZXingReader"), {dir.filePath(QStringLiteral("page.png"))});
+    }
+};
+
+const QColor kAccent(0x1E, 0x6F, 0xD9);
+
+InvoicePdfRequest invoiceRequest(InvoiceTemplate layout)
+{
+    InvoicePdfRequest r;
+    r.layout = layout;
+    r.accentColour = kAccent;
+    r.businessNumberLabel = QStringLiteral("ABN");
+    r.settings.businessName = QStringLiteral("Hillside Hay");
+    r.settings.businessNumber = QStringLiteral("12 345 678 901");
+    r.settings.addressLine1 = QStringLiteral("5 Hill St");
+    r.settings.city = QStringLiteral("Orange");
+    r.settings.email = QStringLiteral("hay@example.com");
+    r.clientName = QStringLiteral("Acme Farms");
+    r.clientAddress = QStringLiteral("1 Farm Rd\nBathurst NSW 2795");
+    r.clientBusinessNumber = QStringLiteral("98 765");
+    r.date = QDate(2025, 3, 5);
+    r.number = QStringLiteral("INV-0007");
+    r.lineItems = {{QStringLiteral("Lucerne hay"), 20, QStringLiteral("bales"), 4.5, 9},
+                   {QStringLiteral("Delivery"), 1, QString(), 10, 1},
+                   {QStringLiteral("Straw"), 2.5, QString(), 4, 0},
+                   {QStringLiteral("Oaten hay"), 3, QString(), 5, 0},
+                   {QStringLiteral("Pellets"), 1, QString(), 5, 0}};
+    r.taxEnabled = true;
+    r.taxLabel = QStringLiteral("GST");
+    r.requestedDiscount = 20;
+    r.notes = QStringLiteral("Thank you for your business.");
+    r.paymentInstructions = QStringLiteral("BSB 062-000 Account 1234 5678");
+    r.paymentLinkUserName = QStringLiteral("https://www.PayPal.me/jo/");
+    return r;
+}
+
+TEST(InvoiceDocument, SharedTexts)
+{
+    EXPECT_EQ(formatDateDmy(QDate(2026, 1, 1)), QStringLiteral("01/01/2026"));
+    EXPECT_EQ(formatDateDmy(QDate(2025, 3, 5)), QStringLiteral("05/03/2025"));
+    EXPECT_EQ(moneyText(QStringLiteral("$"), 1234.5), QStringLiteral("$1234.50"));
+    EXPECT_EQ(moneyText(QStringLiteral("$"), -3), QStringLiteral("$-3.00"));
+    EXPECT_EQ(quantityText(2.5, QString()), QStringLiteral("2.50"));
+    EXPECT_EQ(quantityText(3.0, QString()), QStringLiteral("3"));
+    EXPECT_EQ(quantityText(20, QStringLiteral("bales")), QStringLiteral("20 bales"));
+    EXPECT_EQ(templateFromId(QStringLiteral("bold")), InvoiceTemplate::bold);
+    for (const char *id : {"", "Classic", "fancy", "Modern"})
+        EXPECT_EQ(templateFromId(QString::fromLatin1(id)), InvoiceTemplate::classic) << id;
+    EXPECT_EQ(lightTint(QColor(0, 0, 0)), QColor::fromRgbF(0.85f, 0.85f, 0.85f));
+
+    const char *names[] = {"jo", "@jo", "jo/", "https://paypal.me/jo/", "https://www.PAYPAL.ME/jo",
+                           "  paypal.me/@jo  "};
+    for (const char *name : names)
+        EXPECT_EQ(paymentLinkFor(QString::fromLatin1(name), 88),
+                  QStringLiteral("https://paypal.me/jo/88.00"))
+            << name;
+    EXPECT_EQ(paymentLinkFor(QStringLiteral("HTTPS://paypal.me/jo"), 1),
+              QStringLiteral("https://paypal.me/HTTPS%3Apaypal.mejo/1.00"));
+    EXPECT_FALSE(paymentLinkFor(QStringLiteral("   "), 1));
+    EXPECT_FALSE(paymentLinkFor(QStringLiteral("https://paypal.me/"), 1));
+    // A name cannot add a query or fragment to the link.
+    EXPECT_EQ(paymentLinkFor(QStringLiteral("jo?amount=1#x"), 5),
+              QStringLiteral("https://paypal.me/jo%3Famount%3D1%23x/5.00"));
+}
+
+TEST(InvoiceDocument, Totals)
+{
+    struct Case
+    {
+        const char *name;
+        bool tax;
+        bool inclusive;
+        std::vector<InvoiceLineItem> lines;
+        double discount;
+        std::optional<double> givenSubtotal, givenTax;
+        DocumentTotals expected; // discount, subtotal, tax, total
+    };
+    const Case cases[] = {
+        {"tax off", false, false, {{QStringLiteral("a"), 1, {}, 100, 5}}, 10, {}, {}, {10, 100, 0, 90}},
+        {"tax on, discount scales tax", true, false, {{QStringLiteral("a"), 1, {}, 100, 10}}, 20, {}, {}, {20, 100, 8, 88}},
+        {"discount above subtotal", true, false, {{QStringLiteral("a"), 1, {}, 50, 5}}, 80, {}, {}, {50, 50, 0, 0}},
+        {"negative discount", true, false, {{QStringLiteral("a"), 1, {}, 50, 5}}, -4, {}, {}, {0, 50, 5, 55}},
+        {"inclusive prices", true, true, {{QStringLiteral("a"), 1, {}, 110, 10}}, 0, {}, {}, {0, 100, 10, 110}},
+        {"zero subtotal", true, false, {{QStringLiteral("a"), 0, {}, 10, 3}}, 0, {}, {}, {0, 0, 0, 0}},
+        {"stored totals", true, false, {}, 500, 100.0, 10.0, {110, 100, 10, 0}},
+        {"credit lines", true, false, {{QStringLiteral("refund"), 1, {}, -30, 0}}, 5, {}, {}, {0, -30, 0, -30}},
+    };
+    for (const Case &c : cases) {
+        InvoicePdfRequest r;
+        r.taxEnabled = c.tax;
+        r.taxInclusive = c.inclusive;
+        r.lineItems = c.lines;
+        r.requestedDiscount = c.discount;
+        r.givenSubtotal = c.givenSubtotal;
+        r.givenTax = c.givenTax;
+        const DocumentTotals t = documentTotals(r);
+        EXPECT_DOUBLE_EQ(t.discount, c.expected.discount) << c.name;
+        EXPECT_DOUBLE_EQ(t.subtotal, c.expected.subtotal) << c.name;
+        EXPECT_DOUBLE_EQ(t.tax, c.expected.tax) << c.name;
+        EXPECT_DOUBLE_EQ(t.total, c.expected.total) << c.name;
+    }
+}
+
+class EveryTemplate : public ::testing::TestWithParam<InvoiceTemplate>
+{
+};
+
+TEST_P(EveryTemplate, ReadsBackAsOneA4PageWithItsTextLinkAndQrCode)
+{
+    const Pdf pdf(runTask(buildInvoicePdf(invoiceRequest(GetParam()))));
+    // Set BRINDLE_DUMP_DIR to keep the documents for a look.
+    if (const QString dump = qEnvironmentVariable("BRINDLE_DUMP_DIR"); !dump.isEmpty())
+        QFile::copy(pdf.path, dump + QStringLiteral("/template-%1.pdf").arg(storedName(GetParam())));
+    const QString info = pdf.info();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << qPrintable(info);
+
+    const QString text = pdf.text();
+    const QString title = GetParam() == InvoiceTemplate::minimal ? QStringLiteral("TAX INVOICE")
+                                                                 : QStringLiteral("Tax Invoice");
+    for (const QString &expected :
+         {title, QStringLiteral("Hillside Hay"), QStringLiteral("INV-0007"),
+          QStringLiteral("05/03/2025"), QStringLiteral("ABN 12 345 678 901"),
+          QStringLiteral("Acme Farms"), QStringLiteral("ABN: 98 765"), QStringLiteral("20 bales"),
+          QStringLiteral("$4.50"), QStringLiteral("$90.00"), QStringLiteral("2.50"),
+          QStringLiteral("-$20.00"), QStringLiteral("Subtotal after discount"),
+          QStringLiteral("GST"), QStringLiteral("PAYMENT DETAILS"),
+          QStringLiteral("BSB 062-000"), QStringLiteral("PAY ONLINE"),
+          QStringLiteral("Pay now via PayPal"), QStringLiteral("Thank you for your business.")})
+        EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
+    EXPECT_FALSE(pdf.rawText().contains(QStringLiteral("PAID")));
+
+    const DocumentTotals totals = documentTotals(invoiceRequest(GetParam()));
+    const QString link =
+        QStringLiteral("https://paypal.me/jo/") + QString::number(totals.total, 'f', 2);
+    EXPECT_TRUE(pdf.bytes.contains("/URI (" + link.toLatin1() + ")")) << qPrintable(link);
+    EXPECT_TRUE(pdf.qrText().contains(link)) << qPrintable(pdf.qrText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, EveryTemplate,
+                         ::testing::Values(InvoiceTemplate::classic, InvoiceTemplate::modern,
+                                           InvoiceTemplate::minimal, InvoiceTemplate::bold));
+
+bool near(QColor a, QColor b) { return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 12; }
+
+TEST(InvoiceDocument, BandsTintsAndZebraRows)
+{
+    const QImage modern = Pdf(runTask(buildInvoicePdf(invoiceRequest(InvoiceTemplate::modern)))).page(72);
+    ASSERT_FALSE(modern.isNull());
+    EXPECT_TRUE(near(modern.pixelColor(4, 4), kAccent));
+    EXPECT_TRUE(near(modern.pixelColor(590, 4), kAccent));
+
+    const QImage bold = Pdf(runTask(buildInvoicePdf(invoiceRequest(InvoiceTemplate::bold)))).page(72);
+    ASSERT_FALSE(bold.isNull());
+    EXPECT_TRUE(near(bold.pixelColor(6, 420), kAccent));
+    EXPECT_TRUE(near(bold.pixelColor(6, 10), QColor(Qt::white))); // the band starts at the top margin
+    int zebra = 0, tint = 0;
+    for (int y = 0; y < bold.height(); ++y) {
+        const QColor c = bold.pixelColor(300, y);
+        zebra += c == QColor(0xF5, 0xF5, 0xF5);
+        tint += near(c, lightTint(kAccent));
+    }
+    EXPECT_GT(zebra, 20); // rows two and four of five
+    EXPECT_GT(tint, 10);  // the header row
+}
+
+TEST(InvoiceDocument, CustomerReceiptCarriesThePaidStamp)
+{
+    InvoiceRecord record;
+    record.id = QStringLiteral("r1");
+    record.number = QStringLiteral("INV-0002");
+    record.clientName = QStringLiteral("Acme");
+    record.issueDate = QDateTime(QDate(2026, 1, 1), QTime(9, 0));
+    record.subtotal = 100;
+    record.taxAmount = 0;
+    record.discountAmount = 150;
+    record.lineItems = {{QStringLiteral("Work"), 1, {}, 100, 0}};
+    InvoiceSettings settings;
+    settings.paypalMeUsername = QStringLiteral("jo");
+    settings.paymentInstructions = QStringLiteral("Pay to account 1");
+    const Pdf pdf(runTask(buildInvoicePdfFromRecord(record, {QStringLiteral("ABN"), QStringLiteral("$"), QStringLiteral("GST")},
+                                                     true, settings.receiptHeading, settings,
+                                                     {}, kAccent)));
+    const QString text = pdf.text();
+    // The stamp is rotated: read it in content order, as a reader's search does.
+    EXPECT_TRUE(pdf.rawText().contains(QStringLiteral("PAID"))) << qPrintable(pdf.rawText());
+    EXPECT_TRUE(text.contains(QStringLiteral("Tax Invoice")));
+    EXPECT_TRUE(text.contains(QStringLiteral("01/01/2026")));
+    EXPECT_TRUE(text.contains(QStringLiteral("$0.00")));
+    EXPECT_FALSE(text.contains(QStringLiteral("PAYMENT DETAILS")));
+    EXPECT_FALSE(text.contains(QStringLiteral("PAY ONLINE")));
+    EXPECT_FALSE(text.contains(QStringLiteral("GST")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Subtotal")));
+}
+
+TEST(InvoiceDocument, LongDocumentsShrinkRatherThanLoseLines)
+{
+    InvoicePdfRequest r = invoiceRequest(InvoiceTemplate::classic);
+    r.lineItems.clear();
+    for (int i = 1; i <= 30; ++i)
+        r.lineItems.push_back({QStringLiteral("Line item number %1").arg(i), 1, {}, double(i), 0});
+    const Pdf pdf(runTask(buildInvoicePdf(r)));
+    EXPECT_TRUE(pdf.info().contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const QString text = pdf.text();
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("Line item number %1 ").arg(i))) << i;
+
+    for (int i = 31; i <= 200; ++i)
+        r.lineItems.push_back({QStringLiteral("Line item number %1").arg(i), 1, {}, double(i), 0});
+    EXPECT_THROW(runTask(buildInvoicePdf(r)), shell::StateError);
+}
+
+TEST(InvoiceDocument, BadLogoAndCreditNotesStillMakeADocument)
+{
+    InvoicePdfRequest r = invoiceRequest(InvoiceTemplate::modern);
+    r.logoBytes = QByteArray("definitely not an image");
+    r.lineItems = {{QStringLiteral("Refund"), 1, {}, -40, 0}};
+    r.requestedDiscount = 5;
+    const Pdf pdf(runTask(buildInvoicePdf(r)));
+    EXPECT_TRUE(pdf.text().contains(QStringLiteral("$-40.00")));
+
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(QColor(0x22, 0xAA, 0x44));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    for (LogoPosition position : {LogoPosition::left, LogoPosition::center, LogoPosition::right}) {
+        InvoicePdfRequest withLogo = invoiceRequest(InvoiceTemplate::classic);
+        withLogo.logoBytes = png;
+        withLogo.logoPosition = position;
+        const QImage page = Pdf(runTask(buildInvoicePdf(withLogo))).page(72);
+        int green = 0;
+        for (int y = 30; y < 130; ++y)
+            for (int x = 30; x < 565; ++x)
+                green += near(page.pixelColor(x, y), QColor(0x22, 0xAA, 0x44));
+        EXPECT_GT(green, 1000) << int(position);
+    }
+}
+
+} // namespace
