@@ -27,8 +27,10 @@ QString EngineProject::resolve(const QString &path)
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + path);
 }
 
-PluginRegistrar::PluginRegistrar(QString pluginName, BinaryMessenger *messenger, QWidget *view)
-    : m_name(std::move(pluginName)), m_messenger(messenger), m_view(view)
+PluginRegistrar::PluginRegistrar(QString pluginName, BinaryMessenger *messenger, QWidget *view,
+                                 std::vector<std::string> engineArguments)
+    : m_name(std::move(pluginName)), m_messenger(messenger), m_view(view),
+      m_arguments(std::move(engineArguments))
 {
 }
 
@@ -133,7 +135,8 @@ PluginRegistrar *Engine::registrarForPlugin(const QString &pluginName)
     auto &slot = m_registrars[pluginName];
     if (!slot) {
         slot = std::make_unique<PluginRegistrar>(pluginName, m_messenger.get(),
-                                                 m_host ? m_host->rootView() : nullptr);
+                                                 m_host ? m_host->rootView() : nullptr,
+                                                 m_project.entrypointArguments);
         m_registrarOrder.push_back(pluginName);
     }
     return slot.get();

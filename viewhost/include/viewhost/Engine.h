@@ -36,15 +36,18 @@ struct VIEWHOST_EXPORT EngineProject
     static QString resolve(const QString &path);
 };
 
-// A plug-in's handle on the engine: the messenger for its channels and the view.
+// A plug-in's handle on the engine: the messenger for its channels, the view and the arguments
+// the engine was started with (the module's arguments; the deep-link plug-in reads them).
 class VIEWHOST_EXPORT PluginRegistrar
 {
 public:
-    PluginRegistrar(QString pluginName, BinaryMessenger *messenger, QWidget *view);
+    PluginRegistrar(QString pluginName, BinaryMessenger *messenger, QWidget *view,
+                    std::vector<std::string> engineArguments = {});
 
     const QString &pluginName() const { return m_name; }
     BinaryMessenger *messenger() const { return m_messenger; }
     QWidget *view() const { return m_view; }
+    const std::vector<std::string> &engineArguments() const { return m_arguments; }
 
     // Objects a plug-in owns for the engine's life (its channel state); destroyed with the
     // registrar.
@@ -54,6 +57,7 @@ private:
     QString m_name;
     QPointer<BinaryMessenger> m_messenger;
     QPointer<QWidget> m_view;
+    std::vector<std::string> m_arguments;
     std::vector<std::unique_ptr<QObject>> m_owned;
 };
 

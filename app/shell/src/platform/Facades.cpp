@@ -185,6 +185,21 @@ QCoro::Task<QByteArray> PdfRaster::renderPage(int handle, int page, double scale
     co_return v.toByteArray();
 }
 
+QCoro::Task<QByteArray> PdfRaster::renderPageAtSize(int handle, int page, QSize size,
+                                                    RasterFormat format, int quality)
+{
+    QVariantMap args;
+    args.insert(QStringLiteral("handle"), handle);
+    args.insert(QStringLiteral("page"), page);
+    args.insert(QStringLiteral("width"), size.width());
+    args.insert(QStringLiteral("height"), size.height());
+    args.insert(QStringLiteral("format"),
+                format == RasterFormat::Png ? QStringLiteral("png") : QStringLiteral("jpeg"));
+    args.insert(QStringLiteral("quality"), quality);
+    const QVariant v = co_await call(platform::channels::kPdfRaster, QStringLiteral("render"), args);
+    co_return v.toByteArray();
+}
+
 QCoro::Task<void> PdfRaster::close(int handle)
 {
     QVariantMap args;

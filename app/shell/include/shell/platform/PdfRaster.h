@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -25,7 +26,9 @@ struct PdfDocumentInfo
 // Channel "brindlecourt/pdf_raster":
 //   open {bytes} or {path} -> {handle, pages: [{width, height}]}
 //   render {handle, page (0-based), scale, format: "png"|"jpeg", quality} -> bytes
+//   render {handle, page, width, height, format, quality} -> bytes (that many pixels)
 //   close {handle}
+// A render that gives no image answers null (empty bytes here); callers leave the page out.
 class PdfRaster
 {
 public:
@@ -34,6 +37,9 @@ public:
     // scale 1.0 renders one pixel per point (72 dpi).
     static QCoro::Task<QByteArray> renderPage(int handle, int page, double scale,
                                               RasterFormat format, int quality = 90);
+    // Renders to exactly size pixels (4 x 200 by 4 x 500 for an OCR image of a 200 x 500 page).
+    static QCoro::Task<QByteArray> renderPageAtSize(int handle, int page, QSize size,
+                                                    RasterFormat format, int quality = 90);
     static QCoro::Task<void> close(int handle);
 
     // Opens, renders every page and closes again.

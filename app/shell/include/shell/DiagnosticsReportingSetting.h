@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shell/PreferenceFiles.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+namespace shell {
+
+// The opt-in to automatic diagnostic reports after a crash; off until the file says otherwise.
+// It starts at its default and, once created, loads the stored choice without being waited for;
+// listeners hear of every change of state.
+class DiagnosticsReportingSetting : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DiagnosticsReportingSetting(QObject *parent = nullptr);
+
+    bool state() const { return m_state; }
+
+    // Reads the file; a stored value becomes the state. A choice made meanwhile is newer than the
+    // file and is kept.
+    QCoro::Task<void> load();
+    // The state changes at once; then the choice is written (write errors are ignored).
+    QCoro::Task<void> setEnabled(bool value);
+
+Q_SIGNALS:
+    void stateChanged(bool value);
+
+private:
+    static QCoro::Task<void> loadInto(QPointer<DiagnosticsReportingSetting> setting);
+    void setState(bool value);
+
+    bool m_state = false;
+    quint64 m_choices = 0; // choices made so far, to tell a load that it is out of date
+};
+
+} // namespace shell

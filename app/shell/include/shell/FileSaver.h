@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace shell {
+
+// Hands the user files: every file goes into the Downloads folder (the documents folder when the
+// platform has none) under a name that never replaces an existing file. Stateless; every call
+// looks the folders up again. Write failures reach the caller.
+class FileSaver
+{
+public:
+    // The name a file gets when cleaning leaves nothing of the one asked for.
+    static QString defaultFileName() { return QStringLiteral("download"); }
+
+    // The Downloads folder, else the documents folder.
+    static QString downloadsFolder();
+
+    // Writes the bytes into the Downloads folder; returns the path written. The MIME type and
+    // title are for platforms with a share sheet and are not used on the desktop.
+    static QString saveBytesToDownloads(const QByteArray &bytes, const QString &fileName,
+                                        const QString &mimeType = {}, const QString &title = {});
+
+    // The same into a sub-folder (created when missing; a name that cleans to nothing means the
+    // Downloads folder itself).
+    static QString writeBytesToDownloads(const QByteArray &bytes, const QString &fileName,
+                                         const QString &subFolder);
+
+    // A free path in the folder for the name: the name itself, else "stem (2).ext",
+    // "stem (3).ext" and so on, split at the last dot.
+    static QString uniqueDownloadFile(const QString &folder, const QString &fileName);
+
+    // Puts the link on the clipboard; the desktop hands no e-mail to a mail program, so the
+    // answer is false and the caller asks the user to paste the link.
+    static bool shareLinkByEmail(const QString &link, const QString &subject = {});
+};
+
+// The nine characters that cannot stand in a file name become "_", and trailing spaces and dots
+// go. The result may be empty.
+QString sanitizeFileName(const QString &text);
+
+} // namespace shell

@@ -1,0 +1,37 @@
+#pragma once
+
+// The failures of sign-in and of authorised requests, within the shell's error hierarchy.
+// Time-outs and transport failures are the shell's own TimeoutError and TransportError, so the
+// lost-response rules can tell them from an answer.
+
+#include "shell/Errors.h"
+
+namespace shell::auth {
+
+using TimeoutError = shell::TimeoutError;
+using TransportError = shell::TransportError;
+
+// A failure of sign-in or of a token exchange; its text is the message itself
+// ("Google token refresh failed: …", "Sign-in timed out." aside, which is a TimeoutError).
+class AuthError : public shell::AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// Nobody is signed in, or a sign-out overtook the operation.
+class NotSignedInError : public AuthError
+{
+public:
+    NotSignedInError() : AuthError(QStringLiteral("Not signed in.")) {}
+};
+
+// A sign-in overtaken by a sign-out or by a newer sign-in. Screens end their busy state and show
+// nothing: the user already moved on.
+class SignInSupersededError : public AuthError
+{
+public:
+    SignInSupersededError() : AuthError(QStringLiteral("Sign-in was superseded.")) {}
+};
+
+} // namespace shell::auth

@@ -1,0 +1,30 @@
+#pragma once
+
+// The few line icons the shared controls draw themselves, as paths in a 24 x 24 box, so they
+// scale cleanly and take any colour.
+
+#include <QColor>
+#include <QIcon>
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+namespace shell {
+
+enum class IconShape {
+    Check,
+    CheckCircle,
+    CircleOutline,
+    ArrowUp,
+    ArrowDown,
+    ArrowLeft,
+    ArrowRight,
+};
+
+QPainterPath iconPath(IconShape shape);
+void paintIcon(QPainter &painter, IconShape shape, const QRectF &box, const QColor &colour);
+// An icon of the shape in one colour, for controls that take a QIcon.
+QIcon makeIcon(IconShape shape, const QColor &colour, int size = 24);
+
+} // namespace shell

@@ -1,0 +1,39 @@
+#include "shell/ReceiptAssistantSetting.h"
+
+namespace shell {
+
+ReceiptAssistantSetting::ReceiptAssistantSetting(QObject *parent) : QObject(parent)
+{
+    // Not awaited: the setting shows its default until the file has been read.
+    loadInto(QPointer<ReceiptAssistantSetting>(this));
+}
+
+QCoro::Task<void> ReceiptAssistantSetting::load()
+{
+    co_await loadInto(QPointer<ReceiptAssistantSetting>(this));
+}
+
+QCoro::Task<void> ReceiptAssistantSetting::loadInto(QPointer<ReceiptAssistantSetting> setting)
+{
+    const quint64 choicesBefore = setting ? setting->m_choices : 0;
+    const auto stored = co_await readReceiptAssistantPreference();
+    if (setting && stored && setting->m_choices == choicesBefore)
+        setting->setState(*stored);
+}
+
+QCoro::Task<void> ReceiptAssistantSetting::setEnabled(bool value)
+{
+    ++m_choices;
+    setState(value);
+    co_await writeReceiptAssistantPreference(value);
+}
+
+void ReceiptAssistantSetting::setState(bool value)
+{
+    if (m_state == value)
+        return;
+    m_state = value;
+    Q_EMIT stateChanged(value);
+}
+
+} // namespace shell

@@ -1,0 +1,58 @@
+#include "shell/auth/OAuthTokens.h"
+
+#include "shell/auth/AuthErrors.h"
+#include "shell/auth/JsonReply.h"
+
+#include <cmath>
+
+namespace shell::auth {
+
+nlohmann::ordered_json checkTokenResponse(const http::HttpResponse &response, const QString &step)
+{
+    nlohmann::ordered_json reply = parseJsonObject(response);
+    if (response.status == 200)
+        return reply;
+    QString message;
+    if (reply.contains("error_description"))
+        message = jsonText(reply["error_description"]);
+    else if (reply.contains("error"))
+        message = jsonText(reply["error"]);
+    else
+        message = decodeResponseText(response);
+    throw AuthError(QStringLiteral("Google token %1 failed: %2").arg(step, message));
+}
+
+namespace {
+std::optional<QString> optionalText(const nlohmann::ordered_json &reply, const char *key,
+                                    const QString &step)
+{
+    if (!reply.contains(key) || reply[key].is_null())
+        return std::nullopt;
+    if (!reply[key].is_string())
+        throw AuthError(QStringLiteral("Google token %1 reply has a malformed \"%2\".")
+                            .arg(step, QLatin1String(key)));
+    return QString::fromStdString(reply[key].get<std::string>());
+}
+} // namespace
+
+OAuthTokens tokensFromReply(const nlohmann::ordered_json &reply, const QString &step,
+                            bool withIdToken)
+{
+    OAuthTokens tokens;
+    const std::optional<QString> access = optionalText(reply, "access_token", step);
+    if (!access)
+        throw AuthError(
+            QStringLiteral("Google token %1 reply has no \"access_token\".").arg(step));
+    tokens.accessToken = *access;
+    if (!reply.contains("expires_in") || !reply["expires_in"].is_number())
+        throw AuthError(QStringLiteral("Google token %1 reply has no \"expires_in\".").arg(step));
+    // Google answers whole seconds; a fraction is dropped so the token is never held too long.
+    tokens.lifetime = std::chrono::seconds(
+        static_cast<long long>(std::floor(reply["expires_in"].get<double>())));
+    tokens.refreshToken = optionalText(reply, "refresh_token", step);
+    if (withIdToken)
+        tokens.idToken = optionalText(reply, "id_token", step);
+    return tokens;
+}
+
+} // namespace shell::auth

@@ -1,0 +1,11 @@
+#include "shell/widgets/ControlTimings.h"
+
+namespace shell {
+
+ControlTimings &controlTimings()
+{
+    static ControlTimings timings;
+    return timings;
+}
+
+} // namespace shell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace cloudkit {
+
+// The cloud project's web-app registration. Holds the API key: never log or show it.
+struct AppOptions
+{
+    QString apiKey;
+    QString appId; // "1:<sender id>:web:<hex id>"
+    QString messagingSenderId;
+    QString projectId;
+    QString authDomain;
+    QString storageBucket;
+
+    bool operator==(const AppOptions &) const = default;
+};
+
+// The options this build was configured with (the BRINDLE_CLOUD_* cache variables).
+AppOptions buildOptions();
+
+} // namespace cloudkit

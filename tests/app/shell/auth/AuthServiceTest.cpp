@@ -1,0 +1,201 @@
+#include "AuthFixture.h"
+
+#include <shell/auth/AuthErrors.h>
+#include <shell/auth/RefreshTokenStore.h>
+
+#include <firebase_auth/FirebaseAuthPlugin.h>
+
+#include <testsupport/RunTask.h>
+
+using namespace shell::auth;
+using testsupport::runTask;
+using testsupport::waitUntil;
+
+namespace authtest {
+namespace {
+
+QStringList keys(const QList<QPair<QString, QString>> &pairs)
+{
+    QStringList out;
+    for (const auto &p : pairs)
+        out << p.first;
+    return out;
+}
+
+class AuthServiceTest : public AuthFixture
+{
+protected:
+    // A previous run left a refresh token behind.
+    void storeRefreshTokenOfEarlierRun()
+    {
+        oauth.addRefreshToken(QStringLiteral("1//earlier-run"));
+        keychain.insert(QString::fromLatin1(kRefreshTokenKey), QStringLiteral("1//earlier-run"));
+    }
+    QString storedRefreshToken() const
+    {
+        return keychainValue(QString::fromLatin1(kRefreshTokenKey));
+    }
+};
+
+TEST_F(AuthServiceTest, SilentRefreshKeepsOrReplacesTheStoredRefreshToken)
+{
+    storeRefreshTokenOfEarlierRun();
+    auto service = makeService();
+    const QString refreshed = runTask(service->getAccessToken());
+    EXPECT_EQ(refreshed, oauth.lastAccessToken());
+    EXPECT_EQ(oauth.refreshCount, 1);
+    EXPECT_EQ(keys(oauth.lastTokenForm),
+              (QStringList{"client_id", "client_secret", "refresh_token", "grant_type"}));
+    EXPECT_EQ(storedRefreshToken(), QStringLiteral("1//earlier-run"));
+    EXPECT_TRUE(log.any(QStringLiteral("Auth: token requested — starting new refresh "
+                                       "(cached=false, expiry=null). Trigger:\n")));
+    EXPECT_TRUE(log.any(QStringLiteral("Auth: Windows — refreshing access token silently")));
+    EXPECT_TRUE(log.any(QStringLiteral("Auth: Windows — silent refresh succeeded")));
+
+    // Cached now: no second refresh.
+    EXPECT_EQ(runTask(service->getAccessToken()), refreshed);
+    EXPECT_EQ(oauth.refreshCount, 1);
+
+    oauth.rotateRefreshTokenOnRefresh = true;
+    service->setCachedToken(std::nullopt, std::nullopt);
+    runTask(service->getAccessToken());
+    EXPECT_NE(storedRefreshToken(), QStringLiteral("1//earlier-run"));
+    EXPECT_TRUE(storedRefreshToken().startsWith(QStringLiteral("1//fake-refresh-")));
+}
+
+TEST_F(AuthServiceTest, TokensWithinTheSixtySecondMarginAreRefreshed)
+{
+    storeRefreshTokenOfEarlierRun();
+    auto service = makeService();
+    service->setCachedToken(QStringLiteral("cached"), QDateTime::currentDateTime().addSecs(61));
+    EXPECT_EQ(runTask(service->getAccessToken()), QStringLiteral("cached"));
+    EXPECT_EQ(oauth.refreshCount, 0);
+    service->setCachedToken(QStringLiteral("cached"), QDateTime::currentDateTime().addSecs(60));
+    EXPECT_NE(runTask(service->getAccessToken()), QStringLiteral("cached"));
+    EXPECT_EQ(oauth.refreshCount, 1);
+}
+
+TEST_F(AuthServiceTest, ConcurrentCallersShareOneRefresh)
+{
+    storeRefreshTokenOfEarlierRun();
+    oauth.http().faults().latencyMs = 100;
+    auto service = makeService();
+    auto first = service->getAccessToken();
+    auto second = service->getAccessToken();
+    const QString a = runTask(std::move(first));
+    const QString b = runTask(std::move(second));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(oauth.refreshCount, 1);
+    EXPECT_EQ(log.count(QStringLiteral("Auth: token requested — starting new refresh")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Auth: token requested — sharing in-flight refresh")), 1);
+}
+
+TEST_F(AuthServiceTest, FailedRefreshesReachTheCallerAndTheNextCallStartsAfresh)
+{
+    auto service = makeService();
+    try {
+        runTask(service->getAccessToken());
+        FAIL() << "a token without a refresh token";
+    } catch (const NotSignedInError &e) {
+        EXPECT_STREQ(e.what(), "Not signed in.");
+    }
+    keychain.insert(QString::fromLatin1(kRefreshTokenKey), QStringLiteral("1//revoked"));
+    try {
+        runTask(service->getAccessToken());
+        FAIL() << "a token from a revoked refresh token";
+    } catch (const AuthError &e) {
+        EXPECT_STREQ(e.what(), "Google token refresh failed: Token has been expired or revoked.");
+    }
+    EXPECT_EQ(storedRefreshToken(), QStringLiteral("1//revoked")); // not removed
+    EXPECT_EQ(log.count(QStringLiteral("Auth: token requested — starting new refresh")), 2);
+}
+
+TEST_F(AuthServiceTest, RefreshIsBoundedAndKeepsTheStaleCache)
+{
+    storeRefreshTokenOfEarlierRun();
+    oauth.http().faults().latencyMs = 1000;
+    AuthTimings timings;
+    timings.refreshBound = std::chrono::milliseconds(100);
+    auto service = makeService({}, timings);
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(10);
+    service->setCachedToken(QStringLiteral("stale"), stale);
+    EXPECT_THROW(runTask(service->getAccessToken()), TimeoutError);
+    // Still the stale values; the next call tries again.
+    oauth.http().clearFaults();
+    EXPECT_NE(runTask(service->getAccessToken()), QStringLiteral("stale"));
+}
+
+TEST_F(AuthServiceTest, ARefreshThatEndsAfterSignOutKeepsNothing)
+{
+    auto service = makeService();
+    signInFully(*service);
+    oauth.rotateRefreshTokenOnRefresh = true;
+    oauth.http().faults().pathPrefix = QStringLiteral("/token");
+    oauth.http().faults().latencyMs = 200;
+    service->setCachedToken(std::nullopt, std::nullopt);
+
+    auto pending = service->getAccessToken();
+    ASSERT_TRUE(waitUntil([this] { return oauth.refreshCount == 1; }));
+    runTask(service->signOut());
+    EXPECT_THROW(runTask(std::move(pending)), NotSignedInError);
+
+    // The rotated refresh token and the new access token were dropped.
+    EXPECT_FALSE(keychain.contains(QString::fromLatin1(kRefreshTokenKey)));
+    EXPECT_FALSE(service->currentUser());
+    EXPECT_THROW(runTask(service->getAccessToken()), NotSignedInError);
+}
+
+TEST_F(AuthServiceTest, SignOutClearsEverythingAndAnnouncesNoUser)
+{
+    auto service = makeService();
+    std::vector<std::optional<CrashReportUser>> crashUsers;
+    service->setCrashReportUserSink(
+        [&crashUsers](std::optional<CrashReportUser> u) { crashUsers.push_back(u); });
+    signInFully(*service);
+    ASSERT_EQ(crashUsers.size(), 1u);
+    EXPECT_EQ(crashUsers[0]->id, QStringLiteral("uid-sam"));
+    EXPECT_EQ(crashUsers[0]->email, QStringLiteral("sam@example.com"));
+
+    runTask(service->signOut());
+    EXPECT_TRUE(keychain.isEmpty()); // refresh token and cloud session both gone
+    EXPECT_FALSE(service->currentUser());
+    ASSERT_EQ(crashUsers.size(), 2u);
+    EXPECT_FALSE(crashUsers[1]);
+    EXPECT_TRUE(log.any(QStringLiteral("Auth: authStateChanges emitted uid=null")));
+    EXPECT_THROW(runTask(service->getAccessToken()), NotSignedInError);
+}
+
+TEST_F(AuthServiceTest, CloudSessionSurvivesARestartAndEndsWhenRevoked)
+{
+    {
+        auto service = makeService();
+        signInFully(*service);
+    }
+    // A new run: a fresh plug-in and facade over the same secure store.
+    authRegistrar = std::make_unique<viewhost::PluginRegistrar>(
+        QStringLiteral("FirebaseAuthPluginCApi"), &messenger, nullptr);
+    messenger.removeHandler(QStringLiteral("brindlecourt/firebase_auth"));
+    FirebaseAuthPluginCApiRegisterWithRegistrar(authRegistrar.get());
+    cloudkit::auth::IdentityConfig config;
+    config.apiKey = QStringLiteral("api-key-1");
+    config.identityEndpoint = identity.endpoint();
+    config.secureTokenEndpoint = identity.endpoint();
+    CloudAuth restarted(config);
+    const auto user = runTask(restarted.initialize());
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->uid, QStringLiteral("uid-sam"));
+    const QString idToken = runTask(restarted.idToken());
+    EXPECT_TRUE(identity.isValidIdToken(idToken));
+
+    identity.revokeSessions();
+    try {
+        runTask(restarted.idToken(true));
+        FAIL() << "an ID token from a revoked session";
+    } catch (const CloudAuthException &e) {
+        EXPECT_EQ(e.code(), QStringLiteral("user-token-expired"));
+    }
+    EXPECT_FALSE(restarted.currentUser());
+}
+
+} // namespace
+} // namespace authtest

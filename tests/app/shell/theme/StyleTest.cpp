@@ -1,0 +1,77 @@
+#include "shell/theme/AppStyle.h"
+#include "shell/theme/AppTheme.h"
+#include "shell/theme/ShadowLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace shell;
+
+TEST(ButtonLooks, TintedFillFollowsTheState)
+{
+    const QColor primary(0, 100, 160);
+    const QColor onSurface = brand::navy;
+    struct Case
+    {
+        ButtonState state;
+        int fillAlpha; // -1: no fill
+    };
+    const Case cases[] = {
+        {{true, false, false, false}, 26},  {{true, false, false, true}, 26},
+        {{true, true, false, false}, 36},   {{true, true, true, false}, 46},
+        {{false, false, false, false}, -1},
+    };
+    for (const Case &c : cases) {
+        const ButtonLook look = tintedButtonLook(primary, onSurface, c.state);
+        if (c.fillAlpha < 0) {
+            EXPECT_FALSE(look.fill.isValid());
+            EXPECT_EQ(look.foreground, withAlpha(onSurface, 0.38));
+            EXPECT_EQ(look.border, withAlpha(onSurface, 0.12));
+        } else {
+            EXPECT_EQ(look.fill, withAlpha(primary, c.fillAlpha / 255.0));
+            EXPECT_EQ(look.foreground, darkenColour(primary, 0.3));
+            EXPECT_EQ(look.border, withAlpha(primary, 0.45));
+        }
+        EXPECT_DOUBLE_EQ(look.borderWidth, 1.2);
+        EXPECT_FALSE(look.gradient);
+    }
+}
+
+TEST(ButtonLooks, GradientButtonDisabledShowsNoGradientAndNoShadow)
+{
+    const QColor primary = appTheme().primary;
+    const ButtonLook live = gradientButtonLook(primary, brand::navy, {true, false, false, false});
+    EXPECT_TRUE(live.gradient);
+    EXPECT_FALSE(live.fill.isValid());
+    EXPECT_EQ(live.foreground, contrastingForeground(primary));
+    const ButtonLook off = gradientButtonLook(primary, brand::navy, {false, false, false, false});
+    EXPECT_FALSE(off.gradient);
+    EXPECT_EQ(off.fill, withAlpha(brand::navy, 0.12));
+    EXPECT_EQ(off.foreground, withAlpha(brand::navy, 0.38));
+
+    AppStyle style;
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(30, 30, 30, 30);
+    auto *button = new QPushButton(QStringLiteral("Continue"));
+    layout->addWidget(button);
+    button->setStyle(&style);
+    setButtonKind(button, ButtonKind::Gradient);
+    host.show();
+    ShadowLayer *layer = ShadowLayer::of(button);
+    ASSERT_NE(layer, nullptr);
+    layer->refresh();
+    EXPECT_TRUE(layer->isVisible());
+    // The shadow reaches past the button's edges, under it.
+    EXPECT_TRUE(layer->geometry().contains(button->geometry()));
+    EXPECT_GT(layer->geometry().bottom(), button->geometry().bottom());
+    button->setEnabled(false);
+    EXPECT_FALSE(layer->isVisible());
+    button->setEnabled(true);
+    setButtonKind(button, ButtonKind::Tinted);
+    layer->refresh();
+    EXPECT_FALSE(layer->isVisible());
+    button->setStyle(nullptr);
+}

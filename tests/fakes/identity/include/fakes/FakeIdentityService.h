@@ -1,0 +1,49 @@
+#pragma once
+
+#include "fakes/LoopbackHttpServer.h"
+
+#include <QSet>
+
+#include <functional>
+
+namespace fakes {
+
+// Paths: "/v1/accounts:signInWithIdp" and "/v1/token", both with "?key=<apiKey>". One account.
+class FakeIdentityService
+{
+public:
+    explicit FakeIdentityService(QString apiKey);
+
+    LoopbackHttpServer &http() { return m_http; }
+    QUrl endpoint() const { return m_http.url(QStringLiteral("/")); }
+
+    // Decides whether a Google access token is genuine (all non-empty tokens by default).
+    std::function<bool(const QString &)> acceptGoogleToken;
+
+    QString uid = QStringLiteral("uid-sam");
+    QString email = QStringLiteral("sam@example.com");
+    QString displayName = QStringLiteral("Sam Trader");
+    int expiresIn = 3600;
+
+    int signInCount = 0;
+    int refreshCount = 0;
+    QString lastGoogleAccessToken;
+    QString lastGoogleIdToken;
+
+    bool isValidIdToken(const QString &token) const { return m_idTokens.contains(token); }
+    // Refresh tokens stop working, as when the account is disabled or the session revoked.
+    void revokeSessions() { m_refreshTokens.clear(); }
+
+private:
+    FakeResponse signInWithIdp(const FakeRequest &request);
+    FakeResponse refresh(const FakeRequest &request);
+    QString issueIdToken();
+
+    LoopbackHttpServer m_http;
+    QString m_apiKey;
+    QSet<QString> m_idTokens;
+    QSet<QString> m_refreshTokens;
+    int m_serial = 0;
+};
+
+} // namespace fakes

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace screenshot {
+
+// One picture: a name (the PNG's base name), what it shows, and how to build it.
+struct Shot
+{
+    QString name;
+    QString description;
+    std::function<QWidget *()> build;
+};
+
+// Every picture the tool knows, in the order they are rendered. New screens add themselves here.
+const std::vector<Shot> &shots();
+
+} // namespace screenshot
