@@ -1,6 +1,7 @@
 #pragma once
 
 #include <shell/Enums.h>
+#include <shell/RegionConfig.h>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -30,6 +31,8 @@ struct DemoDriveItem
     // The role of the permission for anyone with the link; none while the file is not shared.
     std::optional<QString> anyoneRole;
     std::optional<shell::DistanceUnit> logbookUnit; // "kqrpLogbookUnit"
+    // The business and regional settings, kept under the "kqrp" setting keys live.
+    std::optional<shell::RegionConfig> regionConfig;
 
     bool isFolder() const;
     bool isSpreadsheet() const;
