@@ -4,6 +4,7 @@
 #include "workspace/settings/PropertyLimits.h"
 
 #include <shell/EnumText.h>
+#include <shell/TextForms.h>
 
 #include <algorithm>
 
@@ -71,6 +72,52 @@ QCoro::Task<std::optional<QString>> DriveSettings::findReferenceListsSpreadsheet
 QCoro::Task<void> DriveSettings::markReferenceListsSpreadsheet(QString fileId)
 {
     co_await writeProperties(std::move(fileId), single(pk::kReferenceLists, pk::kTrue));
+}
+
+AppProperties DriveSettings::regionConfigProperties(const shell::RegionConfig &config)
+{
+    AppProperties properties;
+    properties.insert(pk::kBusinessName, config.businessName);
+    properties.insert(pk::kDateFormat, shell::enumName(config.dateFormatPreference));
+    properties.insert(pk::kFyStartMonth, QString::number(config.financialYearStartMonth));
+    properties.insert(pk::kCurrency, config.currencySymbol);
+    properties.insert(pk::kTaxName, config.taxName);
+    properties.insert(pk::kTaxInclusive, config.taxInclusive ? pk::kTrue : pk::kFalse);
+    properties.insert(pk::kTaxRate, shell::textforms::realText(config.defaultTaxRatePercent));
+    properties.insert(pk::kBusinessNumberLabel, config.businessNumberLabel);
+    return properties;
+}
+
+QCoro::Task<void> DriveSettings::writeRegionConfig(QString fileId, shell::RegionConfig config)
+{
+    co_await writeProperties(std::move(fileId), regionConfigProperties(config));
+}
+
+QCoro::Task<std::optional<shell::RegionConfig>> DriveSettings::readRegionConfig(
+    std::optional<QString> legacyFileId, std::optional<QString> primaryFileId)
+{
+    const bool primaryGiven = primaryFileId.has_value();
+    std::optional<QString> primary = std::move(primaryFileId);
+    if (!primary)
+        primary = co_await findReferenceListsSpreadsheet();
+    const auto own = shell::RegionConfig::fromProperties(co_await m_store->read(primary));
+    if (own)
+        co_return own;
+
+    std::optional<QString> legacy = std::move(legacyFileId);
+    if (!primaryGiven) {
+        // The ledger of this workspace, not whichever project's ledger Drive lists first.
+        std::optional<DriveFileInfo> ledger;
+        if (m_scope && !m_scope->rootFolderId.isEmpty())
+            ledger = co_await m_drive->findRootSpreadsheetIn(m_scope->rootFolderId);
+        else
+            ledger = co_await m_drive->findRootSpreadsheetAnywhere();
+        legacy = ledger ? std::optional<QString>(ledger->id) : std::nullopt;
+    }
+    const auto moved = shell::RegionConfig::fromProperties(co_await m_store->read(legacy));
+    if (moved && primary)
+        co_await writeRegionConfig(*primary, *moved);
+    co_return moved;
 }
 
 QCoro::Task<std::optional<CashbookExportOptions>> DriveSettings::readCashbookExportOptions(

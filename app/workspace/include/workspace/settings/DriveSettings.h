@@ -6,6 +6,7 @@
 #include "workspace/settings/FilePropertyStore.h"
 
 #include <shell/Enums.h>
+#include <shell/RegionConfig.h>
 
 #include <memory>
 
@@ -46,6 +47,15 @@ public:
     QCoro::Task<std::optional<QString>> findReferenceListsSpreadsheet(
         std::optional<QString> folderId = std::nullopt);
     QCoro::Task<void> markReferenceListsSpreadsheet(QString fileId);
+
+    // Business and regional settings: the primary file's (the Reference Lists spreadsheet,
+    // looked up when not given), else the legacy file's (the ledger; looked up in the
+    // workspace's root when no primary id is given), which are then copied onto the primary
+    // file once. All eight keys are written every time.
+    QCoro::Task<std::optional<shell::RegionConfig>> readRegionConfig(
+        std::optional<QString> legacyFileId, std::optional<QString> primaryFileId);
+    QCoro::Task<void> writeRegionConfig(QString fileId, shell::RegionConfig config);
+    static AppProperties regionConfigProperties(const shell::RegionConfig &config);
 
     // Cashbook export options: the file's, else the legacy file's, which are then copied onto
     // the file once.
