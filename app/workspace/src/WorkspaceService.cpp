@@ -243,13 +243,34 @@ QCoro::Task<void> WorkspaceService::ensureInvoicesTab(QString spreadsheetId)
     // Renaming next to an existing Invoices tab would be refused for the duplicate title.
     if (first && !findTabId(tabs, names::kInvoicesTab)) {
         co_await sheets.renameTabToInvoices(*first, spreadsheetId);
-        co_await sheets.writeRow(header, 1, spreadsheetId, names::kInvoicesTab);
         for (auto &tab : tabs)
             if (tab.second == *first)
                 tab.first = names::kInvoicesTab;
+        // A new tab has fewer columns than the header has cells, and Sheets refuses a write
+        // beyond the grid: the missing columns are added at the end first.
+        co_await widenTab(spreadsheetId, *first, names::kInvoicesTab,
+                          static_cast<int>(header.size()));
+        co_await sheets.writeRow(header, 1, spreadsheetId, names::kInvoicesTab);
     }
     co_await sheets.ensureTabWithHeader(std::move(tabs), header, std::move(spreadsheetId),
                                         names::kInvoicesTab);
+}
+
+QCoro::Task<void> WorkspaceService::widenTab(QString spreadsheetId, qint64 sheetId, QString tab,
+                                             int columns)
+{
+    SpreadsheetGateway &sheets = *m_gateways.spreadsheets;
+    const TabColumnCounts counts = co_await sheets.tabColumnCounts(spreadsheetId);
+    int have = columns;
+    for (const auto &entry : counts)
+        if (entry.first == tab)
+            have = entry.second;
+    if (have >= columns)
+        co_return;
+    QList<DimensionRequest> ops;
+    for (int index = have; index < columns; ++index)
+        ops.append(InsertDimensionRequest{sheetId, SheetDimension::columns, index});
+    co_await sheets.applyDimensionOps(std::move(ops), std::move(spreadsheetId));
 }
 
 QCoro::Task<QString> WorkspaceService::ensureReferenceListsSpreadsheet(QString rootFolderId)

@@ -95,6 +95,7 @@ private:
     QCoro::Task<std::optional<QString>> adoptableSpreadsheetIn(QString rootFolderId);
     QCoro::Task<bool> mayAdopt(QString fileId, QString name);
     QCoro::Task<QString> createRootSpreadsheet(QString rootFolderId);
+    QCoro::Task<void> widenTab(QString spreadsheetId, qint64 sheetId, QString tab, int columns);
     QCoro::Task<void> writeReferenceListTabs(QString spreadsheetId, QStringList categories);
 
     GatewayPair m_gateways;
