@@ -284,7 +284,13 @@ const std::vector<Shot> &shots()
         {QStringLiteral("dialogs"), QStringLiteral("message, confirmation, date picker, snack"),
          dialogsPage},
     };
-    return list;
+    static const std::vector<Shot> all = [] {
+        std::vector<Shot> shots = list;
+        for (const Shot &shot : invoiceShots())
+            shots.push_back(shot);
+        return shots;
+    }();
+    return all;
 }
 
 } // namespace screenshot

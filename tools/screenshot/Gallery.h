@@ -19,4 +19,7 @@ struct Shot
 // Every picture the tool knows, in the order they are rendered. New screens add themselves here.
 const std::vector<Shot> &shots();
 
+// The document templates (tools/screenshot/InvoiceShots.cpp).
+std::vector<Shot> invoiceShots();
+
 } // namespace screenshot
