@@ -19,4 +19,7 @@ struct Shot
 // Every picture the tool knows, in the order they are rendered. New screens add themselves here.
 const std::vector<Shot> &shots();
 
+// The screens around sign-in and workspace loading (ShellScreens.cpp).
+std::vector<Shot> shellScreenShots();
+
 } // namespace screenshot
