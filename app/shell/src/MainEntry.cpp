@@ -4,6 +4,7 @@
 #include "shell/BuildConfig.h"
 #include "shell/DiagnosticsLog.h"
 #include "shell/ErrorCapture.h"
+#include "shell/diagnostics/DiagnosticsShareHandler.h"
 #include "shell/platform/CloudProject.h"
 
 #include <crashreport/CrashReporter.h>
@@ -83,6 +84,9 @@ int mainEntry(viewhost::ModuleHost *host)
     // steps are already logged.
     installToolkitErrorHook();
     installUncaughtErrorHook();
+    // The desktop has no share sheet: the module itself answers the diagnostics screen's
+    // "Download as .txt" by saving a copy into Downloads.
+    installDiagnosticsShareHandler(host->messenger());
     host->setShutdownHandler([] { DiagnosticsLog::instance().drain(kShutdownLogDrain); });
     launchDetached(startCrashReporting(QPointer<QWidget>(view)), QString());
     return 0;
