@@ -2,6 +2,10 @@
 
 #include "shell/Async.h"
 
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
 namespace shell {
 
 ReferenceListsLoader::ReferenceListsLoader(std::shared_ptr<ReferenceListsCache> cache)
@@ -38,6 +42,9 @@ QCoro::Task<void> ReferenceListsLoader::refreshInBackground(
     std::shared_ptr<ReferenceListsCache> cache, state::Ref ref, QString spreadsheetId,
     ReferenceListsRefresh refresh)
 {
+    // Begin once the build that started this has handed out the cached lists: a refresh that
+    // finished inside that build would invalidate it before its value was ever seen.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     try {
         ReferenceLists lists = co_await refresh(spreadsheetId);
         cache->writeEntry(spreadsheetId, lists);
