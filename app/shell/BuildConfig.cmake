@@ -4,6 +4,8 @@
 # --- Application ---
 set(BRINDLE_APP_VERSION "1.0.0+2" CACHE STRING "Version text of the application")
 set(BRINDLE_BUILD_COMMIT "" CACHE STRING "Commit the build was made from (empty: ask git)")
+set(BRINDLE_PRODUCT_WEBSITE "https://brindlecourt.app" CACHE STRING
+    "The product's web site (its privacy page is <site>/privacy.html)")
 
 # --- Crash reporting ---
 set(BRINDLE_CRASH_REPORT_DSN "" CACHE STRING
@@ -40,6 +42,7 @@ endfunction()
 
 brindle_c_string(BC_APP_VERSION "${BRINDLE_APP_VERSION}")
 brindle_c_string(BC_BUILD_COMMIT "${_brindle_build_commit}")
+brindle_c_string(BC_PRODUCT_WEBSITE "${BRINDLE_PRODUCT_WEBSITE}")
 brindle_c_string(BC_CRASH_REPORT_DSN "${BRINDLE_CRASH_REPORT_DSN}")
 brindle_c_string(BC_CLOUD_API_KEY "${BRINDLE_CLOUD_API_KEY}")
 brindle_c_string(BC_CLOUD_APP_ID "${BRINDLE_CLOUD_APP_ID}")

@@ -26,13 +26,15 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
         qrequest.setRawHeader(header.first, header.second);
     qrequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
+    // Known limit: when a connection drops before the answer, Qt's network manager sends the
+    // request once more on its own (POSTs included), so a lost answer can hide a second apply.
     auto body = std::make_unique<QBuffer>();
     body->setData(request.body);
     body->open(QIODevice::ReadOnly);
     QNetworkReply *raw = m_manager.sendCustomRequest(qrequest, request.method, body.get());
+    body.release()->setParent(raw);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         raw, [](QNetworkReply *r) { r->deleteLater(); });
-    body.release()->setParent(raw);
 
     bool timedOut = false;
     QTimer timer;
@@ -49,11 +51,10 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (timedOut)
-        throw TimeoutError(QStringLiteral("no answer within %1 ms for %2 %3")
-                               .arg(m_timeout.count())
-                               .arg(QString::fromLatin1(request.method), request.url.toString()));
+        throw TimeoutError(QStringLiteral("No response from %1").arg(request.url.toString()),
+                           m_timeout);
     if (!status.isValid())
-        throw TransportError(raw->errorString());
+        throw TransportError(raw->errorString(), request.url.toString());
 
     HttpResponse response;
     response.status = status.toInt();

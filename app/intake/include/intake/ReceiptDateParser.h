@@ -2,7 +2,7 @@
 
 // Reads the dates printed on receipts, typed into the form and stored in the cashbook.
 
-#include "intake/DateFormatPreference.h"
+#include "shell/Enums.h"
 
 #include <QDate>
 #include <QString>

@@ -4,7 +4,7 @@
 // merchant it belongs to, its date and its total, plus every word that looks like one of them as
 // a tappable candidate. Pure computation.
 
-#include "intake/DateFormatPreference.h"
+#include "shell/Enums.h"
 #include "intake/MerchantDetectionSettings.h"
 #include "intake/OcrRecords.h"
 

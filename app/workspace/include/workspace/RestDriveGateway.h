@@ -21,8 +21,9 @@ public:
                               QString rootUrl = QString::fromLatin1(
                                   googleapis::DriveClient::kDefaultRoot));
 
-    QCoro::Task<QList<DriveItem>> listFilesInFolder(QString folderId, DriveListOrder order,
-                                                    bool descending) override;
+    QCoro::Task<QList<DriveItem>> listFilesInFolder(
+        QString folderId, DriveListOrder order = DriveListOrder::modifiedTime,
+        bool descending = true) override;
     QCoro::Task<QString> uploadFile(QByteArray bytes, QString name, QString mimeType,
                                     QString parentId) override;
     QCoro::Task<QByteArray> downloadFile(QString fileId) override;

@@ -32,14 +32,14 @@ public:
     QCoro::Task<QList<TabProperties>> listTabProperties(QString spreadsheetId) override;
     QCoro::Task<QString> createSpreadsheet(QStringList tabTitles, QString title) override;
     QCoro::Task<void> ensureTabWithHeader(TabIds existing, CellRow header, QString spreadsheetId,
-                                          QString tab, int headerRowNumber) override;
+                                          QString tab, int headerRowNumber = 1) override;
     QCoro::Task<void> deleteTab(qint64 sheetId, QString spreadsheetId) override;
     QCoro::Task<void> renameTabToInvoices(qint64 sheetId, QString spreadsheetId) override;
     QCoro::Task<void> setTabIndexes(QList<QPair<qint64, int>> indexes,
                                     QString spreadsheetId) override;
     QCoro::Task<void> appendRows(CellRows rows, QString spreadsheetId, QString tab) override;
     QCoro::Task<void> appendRow(CellRow row, QString spreadsheetId, QString tab,
-                                QString startCell) override;
+                                QString startCell = QStringLiteral("A1")) override;
     QCoro::Task<void> writeRow(CellRow row, int rowNumber, QString spreadsheetId,
                                QString tab) override;
     QCoro::Task<void> writeCell(int column, int rowNumber, QString spreadsheetId, QString tab,

@@ -1,0 +1,53 @@
+#pragma once
+
+// The project's business and regional preferences: how dates are written, when the financial
+// year starts, the currency symbol, the sales tax and the business number label. Stored as
+// eight text properties on the project's Reference Lists spreadsheet (fromProperties reads
+// them); nearly every screen and rule reads the record.
+
+#include "shell/Enums.h"
+
+#include <QMap>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+namespace shell {
+
+// A file's property map as Drive gives it: key -> text, where a key may be present without a
+// value.
+using FilePropertyMap = QMap<QString, std::optional<QString>>;
+
+struct RegionConfig
+{
+    QString businessName;
+    DateFormatPreference dateFormatPreference = DateFormatPreference::dayMonthYear;
+    int financialYearStartMonth = 1; // 1 = January … 12 = December
+    QString currencySymbol = QStringLiteral("$");
+    QString taxName; // empty: tax is not tracked
+    bool taxInclusive = true;
+    double defaultTaxRatePercent = 0;
+    QString businessNumberLabel;
+
+    // The stored keys.
+    static inline const QString kBusinessNameKey = QStringLiteral("kqrpBizName");
+    static inline const QString kDateFormatKey = QStringLiteral("kqrpDateFormat");
+    static inline const QString kFyStartMonthKey = QStringLiteral("kqrpFyStartMonth");
+    static inline const QString kCurrencyKey = QStringLiteral("kqrpCurrency");
+    static inline const QString kTaxNameKey = QStringLiteral("kqrpTaxName");
+    static inline const QString kTaxInclusiveKey = QStringLiteral("kqrpTaxInclusive");
+    static inline const QString kTaxRateKey = QStringLiteral("kqrpTaxRate");
+    static inline const QString kBusinessNumberLabelKey = QStringLiteral("kqrpBizNumLabel");
+
+    // None without properties, or when the date order or the start month is missing or does
+    // not read; every other field falls back to its default.
+    static std::optional<RegionConfig> fromProperties(const std::optional<FilePropertyMap> &props);
+
+    // "RegionConfig(businessName: …, dateFormatPreference: DateFormatPreference.…, …)".
+    QString toString() const;
+    bool operator==(const RegionConfig &other) const;
+    std::size_t hash() const;
+};
+
+} // namespace shell

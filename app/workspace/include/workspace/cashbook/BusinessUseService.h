@@ -1,0 +1,36 @@
+#pragma once
+
+// The "Business %" tab of the Reference Lists spreadsheet: per category the share of its
+// expenses that is business use, in percent.
+
+#include "workspace/SpreadsheetGateway.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace workspace {
+
+// Category name -> percentage, in row order; a later row of the same name replaces the value.
+using BusinessPercentages = QList<QPair<QString, double>>;
+
+class BusinessUseService
+{
+public:
+    explicit BusinessUseService(SpreadsheetGateway &sheets) : m_sheets(sheets) {}
+
+    static inline const QString kTab = QStringLiteral("Business %");
+
+    QCoro::Task<void> ensureTab(QString referenceListsId);
+    // Rows with a blank name, or a value that is empty or no plain decimal number, are
+    // skipped; names are kept untrimmed.
+    QCoro::Task<BusinessPercentages> readPercentages(QString referenceListsId);
+
+    static BusinessPercentages percentagesFromRows(const CellRows &rows);
+
+private:
+    SpreadsheetGateway &m_sheets;
+};
+
+} // namespace workspace

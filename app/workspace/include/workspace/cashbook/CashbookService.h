@@ -1,0 +1,110 @@
+#pragma once
+
+// The cashbook: the workspace's root spreadsheet with one tab per financial year. Resolving and
+// creating year tabs, ordering the tabs, appending entries (with recovery from a lost answer)
+// and reading a year's entries.
+
+#include "shell/RegionConfig.h"
+#include "workspace/DriveGateway.h"
+#include "workspace/SpreadsheetGateway.h"
+#include "workspace/cashbook/CashbookLayout.h"
+#include "workspace/cashbook/CashbookTimings.h"
+#include "workspace/cashbook/CategoryService.h"
+#include "workspace/cashbook/ReceiptEntry.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace workspace {
+
+// What resolving a tab's layout needs besides the tab itself.
+struct CashbookTabContext
+{
+    TabColumnCounts columnCounts;
+    std::optional<QString> taxColumnName; // the current tax name; none when tax is off
+    QString referenceListsId;
+};
+
+class CashbookService
+{
+public:
+    // (legacy file id, primary file id) -> the settings of the primary file, else those of the
+    // legacy file, else none.
+    using RegionConfigReader =
+        std::function<QCoro::Task<std::optional<shell::RegionConfig>>(QString, QString)>;
+
+    // The settings are read through `readRegionConfig`; regionConfigReaderOver gives the
+    // plain reader over a Drive gateway.
+    CashbookService(SpreadsheetGateway &sheets, RegionConfigReader readRegionConfig,
+                    CashbookTimings timings = {});
+    ~CashbookService();
+
+    // The settings from the primary file's properties, else from the legacy file's; nothing
+    // is moved or written. The gateway must outlive the reader.
+    static RegionConfigReader regionConfigReaderOver(DriveGateway &drive);
+
+    CategoryService &categories() { return m_categories; }
+
+    // ---- year tabs ----
+    QCoro::Task<CashbookTabContext> loadTabContext(QString referenceListsId, QString cashbookId);
+    QCoro::Task<std::optional<CashbookLayout>> findLayout(CashbookTabContext context,
+                                                          QString cashbookId, QString tab);
+    QCoro::Task<std::optional<CashbookLayout>> findLayoutOfTab(QString referenceListsId,
+                                                               QString cashbookId, QString tab);
+    // The tab's layout, creating the tab with the default header when it is missing. Calls
+    // for the same tab that overlap share one run, so a new year's tab is created once.
+    QCoro::Task<CashbookLayout> ensureYearTab(QString referenceListsId, QString cashbookId,
+                                              QString tab);
+    // Year tabs oldest first, then "Invoices"; failures are logged, never raised.
+    QCoro::Task<void> reorderTabs(QString cashbookId);
+    QCoro::Task<TabIds> yearTabIds(QString cashbookId);
+    // Newest first.
+    QCoro::Task<QStringList> listYearTabs(QString cashbookId);
+
+    // ---- appending ----
+    QCoro::Task<void> appendEntry(ReceiptEntry entry, QString referenceListsId,
+                                  shell::RegionConfig config, QString cashbookId,
+                                  std::optional<CashbookLayout> layout = std::nullopt);
+    // After a lost answer to the append: completes when the row is in the tab, else raises
+    // the append's own failure again.
+    QCoro::Task<void> recoverLostAppend(ReceiptEntry entry, std::exception_ptr failure,
+                                        CashbookLayout layout, QString cashbookId, QString tab);
+    // 1-based sheet row of the first row holding the id in its RowId cell.
+    QCoro::Task<std::optional<int>> findRowByRowId(CashbookLayout layout, QString rowId,
+                                                   QString spreadsheetId, QString tab);
+
+    // ---- reading ----
+    QCoro::Task<std::optional<CashbookLayout>> resolveLayout(QString referenceListsId,
+                                                             QString cashbookId, QString tab);
+    // The year's entries in sheet order; rows that are no entry are left out.
+    QCoro::Task<QList<ReceiptEntry>> readEntries(QString tab, QString referenceListsId,
+                                                 shell::RegionConfig config, QString cashbookId);
+
+    // The first twenty rows of a tab are searched for its header.
+    static constexpr int kHeaderSearchRows = 20;
+
+private:
+    struct SharedRun;
+
+    QCoro::Task<CashbookLayout> ensureYearTabOnce(QString referenceListsId, QString cashbookId,
+                                                  QString tab);
+    QCoro::Task<CashbookLayout> defaultLayout(QString referenceListsId, QString cashbookId);
+    QCoro::Task<std::optional<CashbookLayout>> layoutOfHeaderRows(CashbookTabContext context,
+                                                                  QString tab, CellRows rows);
+    QCoro::Task<void> dressNewTab(CashbookLayout layout, QString cashbookId, QString tab);
+
+    SpreadsheetGateway &m_sheets;
+    CashbookTimings m_timings;
+    CategoryService m_categories;
+    RegionConfigReader m_readRegionConfig;
+    QHash<QString, std::shared_ptr<SharedRun>> m_ensuring;
+};
+
+} // namespace workspace

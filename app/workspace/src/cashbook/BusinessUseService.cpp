@@ -1,0 +1,49 @@
+#include "workspace/cashbook/BusinessUseService.h"
+
+#include "shell/TextForms.h"
+#include "workspace/cashbook/TextColumns.h"
+
+namespace workspace {
+
+QCoro::Task<void> BusinessUseService::ensureTab(QString referenceListsId)
+{
+    TabIds tabs = co_await m_sheets.listTabs(referenceListsId);
+    CellRow header;
+    header.append(CellValue::text(QStringLiteral("Category")));
+    header.append(CellValue::text(QStringLiteral("Business %")));
+    co_await m_sheets.ensureTabWithHeader(std::move(tabs), std::move(header),
+                                          std::move(referenceListsId), kTab);
+}
+
+QCoro::Task<BusinessPercentages> BusinessUseService::readPercentages(QString referenceListsId)
+{
+    co_await ensureTab(referenceListsId);
+    const CellRows rows =
+        co_await m_sheets.readRange(QStringLiteral("A2:B"), std::move(referenceListsId), kTab);
+    co_return percentagesFromRows(rows);
+}
+
+BusinessPercentages BusinessUseService::percentagesFromRows(const CellRows &rows)
+{
+    BusinessPercentages result;
+    for (const auto &row : rows) {
+        const QString name = cellText(row, 0);
+        if (name.trimmed().isEmpty())
+            continue;
+        const QString value = cellText(row, 1).trimmed();
+        if (value.isEmpty())
+            continue;
+        const auto number = shell::textforms::parseDecimal(value);
+        if (!number)
+            continue;
+        auto existing = std::find_if(result.begin(), result.end(),
+                                     [&name](const auto &pair) { return pair.first == name; });
+        if (existing != result.end())
+            existing->second = *number;
+        else
+            result.append(qMakePair(name, *number));
+    }
+    return result;
+}
+
+} // namespace workspace

@@ -1,0 +1,408 @@
+#include "workspace/cashbook/CashbookService.h"
+
+#include "shell/DiagnosticsLog.h"
+#include "shell/Errors.h"
+#include "shell/TextForms.h"
+#include "workspace/cashbook/LostResponse.h"
+#include "workspace/cashbook/TextColumns.h"
+#include "workspace/cashbook/YearTabs.h"
+
+#include <algorithm>
+#include <coroutine>
+#include <vector>
+
+namespace workspace {
+
+namespace {
+
+void logLine(const QString &line)
+{
+    shell::DiagnosticsLog::instance().append(line);
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+bool rowsAreBlank(const CellRows &rows)
+{
+    for (const auto &row : rows)
+        for (const auto &cell : row)
+            if (!cell.toText().trimmed().isEmpty())
+                return false;
+    return true;
+}
+
+std::optional<int> columnCountOf(const TabColumnCounts &counts, const QString &tab)
+{
+    for (const auto &[title, count] : counts)
+        if (title == tab)
+            return count;
+    return std::nullopt;
+}
+
+} // namespace
+
+// One run of ensureYearTab that later overlapping calls for the same tab wait for.
+struct CashbookService::SharedRun
+{
+    bool finished = false;
+    std::optional<CashbookLayout> layout;
+    std::exception_ptr error;
+    std::vector<std::coroutine_handle<>> waiters;
+
+    struct Awaiter
+    {
+        std::shared_ptr<SharedRun> run;
+        bool await_ready() const noexcept { return run->finished; }
+        void await_suspend(std::coroutine_handle<> h) { run->waiters.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+};
+
+CashbookService::CashbookService(SpreadsheetGateway &sheets,
+                                 RegionConfigReader readRegionConfig, CashbookTimings timings)
+    : m_sheets(sheets), m_timings(timings), m_categories(sheets),
+      m_readRegionConfig(std::move(readRegionConfig))
+{
+}
+
+CashbookService::~CashbookService() = default;
+
+namespace {
+
+QCoro::Task<std::optional<shell::RegionConfig>> readRegionConfigOf(DriveGateway *drive,
+                                                                   QString legacyId,
+                                                                   QString primaryId)
+{
+    const auto primary = co_await drive->getAppProperties(std::optional<QString>(primaryId));
+    if (auto config = shell::RegionConfig::fromProperties(primary))
+        co_return config;
+    const auto legacy = co_await drive->getAppProperties(std::optional<QString>(legacyId));
+    co_return shell::RegionConfig::fromProperties(legacy);
+}
+
+} // namespace
+
+CashbookService::RegionConfigReader CashbookService::regionConfigReaderOver(DriveGateway &drive)
+{
+    return [drive = &drive](QString legacyId, QString primaryId) {
+        return readRegionConfigOf(drive, std::move(legacyId), std::move(primaryId));
+    };
+}
+
+// ---- year tabs ----
+
+QCoro::Task<CashbookTabContext> CashbookService::loadTabContext(QString referenceListsId,
+                                                                QString cashbookId)
+{
+    CashbookTabContext context;
+    context.referenceListsId = referenceListsId;
+    context.columnCounts = co_await m_sheets.tabColumnCounts(cashbookId);
+    const auto config = co_await m_readRegionConfig(cashbookId, referenceListsId);
+    if (config && !config->taxName.isEmpty())
+        context.taxColumnName = config->taxName;
+    co_return context;
+}
+
+QCoro::Task<std::optional<CashbookLayout>> CashbookService::layoutOfHeaderRows(
+    CashbookTabContext context, QString tab, CellRows rows)
+{
+    std::optional<CashbookLayout> layout;
+    for (qsizetype i = 0; i < rows.size() && !layout; ++i)
+        layout = CashbookLayout::parseHeaderRow(rowTexts(rows.at(i)), int(i + 1),
+                                                context.taxColumnName);
+    if (!layout || layout->taxColumnName || !context.taxColumnName || !layout->hasSeparator)
+        co_return layout;
+
+    // The tax is tracked, but the column before the separator is not headed by its name. When
+    // that header is no category of the list either, it is this tab's tax column under the
+    // name the tax had when the tab was made (GST renamed VAT): reading it as a category would
+    // drop every stored tax amount.
+    const CashbookColumnEntry &last = layout->columns.last();
+    if (!last.isCategory() || last.categoryName().trimmed().isEmpty() ||
+        CashbookLayout::isReservedColumnName(last.categoryName()))
+        co_return layout;
+    const QStringList categories = co_await m_categories.readCategories(context.referenceListsId);
+    if (categories.contains(last.categoryName()))
+        co_return layout;
+    const QString formerName = last.categoryName();
+    layout->columns.removeLast();
+    layout->taxColumnName = formerName;
+    logLine(QStringLiteral("Cashbook: tab ") + quoted(tab) + QStringLiteral(" keeps its tax column ") +
+            quoted(formerName) + QStringLiteral(" (tax now named ") +
+            quoted(*context.taxColumnName) + QLatin1Char(')'));
+    co_return layout;
+}
+
+QCoro::Task<std::optional<CashbookLayout>> CashbookService::findLayout(CashbookTabContext context,
+                                                                       QString cashbookId,
+                                                                       QString tab)
+{
+    const auto count = columnCountOf(context.columnCounts, tab);
+    if (!count)
+        co_return std::nullopt;
+    const QString range = QStringLiteral("A1:") +
+                          shell::textforms::columnLetters(std::max(*count, 1)) +
+                          QString::number(kHeaderSearchRows);
+    CellRows rows = co_await m_sheets.readRange(range, cashbookId, tab);
+    co_return co_await layoutOfHeaderRows(std::move(context), std::move(tab), std::move(rows));
+}
+
+QCoro::Task<std::optional<CashbookLayout>> CashbookService::findLayoutOfTab(
+    QString referenceListsId, QString cashbookId, QString tab)
+{
+    CashbookTabContext context = co_await loadTabContext(referenceListsId, cashbookId);
+    co_return co_await findLayout(std::move(context), std::move(cashbookId), std::move(tab));
+}
+
+QCoro::Task<CashbookLayout> CashbookService::defaultLayout(QString referenceListsId,
+                                                           QString cashbookId)
+{
+    const auto config = co_await m_readRegionConfig(cashbookId, referenceListsId);
+    const QStringList names = co_await m_categories.ensureBuiltInColumns(referenceListsId);
+    CashbookLayout layout;
+    for (const QString &name : names)
+        layout.columns.append(CashbookColumnEntry::forName(name));
+    layout.hasSeparator = true;
+    if (config && !config->taxName.isEmpty())
+        layout.taxColumnName = config->taxName;
+    layout.headerRow = 1;
+    co_return layout;
+}
+
+QCoro::Task<CashbookLayout> CashbookService::ensureYearTab(QString referenceListsId,
+                                                           QString cashbookId, QString tab)
+{
+    const QString key = cashbookId + QLatin1Char('\n') + tab;
+    if (const auto it = m_ensuring.constFind(key); it != m_ensuring.cend()) {
+        const std::shared_ptr<SharedRun> run = it.value();
+        SharedRun::Awaiter awaiter{run};
+        co_await awaiter;
+        if (run->error)
+            std::rethrow_exception(run->error);
+        co_return *run->layout;
+    }
+
+    const auto run = std::make_shared<SharedRun>();
+    m_ensuring.insert(key, run);
+    try {
+        run->layout = co_await ensureYearTabOnce(referenceListsId, cashbookId, tab);
+    } catch (...) {
+        run->error = std::current_exception();
+    }
+    m_ensuring.remove(key);
+    run->finished = true;
+    for (const auto waiter : std::exchange(run->waiters, {}))
+        waiter.resume();
+    if (run->error)
+        std::rethrow_exception(run->error);
+    co_return *run->layout;
+}
+
+QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString referenceListsId,
+                                                               QString cashbookId, QString tab)
+{
+    TabIds tabs = co_await m_sheets.listTabs(cashbookId);
+    const bool missing = !findTabId(tabs, tab);
+    if (!missing) {
+        CashbookTabContext context = co_await loadTabContext(referenceListsId, cashbookId);
+        const auto count = columnCountOf(context.columnCounts, tab);
+        CellRows rows;
+        if (count) {
+            const QString range = QStringLiteral("A1:") +
+                                  shell::textforms::columnLetters(std::max(*count, 1)) +
+                                  QString::number(kHeaderSearchRows);
+            rows = co_await m_sheets.readRange(range, cashbookId, tab);
+        }
+        const bool blank = count && rowsAreBlank(rows);
+        const auto layout = co_await layoutOfHeaderRows(std::move(context), tab, std::move(rows));
+        if (layout)
+            co_return *layout;
+        // Rows appended under a guessed layout into a tab whose header cannot be read would
+        // never be read back. Only a tab with nothing in it gets the column titles written;
+        // anything else is the user's and stays untouched.
+        if (!blank)
+            throw shell::StateError(
+                QStringLiteral("The cashbook tab ") + quoted(tab) +
+                QStringLiteral(" has no column titles the app can read (a row starting with "
+                               "\"Date\" in its first 20 rows), so nothing was saved to it. "
+                               "Restore its title row, or rename the tab so that the app can "
+                               "create a new one."));
+    }
+
+    const CashbookLayout layout = co_await defaultLayout(referenceListsId, cashbookId);
+    CellRow header = textRow(layout.buildHeaderRow());
+    if (missing) {
+        co_await m_sheets.ensureTabWithHeader(std::move(tabs), std::move(header), cashbookId,
+                                              tab, layout.headerRow);
+    } else {
+        logLine(QStringLiteral("Cashbook: tab ") + quoted(tab) +
+                QStringLiteral(" was empty — writing its column titles"));
+        co_await m_sheets.writeRow(std::move(header), layout.headerRow, cashbookId, tab);
+    }
+    co_await dressNewTab(layout, cashbookId, tab);
+    co_return layout;
+}
+
+QCoro::Task<void> CashbookService::dressNewTab(CashbookLayout layout, QString cashbookId,
+                                               QString tab)
+{
+    const TabIds tabs = co_await m_sheets.listTabs(cashbookId);
+    if (const auto sheetId = findTabId(tabs, tab)) {
+        co_await m_sheets.protectHeaderRow(layout.headerRow, *sheetId, cashbookId);
+        co_await m_sheets.hideColumns(layout.columnCount(), *sheetId, cashbookId,
+                                      layout.separatorColumnNumber());
+    }
+    co_await reorderTabs(cashbookId);
+}
+
+QCoro::Task<void> CashbookService::reorderTabs(QString cashbookId)
+{
+    std::exception_ptr failure;
+    try {
+        const QList<TabProperties> props = co_await m_sheets.listTabProperties(cashbookId);
+        QList<TabProperties> years;
+        for (const auto &tab : props)
+            if (isYearTabName(tab.title))
+                years.append(tab);
+        // Equal keys (2024 and FY2024-25) keep their current order.
+        std::stable_sort(years.begin(), years.end(), [](const auto &a, const auto &b) {
+            return yearTabKey(a.title) < yearTabKey(b.title);
+        });
+        QList<QPair<qint64, int>> moves;
+        for (qsizetype j = 0; j < years.size(); ++j)
+            if (years.at(j).index != int(j))
+                moves.append(qMakePair(years.at(j).sheetId, int(j)));
+        for (const auto &tab : props)
+            if (tab.title == QLatin1String("Invoices") && tab.index != int(years.size()))
+                moves.append(qMakePair(tab.sheetId, int(years.size())));
+        if (!moves.isEmpty())
+            co_await m_sheets.setTabIndexes(std::move(moves), cashbookId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        logLine(QStringLiteral("Tab order: failed for ") + cashbookId + QStringLiteral(" — ") +
+                shell::errorText(failure) + QStringLiteral(" (tab order unaffected)"));
+}
+
+QCoro::Task<TabIds> CashbookService::yearTabIds(QString cashbookId)
+{
+    const TabIds tabs = co_await m_sheets.listTabs(std::move(cashbookId));
+    TabIds years;
+    for (const auto &entry : tabs)
+        if (isYearTabName(entry.first))
+            years.append(entry);
+    co_return years;
+}
+
+QCoro::Task<QStringList> CashbookService::listYearTabs(QString cashbookId)
+{
+    const TabIds years = co_await yearTabIds(std::move(cashbookId));
+    QStringList names;
+    for (const auto &entry : years)
+        names.append(entry.first);
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return yearOfTabTitle(a) > yearOfTabTitle(b);
+    });
+    co_return names;
+}
+
+// ---- appending ----
+
+QCoro::Task<void> CashbookService::appendEntry(ReceiptEntry entry, QString referenceListsId,
+                                               shell::RegionConfig config, QString cashbookId,
+                                               std::optional<CashbookLayout> layout)
+{
+    const QString tab = yearTabName(entry.date, config);
+    CashbookLayout resolved;
+    if (layout)
+        resolved = *layout;
+    else
+        resolved = co_await ensureYearTab(referenceListsId, cashbookId, tab);
+    CellRow row = ReceiptEntry::toRow(config, entry, resolved);
+    const QString startCell = QStringLiteral("A") + QString::number(resolved.headerRow);
+
+    std::exception_ptr lost;
+    try {
+        co_await m_sheets.appendRow(std::move(row), cashbookId, tab, startCell);
+        co_return;
+    } catch (...) {
+        if (!isLostSpreadsheetResponse(std::current_exception()))
+            throw;
+        lost = std::current_exception();
+    }
+    co_await recoverLostAppend(std::move(entry), lost, std::move(resolved), std::move(cashbookId),
+                               tab);
+}
+
+QCoro::Task<void> CashbookService::recoverLostAppend(ReceiptEntry entry,
+                                                     std::exception_ptr failure,
+                                                     CashbookLayout layout, QString cashbookId,
+                                                     QString tab)
+{
+    logLine(QStringLiteral("Append: lost response (") + shell::errorText(failure) +
+            QStringLiteral(") — checking ") + quoted(tab) + QStringLiteral(" for RowId ") +
+            entry.rowId);
+    const auto row = co_await findRowByRowId(std::move(layout), entry.rowId,
+                                             std::move(cashbookId), tab);
+    if (!row) {
+        logLine(QStringLiteral("Append: RowId ") + entry.rowId +
+                QStringLiteral(" not found — genuinely failed"));
+        std::rethrow_exception(failure);
+    }
+    logLine(QStringLiteral("Append: RowId ") + entry.rowId + QStringLiteral(" found at row ") +
+            QString::number(*row) + QStringLiteral(" — append had actually succeeded"));
+}
+
+QCoro::Task<std::optional<int>> CashbookService::findRowByRowId(CashbookLayout layout,
+                                                                QString rowId,
+                                                                QString spreadsheetId,
+                                                                QString tab)
+{
+    const QString letters = shell::textforms::columnLetters(layout.rowIdColumnNumber());
+    const QString range = letters + QString::number(layout.headerRow + 1) + QLatin1Char(':') +
+                          letters;
+    const CellRows rows = co_await m_sheets.readRange(range, std::move(spreadsheetId),
+                                                      std::move(tab));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (cellText(rows.at(i), 0) == rowId)
+            co_return layout.headerRow + 1 + int(i);
+    co_return std::nullopt;
+}
+
+// ---- reading ----
+
+QCoro::Task<std::optional<CashbookLayout>> CashbookService::resolveLayout(
+    QString referenceListsId, QString cashbookId, QString tab)
+{
+    // The operation only starts the member coroutine, which owns copies of its arguments.
+    std::function<QCoro::Task<std::optional<CashbookLayout>>()> operation =
+        [this, referenceListsId, cashbookId, tab] {
+            return findLayoutOfTab(referenceListsId, cashbookId, tab);
+        };
+    co_return co_await retryOnceOnLostResponse(std::move(operation),
+                                               QStringLiteral("Resolve layout"),
+                                               m_timings.lostResponseRetryDelay);
+}
+
+QCoro::Task<QList<ReceiptEntry>> CashbookService::readEntries(QString tab,
+                                                              QString referenceListsId,
+                                                              shell::RegionConfig config,
+                                                              QString cashbookId)
+{
+    const auto layout = co_await resolveLayout(referenceListsId, cashbookId, tab);
+    if (!layout)
+        co_return QList<ReceiptEntry>();
+    const CellRows rows = co_await m_sheets.readRange(layout->dataRange(), cashbookId, tab);
+    QList<ReceiptEntry> entries;
+    entries.reserve(rows.size());
+    for (const auto &row : rows)
+        if (auto entry = ReceiptEntry::fromRow(row, config, *layout))
+            entries.append(std::move(*entry));
+    co_return entries;
+}
+
+} // namespace workspace

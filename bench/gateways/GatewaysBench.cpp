@@ -1,0 +1,120 @@
+// Requests per gateway operation against the fake Google server (counts, as user counters),
+// and the time to encode and decode a 1,000-row range of cashbook-like cells.
+#include <fakegoogle/FakeGoogleServer.h>
+#include <http/QtHttpTransport.h>
+#include <workspace/RestDriveGateway.h>
+#include <workspace/RestSpreadsheetGateway.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+
+#include <exception>
+
+namespace {
+
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::optional<T> result;
+    std::exception_ptr error;
+    auto driver = [&]() -> QCoro::Task<void> {
+        try {
+            result = co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        loop.quit();
+    };
+    auto running = driver();
+    if (!result && !error)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+void runVoid(QCoro::Task<void> task)
+{
+    auto wrap = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
+        co_await std::move(t);
+        co_return true;
+    };
+    run(wrap(std::move(task)));
+}
+
+workspace::CellRows sampleRows(int count)
+{
+    workspace::CellRows rows;
+    for (int i = 0; i < count; ++i) {
+        workspace::CellRow row;
+        row << workspace::CellValue::entered(QStringLiteral("2024-04-%1").arg(i % 28 + 1))
+            << workspace::CellValue::text(QStringLiteral("Merchant %1 & Sons").arg(i))
+            << workspace::CellValue::number(12.5 + i) << workspace::CellValue::text("Fuel")
+            << workspace::CellValue::text(QStringLiteral("=not a formula %1").arg(i))
+            << workspace::CellValue::formula(QStringLiteral("=C%1*0.2").arg(i + 2))
+            << workspace::CellValue::text(QStringLiteral("row-%1").arg(i));
+        rows << row;
+    }
+    return rows;
+}
+
+void listing2500Files(benchmark::State &state)
+{
+    fakegoogle::FakeGoogleServer server(QString{});
+    auto transport = std::make_shared<http::QtHttpTransport>();
+    workspace::RestDriveGateway drive(transport, server.rootUrl());
+    const QString folder = server.drive().addFolder(QStringLiteral("Processed"), "root");
+    for (int i = 0; i < 2500; ++i) {
+        fakegoogle::FakeDriveFile f;
+        f.name = QStringLiteral("receipt-%1.pdf").arg(i);
+        f.mimeType = QStringLiteral("application/pdf");
+        f.parents << folder;
+        server.drive().addFile(f);
+    }
+    for (auto _ : state) {
+        server.clearRequests();
+        benchmark::DoNotOptimize(run(drive.listFilesInFolder(folder)));
+    }
+    state.counters["requests"] = static_cast<double>(server.requests().size());
+}
+BENCHMARK(listing2500Files)->Unit(benchmark::kMillisecond);
+
+void appendingARow(benchmark::State &state)
+{
+    fakegoogle::FakeGoogleServer server(QString{});
+    auto transport = std::make_shared<http::QtHttpTransport>();
+    workspace::RestSpreadsheetGateway sheets(transport, server.rootUrl());
+    const QString id = server.sheets().addSpreadsheet(QStringLiteral("Book"), {QStringLiteral("2024-25")});
+    const workspace::CellRow row = sampleRows(1).front();
+    for (auto _ : state) {
+        server.clearRequests();
+        runVoid(sheets.appendRow(row, id, QStringLiteral("2024-25"), QStringLiteral("A2")));
+    }
+    state.counters["requests"] = static_cast<double>(server.requests().size());
+}
+BENCHMARK(appendingARow)->Unit(benchmark::kMillisecond);
+
+void encodeDecode1000Rows(benchmark::State &state)
+{
+    const workspace::CellRows rows = sampleRows(1000);
+    for (auto _ : state) {
+        const QJsonArray encoded = workspace::encodeRows(rows);
+        benchmark::DoNotOptimize(workspace::decodeRows(encoded));
+    }
+}
+BENCHMARK(encodeDecode1000Rows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "fakegoogle/FakeHttp.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace fakegoogle {
+
+class FakeDrive;
+
+// One cell as the sheet keeps it after parsing what was typed.
+struct FakeCell
+{
+    enum class Kind { Empty, Text, Number, Boolean, Formula, Date };
+    Kind kind = Kind::Empty;
+    QString text;     // text, the formula, or what was typed for numbers and dates
+    double number = 0; // numbers, truth values (1/0) and dates (serial day number)
+
+    bool isEmpty() const { return kind == Kind::Empty; }
+};
+
+struct FakeProtectedRange
+{
+    int id = 0;
+    QString description;
+    int startRowIndex = -1; // -1: unbounded
+    int endRowIndex = -1;
+    int startColumnIndex = -1;
+    int endColumnIndex = -1;
+    bool warningOnly = false;
+};
+
+struct FakeSheet
+{
+    qint64 sheetId = 0;
+    QString title;
+    int rowCount = 1000;
+    int columnCount = 26;
+    bool hideGridlines = false;
+    QList<QList<FakeCell>> rows;
+    QList<FakeProtectedRange> protectedRanges;
+    QSet<int> hiddenColumns;
+    QMap<int, int> columnWidths;
+    QMap<int, int> rowHeights;
+
+    FakeCell cell(int rowIndex, int columnIndex) const;
+    void setCell(int rowIndex, int columnIndex, const FakeCell &cell);
+};
+
+struct FakeSpreadsheet
+{
+    QString id;
+    QString title;
+    QList<FakeSheet> sheets;
+    // Every formatting request applied (repeatCell, mergeCells, addBanding, ...), in order.
+    QList<QJsonObject> formatting;
+};
+
+// Parses a value as Sheets does under "USER_ENTERED": a leading apostrophe keeps the rest as
+// text; "=", and "+", "-" or "@" before something that is not a number, begin a formula;
+// numbers, truth values and dates are recognised; anything else is text.
+FakeCell parseUserEntered(const QJsonValue &value);
+
+// Sheets' spreadsheets and values: tabs, grids, protected ranges, dimensions, appends after
+// the table, and a record of formatting.
+class FakeSheets
+{
+public:
+    explicit FakeSheets(FakeDrive &drive);
+
+    // Creates a spreadsheet (and its Drive file in My Drive); an empty list gives "Sheet1".
+    QString addSpreadsheet(const QString &title, const QStringList &tabs);
+    FakeSpreadsheet *spreadsheet(const QString &id);
+    FakeSheet *sheet(const QString &spreadsheetId, const QString &title);
+    // 1-based row and column.
+    FakeCell cell(const QString &spreadsheetId, const QString &title, int row, int column);
+
+    // path is relative to "v4/spreadsheets" ("" or "/<id>...").
+    FakeResponse handle(const FakeRequest &request, const QString &path);
+
+private:
+    FakeResponse create(const FakeRequest &request);
+    FakeResponse get(const FakeRequest &request, FakeSpreadsheet &book);
+    FakeResponse batchUpdate(const FakeRequest &request, FakeSpreadsheet &book);
+    FakeResponse values(const FakeRequest &request, FakeSpreadsheet &book, const QString &range,
+                        const QString &action);
+    FakeResponse batchGet(const FakeRequest &request, FakeSpreadsheet &book);
+    FakeResponse batchUpdateValues(const FakeRequest &request, FakeSpreadsheet &book);
+    FakeSpreadsheet &createBook(const QString &title, const QStringList &tabs);
+    qint64 newSheetId();
+
+    FakeDrive &m_drive;
+    QList<FakeSpreadsheet> m_books;
+    qint64 m_nextSheetId = 1000001;
+};
+
+} // namespace fakegoogle
