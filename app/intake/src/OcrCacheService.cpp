@@ -16,8 +16,8 @@ QCoro::Task<bool> OcrCacheService::save(QString ocrCacheFolderId, QByteArray ent
     shell::launchDetached(m_local->write(fileId, entryJson), QStringLiteral("OCR cache write"));
     try {
         const QString name = cacheFileName(fileId);
-        const std::optional<QString> existing = co_await m_drive.findFileByName(name,
-                                                                               ocrCacheFolderId);
+        const std::optional<QString> existing =
+            co_await m_drive.findFileByName(name, ocrCacheFolderId);
         if (existing)
             co_await m_drive.overwriteJsonFile(entryJson, *existing);
         else

@@ -45,8 +45,9 @@ QStringList categoryNames(const CellRows &rows, const ReservedNameTest &isReserv
 
 } // namespace
 
-QCoro::Task<shell::ReferenceLists> readReferenceListsFromSpreadsheet(
-    SpreadsheetGateway &gateway, QString spreadsheetId, ReservedNameTest isReserved)
+QCoro::Task<shell::ReferenceLists> readReferenceListsFromSpreadsheet(SpreadsheetGateway &gateway,
+                                                                     QString spreadsheetId,
+                                                                     ReservedNameTest isReserved)
 {
     QList<RangeRequest> ranges;
     ranges.append(RangeRequest{kFirstColumn, kMerchantTab});
@@ -63,10 +64,10 @@ QCoro::Task<shell::ReferenceLists> readReferenceListsFromSpreadsheet(
                                         categoryNames(batch->at(1), isReserved),
                                         UnitsService::unitNamesFromRows(batch->at(2)));
     }
-    const CellRows merchants = co_await gateway.readRange(kFirstColumn, spreadsheetId,
-                                                          kMerchantTab);
-    const CellRows categories = co_await gateway.readRange(kFirstColumn, spreadsheetId,
-                                                           kCategoriesTab);
+    const CellRows merchants =
+        co_await gateway.readRange(kFirstColumn, spreadsheetId, kMerchantTab);
+    const CellRows categories =
+        co_await gateway.readRange(kFirstColumn, spreadsheetId, kCategoriesTab);
     UnitsService units(gateway);
     QStringList unitNames = co_await units.readUnits(spreadsheetId);
     co_return shell::ReferenceLists(merchantNames(merchants), categoryNames(categories, isReserved),

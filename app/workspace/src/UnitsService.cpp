@@ -6,7 +6,10 @@
 
 namespace workspace {
 
-bool compareUnitNames(const QString &a, const QString &b) { return a.toLower() < b.toLower(); }
+bool compareUnitNames(const QString &a, const QString &b)
+{
+    return a.toLower() < b.toLower();
+}
 
 CellRow UnitsService::header()
 {

@@ -1,5 +1,5 @@
-#include "intake/LocalOcrCacheStore.h"
 #include "intake/OcrCacheService.h"
+#include "intake/LocalOcrCacheStore.h"
 
 #include <fakes/FakeGateways.h>
 
@@ -61,10 +61,10 @@ TEST_F(OcrCacheTest, AnIdThatIsNotADriveIdNamesNoFile)
 TEST_F(OcrCacheTest, SaveUploadsTheFirstTimeAndReplacesTheContentAfterwards)
 {
     OcrCacheService service(drive, local);
-    EXPECT_TRUE(runTask(service.save(QStringLiteral("ocr"), QByteArray("{\"v\":1}"),
-                                     QStringLiteral("rec1"))));
-    EXPECT_TRUE(runTask(service.save(QStringLiteral("ocr"), QByteArray("{\"v\":2}"),
-                                     QStringLiteral("rec1"))));
+    EXPECT_TRUE(runTask(
+        service.save(QStringLiteral("ocr"), QByteArray("{\"v\":1}"), QStringLiteral("rec1"))));
+    EXPECT_TRUE(runTask(
+        service.save(QStringLiteral("ocr"), QByteArray("{\"v\":2}"), QStringLiteral("rec1"))));
     const auto ids = drive.filesIn(QStringLiteral("ocr"));
     ASSERT_EQ(ids.size(), 1);
     EXPECT_EQ(drive.file(ids[0]).name, QStringLiteral("rec1.json"));
@@ -75,8 +75,8 @@ TEST_F(OcrCacheTest, SaveUploadsTheFirstTimeAndReplacesTheContentAfterwards)
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder() + QStringLiteral("/rec1.json")); }));
 
     drive.failWrites = true;
-    EXPECT_FALSE(runTask(service.save(QStringLiteral("ocr"), QByteArray("{}"),
-                                      QStringLiteral("rec2"))));
+    EXPECT_FALSE(
+        runTask(service.save(QStringLiteral("ocr"), QByteArray("{}"), QStringLiteral("rec2"))));
 }
 
 TEST_F(OcrCacheTest, ClearAllTrashesWhatItCanAndAlwaysClearsThisDevice)

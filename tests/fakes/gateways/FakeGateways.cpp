@@ -49,8 +49,8 @@ QCoro::Task<QList<DriveItem>> FakeDriveGateway::listFilesInFolder(QString folder
     co_return items;
 }
 
-QCoro::Task<QString> FakeDriveGateway::uploadFile(QByteArray bytes, QString name,
-                                                  QString mimeType, QString parentId)
+QCoro::Task<QString> FakeDriveGateway::uploadFile(QByteArray bytes, QString name, QString mimeType,
+                                                  QString parentId)
 {
     if (failWrites)
         throw std::runtime_error("upload failed");
@@ -64,7 +64,8 @@ QCoro::Task<QByteArray> FakeDriveGateway::downloadFile(QString fileId)
 {
     if (!m_files.contains(fileId))
         throw std::runtime_error("no such file");
-    co_return m_files[fileId].bytes;
+    QByteArray bytes = m_files[fileId].bytes;
+    co_return bytes;
 }
 
 QCoro::Task<void> FakeDriveGateway::trashFile(QString fileId)
@@ -75,8 +76,7 @@ QCoro::Task<void> FakeDriveGateway::trashFile(QString fileId)
     co_return;
 }
 
-QCoro::Task<std::optional<QString>> FakeDriveGateway::findFileByName(QString name,
-                                                                     QString folderId)
+QCoro::Task<std::optional<QString>> FakeDriveGateway::findFileByName(QString name, QString folderId)
 {
     if (failWrites)
         throw std::runtime_error("lookup failed");
@@ -96,15 +96,30 @@ QCoro::Task<void> FakeDriveGateway::overwriteJsonFile(QByteArray bytes, QString 
     co_return;
 }
 
-QCoro::Task<QByteArray> FakeDriveGateway::exportSpreadsheetAsXlsx(QString) { unused("export"); }
-QCoro::Task<QString> FakeDriveGateway::getFileName(QString) { unused("getFileName"); }
-QCoro::Task<void> FakeDriveGateway::renameFile(QString, QString) { unused("renameFile"); }
-QCoro::Task<void> FakeDriveGateway::moveFile(QString, QString) { unused("moveFile"); }
+QCoro::Task<QByteArray> FakeDriveGateway::exportSpreadsheetAsXlsx(QString)
+{
+    unused("export");
+}
+QCoro::Task<QString> FakeDriveGateway::getFileName(QString)
+{
+    unused("getFileName");
+}
+QCoro::Task<void> FakeDriveGateway::renameFile(QString, QString)
+{
+    unused("renameFile");
+}
+QCoro::Task<void> FakeDriveGateway::moveFile(QString, QString)
+{
+    unused("moveFile");
+}
 QCoro::Task<void> FakeDriveGateway::moveReplacingParents(QString, QString, std::optional<QString>)
 {
     unused("moveReplacingParents");
 }
-QCoro::Task<void> FakeDriveGateway::shareWithAnyoneAsReader(QString) { unused("share"); }
+QCoro::Task<void> FakeDriveGateway::shareWithAnyoneAsReader(QString)
+{
+    unused("share");
+}
 QCoro::Task<std::optional<QString>> FakeDriveGateway::findFolder(QString, QString)
 {
     unused("findFolder");
@@ -117,14 +132,16 @@ QCoro::Task<workspace::FolderIds> FakeDriveGateway::ensureFolderTree(QString)
 {
     unused("ensureFolderTree");
 }
-QCoro::Task<int> FakeDriveGateway::countFilesInFolder(QString) { unused("countFilesInFolder"); }
-QCoro::Task<std::optional<workspace::DriveFileInfo>> FakeDriveGateway::findRootSpreadsheetIn(
-    QString)
+QCoro::Task<int> FakeDriveGateway::countFilesInFolder(QString)
+{
+    unused("countFilesInFolder");
+}
+QCoro::Task<std::optional<workspace::DriveFileInfo>>
+FakeDriveGateway::findRootSpreadsheetIn(QString)
 {
     unused("findRootSpreadsheetIn");
 }
-QCoro::Task<std::optional<workspace::DriveFileInfo>>
-FakeDriveGateway::findRootSpreadsheetAnywhere()
+QCoro::Task<std::optional<workspace::DriveFileInfo>> FakeDriveGateway::findRootSpreadsheetAnywhere()
 {
     unused("findRootSpreadsheetAnywhere");
 }
@@ -132,7 +149,10 @@ QCoro::Task<std::optional<QString>> FakeDriveGateway::findAnySpreadsheetIn(QStri
 {
     unused("findAnySpreadsheetIn");
 }
-QCoro::Task<void> FakeDriveGateway::markRootSpreadsheet(QString) { unused("mark"); }
+QCoro::Task<void> FakeDriveGateway::markRootSpreadsheet(QString)
+{
+    unused("mark");
+}
 QCoro::Task<void> FakeDriveGateway::moveIntoFolderFromRoot(QString, QString)
 {
     unused("moveIntoFolderFromRoot");
@@ -141,25 +161,39 @@ QCoro::Task<void> FakeDriveGateway::moveToFolder(QString, QString, std::optional
 {
     unused("moveToFolder");
 }
-QCoro::Task<QList<DriveItem>> FakeDriveGateway::listFolders(QString) { unused("listFolders"); }
+QCoro::Task<QList<DriveItem>> FakeDriveGateway::listFolders(QString)
+{
+    unused("listFolders");
+}
 QCoro::Task<QList<DriveItem>> FakeDriveGateway::listFilesWithSubfolders(QString)
 {
     unused("listFilesWithSubfolders");
 }
-QCoro::Task<bool> FakeDriveGateway::isInFolder(QString, QString) { unused("isInFolder"); }
-QCoro::Task<void> FakeDriveGateway::revokeAnyoneAccess(QString) { unused("revoke"); }
-QCoro::Task<std::optional<QString>> FakeDriveGateway::anyoneRole(QString) { unused("role"); }
-QCoro::Task<bool> FakeDriveGateway::isSharedWithAnyone(QString) { unused("shared"); }
-QCoro::Task<std::optional<workspace::AppProperties>> FakeDriveGateway::getAppProperties(
-    std::optional<QString>)
+QCoro::Task<bool> FakeDriveGateway::isInFolder(QString, QString)
+{
+    unused("isInFolder");
+}
+QCoro::Task<void> FakeDriveGateway::revokeAnyoneAccess(QString)
+{
+    unused("revoke");
+}
+QCoro::Task<std::optional<QString>> FakeDriveGateway::anyoneRole(QString)
+{
+    unused("role");
+}
+QCoro::Task<bool> FakeDriveGateway::isSharedWithAnyone(QString)
+{
+    unused("shared");
+}
+QCoro::Task<std::optional<workspace::AppProperties>>
+FakeDriveGateway::getAppProperties(std::optional<QString>)
 {
     unused("getAppProperties");
 }
 
 // --- Sheets ---
 
-void FakeSpreadsheetGateway::setTab(const QString &spreadsheetId, const QString &tab,
-                                    CellRows rows)
+void FakeSpreadsheetGateway::setTab(const QString &spreadsheetId, const QString &tab, CellRows rows)
 {
     m_books[spreadsheetId][tab] = std::move(rows);
 }
@@ -190,8 +224,8 @@ QCoro::Task<CellRows> FakeSpreadsheetGateway::readRange(QString cellPart, QStrin
     co_return rowsFrom(spreadsheetId, tab, cellPart);
 }
 
-QCoro::Task<QList<CellRows>> FakeSpreadsheetGateway::batchRead(
-    QList<workspace::RangeRequest> ranges, QString spreadsheetId)
+QCoro::Task<QList<CellRows>>
+FakeSpreadsheetGateway::batchRead(QList<workspace::RangeRequest> ranges, QString spreadsheetId)
 {
     ++batchReads;
     if (failBatch || failReads)
@@ -235,7 +269,10 @@ QCoro::Task<QString> FakeSpreadsheetGateway::createSpreadsheet(QStringList, QStr
 {
     unused("createSpreadsheet");
 }
-QCoro::Task<void> FakeSpreadsheetGateway::deleteTab(qint64, QString) { unused("deleteTab"); }
+QCoro::Task<void> FakeSpreadsheetGateway::deleteTab(qint64, QString)
+{
+    unused("deleteTab");
+}
 QCoro::Task<void> FakeSpreadsheetGateway::renameTabToInvoices(qint64, QString)
 {
     unused("renameTabToInvoices");
@@ -269,8 +306,8 @@ QCoro::Task<void> FakeSpreadsheetGateway::writeCategories(QString, QStringList)
 {
     unused("writeCategories");
 }
-QCoro::Task<void> FakeSpreadsheetGateway::writeItemCategoryDefaults(
-    QList<QPair<int, workspace::CellRow>>, QString)
+QCoro::Task<void>
+FakeSpreadsheetGateway::writeItemCategoryDefaults(QList<QPair<int, workspace::CellRow>>, QString)
 {
     unused("writeItemCategoryDefaults");
 }
@@ -278,7 +315,10 @@ QCoro::Task<void> FakeSpreadsheetGateway::clearRowsFrom(int, int, QString, QStri
 {
     unused("clearRowsFrom");
 }
-QCoro::Task<void> FakeSpreadsheetGateway::deleteRow(int, qint64, QString) { unused("deleteRow"); }
+QCoro::Task<void> FakeSpreadsheetGateway::deleteRow(int, qint64, QString)
+{
+    unused("deleteRow");
+}
 QCoro::Task<void> FakeSpreadsheetGateway::hideColumns(int, qint64, QString, int)
 {
     unused("hideColumns");

@@ -16,7 +16,10 @@ namespace {
 // Drive's ids are far shorter; the bound only keeps a hostile id from making a huge name.
 constexpr qsizetype kMaxFileIdLength = 200;
 
-std::runtime_error fileError(const QString &what) { return std::runtime_error(what.toStdString()); }
+std::runtime_error fileError(const QString &what)
+{
+    return std::runtime_error(what.toStdString());
+}
 
 } // namespace
 
@@ -35,10 +38,9 @@ CacheFolderListing listCacheFilesByAgeNow(const QString &folder)
         listing.files.append({info.filePath(), info.size(), info.lastModified()});
         listing.totalBytes += info.size();
     }
-    std::stable_sort(listing.files.begin(), listing.files.end(),
-                     [](const CacheFileStatus &a, const CacheFileStatus &b) {
-                         return a.modified < b.modified;
-                     });
+    std::stable_sort(
+        listing.files.begin(), listing.files.end(),
+        [](const CacheFileStatus &a, const CacheFileStatus &b) { return a.modified < b.modified; });
     return listing;
 }
 

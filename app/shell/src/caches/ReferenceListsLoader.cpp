@@ -38,9 +38,10 @@ QCoro::Task<ReferenceLists> ReferenceListsLoader::load(state::Ref ref,
     co_return lists;
 }
 
-QCoro::Task<void> ReferenceListsLoader::refreshInBackground(
-    std::shared_ptr<ReferenceListsCache> cache, state::Ref ref, QString spreadsheetId,
-    ReferenceListsRefresh refresh)
+QCoro::Task<void>
+ReferenceListsLoader::refreshInBackground(std::shared_ptr<ReferenceListsCache> cache,
+                                          state::Ref ref, QString spreadsheetId,
+                                          ReferenceListsRefresh refresh)
 {
     // Begin once the build that started this has handed out the cached lists: a refresh that
     // finished inside that build would invalidate it before its value was ever seen.

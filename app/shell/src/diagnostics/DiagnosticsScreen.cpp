@@ -1,13 +1,14 @@
 #include "shell/diagnostics/DiagnosticsScreen.h"
 
-#include "BusyButton.h"
 #include "BusyCircle.h"
+#include "IconBusyButton.h"
 
 #include "shell/Async.h"
 #include "shell/DiagnosticReportSender.h"
 #include "shell/DiagnosticsLog.h"
 #include "shell/DiagnosticsReportingSetting.h"
 #include "shell/theme/AppTheme.h"
+#include "shell/theme/Icons.h"
 #include "shell/widgets/Dialogs.h"
 #include "shell/widgets/SnackMessage.h"
 #include "shell/widgets/TwoOptionToggle.h"
@@ -123,7 +124,14 @@ void DiagnosticsScreen::build()
     barPalette.setColor(QPalette::ButtonText, theme.barForeground);
     bar->setPalette(barPalette);
     auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 10, 8, 10);
+    barRow->setContentsMargins(8, 10, 8, 10);
+    auto *back = new QToolButton;
+    back->setObjectName(QStringLiteral("back"));
+    back->setToolTip(QStringLiteral("Back"));
+    back->setIcon(makeIcon(IconShape::ArrowLeft, theme.barForeground, 20));
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, &DiagnosticsScreen::backRequested);
+    barRow->addWidget(back);
     auto *title = new QLabel(QStringLiteral("Diagnostics"));
     title->setObjectName(QStringLiteral("diagnosticsTitle"));
     title->setFont(fontWithWeight(title->font(), 700, 1.4));
@@ -132,7 +140,7 @@ void DiagnosticsScreen::build()
     m_refresh = new QToolButton;
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
     m_refresh->setToolTip(QStringLiteral("Refresh"));
-    m_refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_refresh->setIcon(makeIcon(IconShape::Refresh, theme.barForeground, 20));
     m_refresh->setAutoRaise(true);
     connect(m_refresh, &QToolButton::clicked, this,
             [this] { launchDetached(reloadLog(), QStringLiteral("Diagnostics: refresh")); });
@@ -147,8 +155,8 @@ void DiagnosticsScreen::build()
 
     auto alignLeft = [content](QWidget *w) { content->addWidget(w, 0, Qt::AlignLeft); };
 
-    m_clearOcr = new BusyButton(style()->standardIcon(QStyle::SP_TrashIcon),
-                                QStringLiteral("Clear OCR cache"));
+    m_clearOcr = new IconBusyButton(style()->standardIcon(QStyle::SP_TrashIcon),
+                                    QStringLiteral("Clear OCR cache"));
     m_clearOcr->setObjectName(QStringLiteral("clearOcrCacheButton"));
     connect(m_clearOcr, &QPushButton::clicked, this, [this] {
         launchDetached(clearOcrCache(), QStringLiteral("Diagnostics: clear OCR cache"));
@@ -177,19 +185,17 @@ void DiagnosticsScreen::build()
     }
     content->addWidget(m_reportingToggle);
 
-    m_sendReport = new BusyButton(style()->standardIcon(QStyle::SP_ArrowForward),
-                                  QStringLiteral("Send Diagnostics now"));
+    m_sendReport = new IconBusyButton(style()->standardIcon(QStyle::SP_ArrowForward),
+                                      QStringLiteral("Send Diagnostics now"));
     m_sendReport->setObjectName(QStringLiteral("sendReportButton"));
-    connect(m_sendReport, &QPushButton::clicked, this, [this] {
-        launchDetached(sendReport(), QStringLiteral("Diagnostics: send report"));
-    });
+    connect(m_sendReport, &QPushButton::clicked, this,
+            [this] { launchDetached(sendReport(), QStringLiteral("Diagnostics: send report")); });
     alignLeft(m_sendReport);
-    m_sendTestError = new BusyButton(style()->standardIcon(QStyle::SP_MessageBoxWarning),
-                                     QStringLiteral("Send test error to Sentry"));
+    m_sendTestError = new IconBusyButton(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                         QStringLiteral("Send test error to Sentry"));
     m_sendTestError->setObjectName(QStringLiteral("sendTestErrorButton"));
-    connect(m_sendTestError, &QPushButton::clicked, this, [this] {
-        launchDetached(sendTestError(), QStringLiteral("Diagnostics: test error"));
-    });
+    connect(m_sendTestError, &QPushButton::clicked, this,
+            [this] { launchDetached(sendTestError(), QStringLiteral("Diagnostics: test error")); });
     alignLeft(m_sendTestError);
 
     content->addWidget(divider());
@@ -207,9 +213,8 @@ void DiagnosticsScreen::build()
     addAction(QStyle::SP_FileDialogContentsView, QStringLiteral("Copy"),
               QStringLiteral("copyButton"), [this] { copyLog(); });
     addAction(QStyle::SP_DialogSaveButton, QStringLiteral("Download as .txt"),
-              QStringLiteral("downloadButton"), [this] {
-                  launchDetached(downloadLog(), QStringLiteral("Diagnostics: download"));
-              });
+              QStringLiteral("downloadButton"),
+              [this] { launchDetached(downloadLog(), QStringLiteral("Diagnostics: download")); });
     addAction(QStyle::SP_TrashIcon, QStringLiteral("Clear"), QStringLiteral("clearButton"),
               [this] { launchDetached(clearLog(), QStringLiteral("Diagnostics: clear log")); });
     actions->addStretch(1);

@@ -3,6 +3,7 @@
 #include "shell/DiagnosticReportSender.h"
 #include "shell/DiagnosticsLog.h"
 #include "shell/DiagnosticsReportingSetting.h"
+#include "shell/Errors.h"
 
 #include <crashreport/CrashReporter.h>
 
@@ -10,9 +11,17 @@ namespace shell {
 
 namespace {
 
-QCoro::Task<std::optional<QString>> noWorkspace() { co_return std::nullopt; }
+QCoro::Task<std::optional<QString>> noWorkspace()
+{
+    co_return std::nullopt;
+}
 
-QCoro::Task<int> nothingCleared(QString) { co_return 0; }
+// Until the OCR cache service is handed in, a clear must not report a success it never had.
+QCoro::Task<int> noOcrCacheService(QString)
+{
+    throw StateError(QStringLiteral("The OCR cache service is not available"));
+    co_return 0;
+}
 
 } // namespace
 
@@ -26,7 +35,7 @@ DiagnosticsServices &DiagnosticsServices::program()
         // One setting for the run; it loads the stored choice as it is created.
         s->reportingSetting = new DiagnosticsReportingSetting;
         s->ocrCacheFolderId = &noWorkspace;
-        s->clearOcrCache = &nothingCleared;
+        s->clearOcrCache = &noOcrCacheService;
         return s;
     }();
     return *services;

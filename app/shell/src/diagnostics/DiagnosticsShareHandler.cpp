@@ -56,9 +56,8 @@ QString saveLogCopyToDownloads(const QString &logPath)
 {
     QFile file(logPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot read %1: %2")
-                                     .arg(logPath, file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot read %1: %2").arg(logPath, file.errorString()).toStdString());
     const QByteArray bytes = file.readAll();
     return FileSaver::saveBytesToDownloads(bytes, kCopyName, QStringLiteral("text/plain"));
 }
@@ -71,7 +70,8 @@ void revealInFileManager(const QString &path)
         return;
     }
     QDBusMessage message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     message << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message));
@@ -88,9 +88,8 @@ void installDiagnosticsShareHandler(viewhost::BinaryMessenger *messenger,
 {
     viewhost::MethodChannel channel(QString::fromLatin1(platform::channels::kDiagnostics),
                                     messenger);
-    channel.setMethodCallHandler([reveal](viewhost::MethodCall call) {
-        return handleCall(std::move(call), reveal);
-    });
+    channel.setMethodCallHandler(
+        [reveal](viewhost::MethodCall call) { return handleCall(std::move(call), reveal); });
 }
 
 } // namespace shell

@@ -19,7 +19,8 @@ using ReservedNameTest = std::function<bool(const QString &name)>;
 // (non-blank names, sorted ignoring case), "A2:A" of "Categories" (non-blank names without
 // reserved ones, in their order) and the units of "Units" (UnitsService), in one batch read;
 // when the batch fails each list is read by itself. Failures of those reads reach the caller.
-QCoro::Task<shell::ReferenceLists> readReferenceListsFromSpreadsheet(
-    SpreadsheetGateway &gateway, QString spreadsheetId, ReservedNameTest isReserved);
+QCoro::Task<shell::ReferenceLists> readReferenceListsFromSpreadsheet(SpreadsheetGateway &gateway,
+                                                                     QString spreadsheetId,
+                                                                     ReservedNameTest isReserved);
 
 } // namespace workspace

@@ -1,5 +1,5 @@
-#include "shell/caches/CacheFiles.h"
 #include "shell/caches/ReceiptFileCache.h"
+#include "shell/caches/CacheFiles.h"
 
 #include "testsupport/RunTask.h"
 
@@ -22,8 +22,8 @@ protected:
     ReceiptFileCache cacheWithLimit(qint64 limit)
     {
         const QString base = documents.path();
-        return ReceiptFileCache(ReceiptFileCache::Options{
-            [base]() -> std::optional<QString> { return base; }, limit});
+        return ReceiptFileCache(
+            ReceiptFileCache::Options{[base]() -> std::optional<QString> { return base; }, limit});
     }
 
     QString folder() const { return documents.filePath(QStringLiteral("receipt_file_cache")); }
@@ -64,9 +64,13 @@ TEST_F(ReceiptFileCacheTest, AFileIdThatIsNotADriveIdNeverBecomesAFileName)
     outside.write("keep");
     outside.close();
 
-    const QString ids[] = {QStringLiteral("../outside"), QStringLiteral("a/b"),
-                           QStringLiteral(".."), QString(), QStringLiteral("id with space"),
-                           QStringLiteral("id\\x"), QString(201, QLatin1Char('a'))};
+    const QString ids[] = {QStringLiteral("../outside"),
+                           QStringLiteral("a/b"),
+                           QStringLiteral(".."),
+                           QString(),
+                           QStringLiteral("id with space"),
+                           QStringLiteral("id\\x"),
+                           QString(201, QLatin1Char('a'))};
     for (const QString &id : ids) {
         runTask(cache.store(id, QByteArray("evil")));
         EXPECT_FALSE(runTask(cache.read(id))) << id.toStdString();

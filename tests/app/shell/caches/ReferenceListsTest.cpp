@@ -80,7 +80,10 @@ protected:
         return std::make_shared<ReferenceListsCache>(
             [base]() -> std::optional<QString> { return base; });
     }
-    QString path() const { return documents.filePath(QStringLiteral("reference_lists_cache.json")); }
+    QString path() const
+    {
+        return documents.filePath(QStringLiteral("reference_lists_cache.json"));
+    }
 
     QTemporaryDir documents;
 };
@@ -133,11 +136,12 @@ struct Harness
 
 Harness *harness = nullptr;
 
-inline const state::StateProvider<std::optional<QString>> spreadsheetIdProvider(
-    [](state::Ref &) { return std::optional<QString>(); });
+inline const state::StateProvider<std::optional<QString>> spreadsheetIdProvider([](state::Ref &) {
+    return std::optional<QString>();
+});
 
-inline const state::FutureProvider<ReferenceLists> listsProvider(
-    [](state::Ref ref) -> QCoro::Task<ReferenceLists> {
+inline const state::FutureProvider<ReferenceLists>
+    listsProvider([](state::Ref ref) -> QCoro::Task<ReferenceLists> {
         const std::optional<QString> id = ref.watch(spreadsheetIdProvider);
         Harness *h = harness;
         ReferenceListsRefresh refresh = [h](QString sid) { return Harness::read(h, sid); };
@@ -163,8 +167,7 @@ protected:
             CellRows units = {workspace::UnitsService::header(),
                               textRow({QStringLiteral("kg"), QStringLiteral("3")}),
                               textRow({QStringLiteral(" Box "), QStringLiteral("x")}),
-                              textRow({QStringLiteral("each")}),
-                              textRow({QStringLiteral("  ")})};
+                              textRow({QStringLiteral("each")}), textRow({QStringLiteral("  ")})};
             h.sheets.setTab(sid, QStringLiteral("Units"), units);
         }
     }
@@ -172,9 +175,10 @@ protected:
 
     ReferenceLists fresh() const
     {
-        return ReferenceLists({QStringLiteral("Alpha"), QStringLiteral("zeta")},
-                              {QStringLiteral("Fuel"), QStringLiteral("Meals")},
-                              {QStringLiteral("Box"), QStringLiteral("each"), QStringLiteral("kg")});
+        return ReferenceLists(
+            {QStringLiteral("Alpha"), QStringLiteral("zeta")},
+            {QStringLiteral("Fuel"), QStringLiteral("Meals")},
+            {QStringLiteral("Box"), QStringLiteral("each"), QStringLiteral("kg")});
     }
 
     Harness h;
@@ -222,9 +226,11 @@ TEST_F(ReferenceListsLoaderTest, ACachedEntryShowsAtOnceThenTheBackgroundRefresh
 
 TEST_F(ReferenceListsLoaderTest, ARefreshFinishingAfterTheWorkspaceChangedDoesNotReload)
 {
-    h.loader->cache().writeEntry(QStringLiteral("s1"), ReferenceLists({QStringLiteral("Old")}, {}, {}));
+    h.loader->cache().writeEntry(QStringLiteral("s1"),
+                                 ReferenceLists({QStringLiteral("Old")}, {}, {}));
     state::setState(container, spreadsheetIdProvider, std::optional<QString>(QStringLiteral("s1")));
-    auto sub = container.listen(listsProvider, [](const auto &, const auto &) {}, false);
+    auto sub = container.listen(
+        listsProvider, [](const auto &, const auto &) {}, false);
     h.hold = true;
     runTask(state::future(container, listsProvider)); // cached; the refresh is held
     ASSERT_TRUE(waitUntil([&] { return h.reads == 1; }));
@@ -251,8 +257,9 @@ TEST_F(ReferenceListsLoaderTest, AFailedBatchReadsEachListAndAMissingUnitsTabIsC
               CellRows{workspace::UnitsService::header()});
 
     h.sheets.failReads = true;
-    EXPECT_THROW(runTask(workspace::readReferenceListsFromSpreadsheet(h.sheets, QStringLiteral("s3"), {})),
-                 std::runtime_error);
+    EXPECT_THROW(
+        runTask(workspace::readReferenceListsFromSpreadsheet(h.sheets, QStringLiteral("s3"), {})),
+        std::runtime_error);
 }
 
 TEST(UnitNames, SortIgnoringCase)

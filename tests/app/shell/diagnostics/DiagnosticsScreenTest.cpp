@@ -1,12 +1,12 @@
+#include "shell/diagnostics/DiagnosticsScreen.h"
 #include "shell/DiagnosticReportSender.h"
 #include "shell/DiagnosticsLog.h"
 #include "shell/DiagnosticsReportingSetting.h"
-#include "shell/diagnostics/DiagnosticsScreen.h"
 #include "shell/diagnostics/DiagnosticsShareHandler.h"
 #include "shell/widgets/Dialogs.h"
+#include "shell/widgets/PressableCard.h"
 #include "shell/widgets/SnackMessage.h"
 #include "shell/widgets/TwoOptionToggle.h"
-#include "shell/widgets/PressableCard.h"
 
 #include <crashreport/CrashReporter.h>
 #include <fakes/FakeCrashReportServer.h>
@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoro/QCoroTimer>
 #include <QClipboard>
+#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -125,9 +125,8 @@ protected:
         reporter.start(options);
         const QString documents = home.filePath(QStringLiteral("logdocs"));
         QDir().mkpath(documents);
-        log = std::make_unique<DiagnosticsLog>(
-            DiagnosticsLog::Options{[documents]() -> std::optional<QString> { return documents; },
-                                    &reporter});
+        log = std::make_unique<DiagnosticsLog>(DiagnosticsLog::Options{
+            [documents]() -> std::optional<QString> { return documents; }, &reporter});
         sender = std::make_unique<DiagnosticReportSender>(*log, reporter);
         setting = std::make_unique<DiagnosticsReportingSetting>();
         local = std::make_shared<intake::LocalOcrCacheStore>(
@@ -256,7 +255,8 @@ TEST_F(DiagnosticsScreenTest, SendsTheReportAndTheTestErrorToTheEndpoint)
     EXPECT_EQ(attachment->header.value("content_type").toString(), QStringLiteral("text/plain"));
     const QJsonObject error =
         envelopes[1].event().value("exception").toObject().value("values").toArray()[0].toObject();
-    EXPECT_EQ(error.value("value").toString(), QStringLiteral("Test error from Diagnostics screen"));
+    EXPECT_EQ(error.value("value").toString(),
+              QStringLiteral("Test error from Diagnostics screen"));
     EXPECT_TRUE(error.contains("stacktrace"));
 }
 
@@ -281,9 +281,8 @@ TEST_F(DiagnosticsScreenTest, DownloadSavesACopyIntoDownloadsAndFailsWithoutAHan
         buttonIn(&s, QStringLiteral("Download as .txt"))->click();
         ASSERT_TRUE(waitUntil([&] { return revealed.size() == i + 1; }));
     }
-    ASSERT_TRUE(waitUntil([&] {
-        return snackText(&window) == QStringLiteral("Diagnostic log ready to share.");
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return snackText(&window) == QStringLiteral("Diagnostic log ready to share."); }));
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     EXPECT_EQ(revealed, (QStringList{downloads + QStringLiteral("/diagnostic_log.txt"),
                                      downloads + QStringLiteral("/diagnostic_log (2).txt")}));
@@ -306,11 +305,13 @@ TEST_F(DiagnosticsScreenTest, ClearAsksFirstThenEmptiesTheLog)
 
     buttonIn(&s, QStringLiteral("Clear"))->click();
     answer(&window, QStringLiteral("Clear"));
-    ASSERT_TRUE(waitUntil([&] { return snackText(&window) == QStringLiteral("Diagnostic log cleared."); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return snackText(&window) == QStringLiteral("Diagnostic log cleared."); }));
     EXPECT_TRUE(s.logText().isEmpty());
     EXPECT_FALSE(s.isLoading());
-    EXPECT_EQ(s.findChild<QStackedWidget *>(QStringLiteral("logArea"))->currentWidget()->objectName(),
-              QStringLiteral("emptyLogLabel"));
+    EXPECT_EQ(
+        s.findChild<QStackedWidget *>(QStringLiteral("logArea"))->currentWidget()->objectName(),
+        QStringLiteral("emptyLogLabel"));
     EXPECT_TRUE(runTask(log->readAll()).isEmpty());
 }
 
@@ -379,8 +380,9 @@ TEST_F(DiagnosticsScreenTest, ClearOcrCacheFailuresShowTheirDialogs)
     answer(&window, QStringLiteral("Clear"));
     auto dialog = awaitDialog(&window);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->text,
-              QStringLiteral("Couldn't clear the OCR cache — check your connection and try again."));
+    EXPECT_EQ(
+        dialog->text,
+        QStringLiteral("Couldn't clear the OCR cache — check your connection and try again."));
     answer(&window, QStringLiteral("OK"));
 }
 

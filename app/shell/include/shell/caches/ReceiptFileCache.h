@@ -56,8 +56,8 @@ private:
 };
 
 // The program's one receipt file cache, made on first use and kept for the run.
-inline const state::Provider<std::shared_ptr<ReceiptFileCache>> receiptFileCacheProvider(
-    [](state::Ref &) { return std::make_shared<ReceiptFileCache>(); },
-    QStringLiteral("receiptFileCacheProvider"));
+inline const state::Provider<std::shared_ptr<ReceiptFileCache>>
+    receiptFileCacheProvider([](state::Ref &) { return std::make_shared<ReceiptFileCache>(); },
+                             QStringLiteral("receiptFileCacheProvider"));
 
 } // namespace shell

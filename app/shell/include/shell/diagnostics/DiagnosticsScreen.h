@@ -14,7 +14,7 @@ class QToolButton;
 
 namespace shell {
 
-class BusyButton;
+class IconBusyButton;
 class TwoOptionToggle;
 
 // The user's support tools: the on-device activity log (newest line first), copying, saving and
@@ -54,6 +54,10 @@ public:
     bool isSendingTestError() const { return m_sendingTestError; }
     bool isClearingOcrCache() const { return m_clearingOcrCache; }
 
+Q_SIGNALS:
+    // The title bar's "Back" was pressed; whoever pushed the page closes it.
+    void backRequested();
+
 private:
     void build();
     void setLoading(bool loading);
@@ -70,9 +74,9 @@ private:
     bool m_clearingOcrCache = false;
 
     QToolButton *m_refresh = nullptr;
-    BusyButton *m_clearOcr = nullptr;
-    BusyButton *m_sendReport = nullptr;
-    BusyButton *m_sendTestError = nullptr;
+    IconBusyButton *m_clearOcr = nullptr;
+    IconBusyButton *m_sendReport = nullptr;
+    IconBusyButton *m_sendTestError = nullptr;
     TwoOptionToggle *m_reportingToggle = nullptr;
     QStackedWidget *m_logArea = nullptr;
     QPlainTextEdit *m_logView = nullptr;

@@ -34,9 +34,9 @@ struct DiagnosticsServices
 
     // The program's services. Until setOcrCacheSteps has run, there is no workspace to clear.
     static DiagnosticsServices &program();
-    static void setOcrCacheSteps(
-        std::function<QCoro::Task<std::optional<QString>>()> ocrCacheFolderId,
-        std::function<QCoro::Task<int>(QString)> clearOcrCache);
+    static void
+    setOcrCacheSteps(std::function<QCoro::Task<std::optional<QString>>()> ocrCacheFolderId,
+                     std::function<QCoro::Task<int>(QString)> clearOcrCache);
 };
 
 } // namespace shell

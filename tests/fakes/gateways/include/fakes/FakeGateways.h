@@ -33,8 +33,8 @@ public:
     int uploads = 0;
     int overwrites = 0;
 
-    QCoro::Task<QList<workspace::DriveItem>> listFilesInFolder(
-        QString folderId, workspace::DriveListOrder order, bool descending) override;
+    QCoro::Task<QList<workspace::DriveItem>>
+    listFilesInFolder(QString folderId, workspace::DriveListOrder order, bool descending) override;
     QCoro::Task<QString> uploadFile(QByteArray bytes, QString name, QString mimeType,
                                     QString parentId) override;
     QCoro::Task<QByteArray> downloadFile(QString fileId) override;
@@ -64,8 +64,8 @@ public:
     QCoro::Task<void> revokeAnyoneAccess(QString) override;
     QCoro::Task<std::optional<QString>> anyoneRole(QString) override;
     QCoro::Task<bool> isSharedWithAnyone(QString) override;
-    QCoro::Task<std::optional<workspace::AppProperties>> getAppProperties(
-        std::optional<QString>) override;
+    QCoro::Task<std::optional<workspace::AppProperties>>
+        getAppProperties(std::optional<QString>) override;
 
 private:
     QMap<QString, File> m_files;

@@ -1,4 +1,4 @@
-#include "BusyButton.h"
+#include "IconBusyButton.h"
 
 #include "BusyCircle.h"
 
@@ -13,7 +13,7 @@ constexpr int kStepDegrees = 12;
 constexpr int kArcSize = 16;
 } // namespace
 
-BusyButton::BusyButton(const QIcon &icon, const QString &text, QWidget *parent)
+IconBusyButton::IconBusyButton(const QIcon &icon, const QString &text, QWidget *parent)
     : QPushButton(icon, text, parent), m_icon(icon)
 {
     m_timer.setInterval(kFrameMs);
@@ -23,7 +23,7 @@ BusyButton::BusyButton(const QIcon &icon, const QString &text, QWidget *parent)
     });
 }
 
-void BusyButton::setBusy(bool busy)
+void IconBusyButton::setBusy(bool busy)
 {
     if (busy == m_busy)
         return;
@@ -40,7 +40,7 @@ void BusyButton::setBusy(bool busy)
     }
 }
 
-void BusyButton::showFrame()
+void IconBusyButton::showFrame()
 {
     setIcon(BusyCircle::arcIcon(kArcSize, m_angle, appTheme().primary));
 }

@@ -6,13 +6,14 @@
 
 namespace shell {
 
-// A push button of a screen action that takes time: while busy it shows a turning arc in place
-// of its icon and is disabled.
-class BusyButton : public QPushButton
+// A push button of a screen action that takes time, with any icon (the shared BusyButton takes
+// only the drawn shapes): while busy it shows a turning arc in place of its icon and is
+// disabled.
+class IconBusyButton : public QPushButton
 {
     Q_OBJECT
 public:
-    BusyButton(const QIcon &icon, const QString &text, QWidget *parent = nullptr);
+    IconBusyButton(const QIcon &icon, const QString &text, QWidget *parent = nullptr);
 
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
