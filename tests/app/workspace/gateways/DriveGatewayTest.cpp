@@ -86,6 +86,8 @@ TEST_F(GatewayFixture, UploadWhoseAnswerWasLostIsFoundByItsMarker)
 
     const QString id = testsupport::runTask(
         drive.uploadFile("data", QStringLiteral("r.pdf"), QStringLiteral("application/pdf"), folder));
+    // Sent once: a connection lost after the request is never followed by a second upload.
+    EXPECT_EQ(requestsOf(QStringLiteral("drive.files.create")).size(), 1);
     EXPECT_EQ(server.drive().filesNamed(QStringLiteral("r.pdf")).size(), 1);
     EXPECT_EQ(server.drive().filesNamed(QStringLiteral("r.pdf")).front()->id, id);
     const QString marker = server.drive().file(id)->appProperties.value(kUploadMarkerKey);
