@@ -1,9 +1,10 @@
 // The one exported symbol of data/app.so: the engine calls it when the view is created.
 #include <shell/MainEntry.h>
+#include <shell/routing/AppRoot.h>
 
 #include <viewhost/Engine.h>
 
 extern "C" __attribute__((visibility("default"))) int viewhost_main(viewhost::ModuleHost *host)
 {
-    return shell::mainEntry(host);
+    return shell::mainEntry(host, shell::buildAppRoot);
 }

@@ -9,6 +9,8 @@
 # --- Application ---
 set(BRINDLE_APP_VERSION "1.0.0+2" CACHE STRING "Version text of the application")
 set(BRINDLE_BUILD_COMMIT "" CACHE STRING "Commit the build was made from (empty: ask git)")
+set(BRINDLE_PRODUCT_WEBSITE "https://brindlecourt.app" CACHE STRING
+    "The product's web site (its privacy page is <site>/privacy.html)")
 
 # --- Crash reporting ---
 set(BRINDLE_CRASH_REPORT_DSN "" CACHE STRING
@@ -72,7 +74,7 @@ function(brindle_c_string out value)
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-foreach(setting APP_VERSION CRASH_REPORT_DSN
+foreach(setting APP_VERSION PRODUCT_WEBSITE CRASH_REPORT_DSN
         CLOUD_API_KEY CLOUD_APP_ID CLOUD_MESSAGING_SENDER_ID CLOUD_PROJECT_ID CLOUD_AUTH_DOMAIN
         CLOUD_STORAGE_BUCKET
         OAUTH_CLIENT_ID OAUTH_CLIENT_SECRET OAUTH_AUTHORIZE_ENDPOINT OAUTH_TOKEN_ENDPOINT

@@ -5,11 +5,14 @@
 #include "shell/DiagnosticsLog.h"
 #include "shell/ErrorCapture.h"
 #include "shell/platform/CloudProject.h"
+#include "shell/theme/AppTheme.h"
 
 #include <crashreport/CrashReporter.h>
 #include <viewhost/Engine.h>
 
-#include <QLabel>
+#include <state/ProviderScope.h>
+
+#include <QApplication>
 #include <QLayout>
 
 #include <functional>
@@ -18,27 +21,26 @@ namespace shell {
 
 namespace {
 
-// The root page until the router takes over the view.
-void showRootView(QWidget *view)
+// The app-wide provider scope fills the engine's view; the root view fills the scope. The scope
+// keeps every app-wide provider for the run.
+void showRootView(QWidget *view, const RootViewBuilder &buildRoot)
 {
-    auto *title = new QLabel(QStringLiteral("Brindlecourt"), view);
-    title->setObjectName(QStringLiteral("rootTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setPointSize(28);
-    font.setBold(true);
-    title->setFont(font);
+    auto *scope = new state::ProviderScope(state::ContainerOptions{}, view);
+    if (buildRoot)
+        scope->setContent(buildRoot(scope));
     if (view->layout())
-        view->layout()->addWidget(title);
-    title->show();
+        view->layout()->addWidget(scope);
+    scope->show();
 }
 
-QCoro::Task<void> startCrashReporting(QPointer<QWidget> view)
+QCoro::Task<void> startCrashReporting(QPointer<QWidget> view, RootViewBuilder buildRoot)
 {
     const crashreport::Options options = crashReportingOptions();
     // The runner is built before the await: GCC 12 destroys a lambda temporary (and its captured
     // pointer) twice when it sits inside a co_await expression that throws.
-    std::function<QCoro::Task<void>()> runner = [view]() { return runApplication(view); };
+    std::function<QCoro::Task<void>()> runner = [view, buildRoot]() {
+        return runApplication(view, buildRoot);
+    };
     co_await crashreport::CrashReporter::instance().init(options, std::move(runner));
 }
 
@@ -63,15 +65,17 @@ CloudProjectOptions cloudProjectOptions()
     return options;
 }
 
-QCoro::Task<void> runApplication(QPointer<QWidget> view)
+QCoro::Task<void> runApplication(QPointer<QWidget> view, RootViewBuilder buildRoot)
 {
     CloudProjectOptions options = cloudProjectOptions();
     co_await CloudProject::initializeDefaultApp(std::move(options));
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        applyAppTheme(*app);
     if (view)
-        showRootView(view);
+        showRootView(view, buildRoot);
 }
 
-int mainEntry(viewhost::ModuleHost *host)
+int mainEntry(viewhost::ModuleHost *host, RootViewBuilder buildRoot)
 {
     QWidget *view = host->rootView();
     if (!view)
@@ -84,7 +88,7 @@ int mainEntry(viewhost::ModuleHost *host)
     installToolkitErrorHook();
     installUncaughtErrorHook();
     host->setShutdownHandler([] { DiagnosticsLog::instance().drain(kShutdownLogDrain); });
-    launchDetached(startCrashReporting(QPointer<QWidget>(view)), QString());
+    launchDetached(startCrashReporting(QPointer<QWidget>(view), std::move(buildRoot)), QString());
     return 0;
 }
 

@@ -225,6 +225,13 @@ ProviderContainer::ProviderContainer(ContainerOptions options)
         m_options.retry = noRetry;
 }
 
+ProviderContainer::ProviderContainer(ContainerOptions options, std::vector<Override> overrides)
+    : ProviderContainer(std::move(options))
+{
+    for (auto &o : overrides)
+        m_overrides[o.provider] = std::move(o);
+}
+
 ProviderContainer::ProviderContainer(ProviderContainer &parent, std::vector<Override> overrides)
     : m_parent(&parent), m_options(parent.m_options), m_graph(parent.m_graph)
 {

@@ -35,6 +35,15 @@ ProviderScope::ProviderScope(ContainerOptions options, QWidget *parent)
     fillWith(this);
 }
 
+ProviderScope::ProviderScope(ContainerOptions options, std::vector<Override> overrides,
+                             QWidget *parent)
+    : QWidget(parent), m_container(std::make_unique<ProviderContainer>(std::move(options),
+                                                                       std::move(overrides)))
+{
+    setObjectName(QStringLiteral("providerScope"));
+    fillWith(this);
+}
+
 ProviderScope::ProviderScope(std::vector<Override> overrides, QWidget *parent,
                              ProviderContainer *outer)
     : QWidget(parent)

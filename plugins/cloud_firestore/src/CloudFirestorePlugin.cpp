@@ -1,13 +1,207 @@
 #include "cloud_firestore/CloudFirestorePlugin.h"
 
+#include <cloudkit/App.h>
+#include <cloudkit/firestore/DocumentStore.h>
+#include <cloudkit/firestore/FirestoreError.h>
+
+#include <viewhost/MethodChannel.h>
+
+#include <QDir>
+#include <QObject>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using cloudkit::firestore::DocumentSnapshot;
+using cloudkit::firestore::DocumentStore;
+using cloudkit::firestore::DocumentStoreConfig;
+using cloudkit::firestore::FirestoreError;
+using cloudkit::firestore::Source;
+
+struct AppSettings
+{
+    std::optional<QUrl> endpoint;
+    std::optional<QString> cacheDirectory;
+    std::optional<QString> database;
+};
+
+// The stores of one engine, one per app name; lives as long as the engine's messenger.
+class FirestorePluginState : public QObject
+{
+public:
+    explicit FirestorePluginState(viewhost::BinaryMessenger *messenger)
+        : QObject(messenger), messenger(messenger),
+          transport(std::make_shared<http::SocketHttpTransport>())
+    {
+    }
+
+    DocumentStore &store(const QString &app);
+
+    viewhost::BinaryMessenger *messenger;
+    std::shared_ptr<http::SocketHttpTransport> transport;
+    std::map<QString, AppSettings> settings;
+    std::map<QString, std::unique_ptr<DocumentStore>> stores;
+};
+
+// The ID token of the app's signed-in user, through the auth plug-in; none when nobody is
+// signed in or the auth plug-in is not there.
+QCoro::Task<std::optional<QString>> fetchIdToken(QPointer<viewhost::BinaryMessenger> messenger,
+                                                 QString app, bool forceRefresh)
+{
+    if (!messenger)
+        co_return std::nullopt;
+    QVariantMap args;
+    args.insert(QStringLiteral("app"), app);
+    args.insert(QStringLiteral("forceRefresh"), forceRefresh);
+    viewhost::MethodChannel auth(QStringLiteral("brindlecourt/firebase_auth"), messenger.data());
+    try {
+        const QVariant token = co_await auth.invokeMethod(QStringLiteral("getIdToken"), args);
+        if (token.toString().isEmpty())
+            co_return std::nullopt;
+        co_return token.toString();
+    } catch (const viewhost::MissingPluginException &) {
+        co_return std::nullopt;
+    } catch (const viewhost::PlatformException &e) {
+        if (e.code() == QLatin1String("no-current-user")
+            || e.code() == QLatin1String("not-initialized"))
+            co_return std::nullopt;
+        throw FirestoreError(QStringLiteral("unauthenticated"), e.message());
+    }
+}
+
+// App names become folder names; anything but a plain set of characters is encoded.
+QString folderNameOf(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, "()[]"));
+}
+
+DocumentStore &FirestorePluginState::store(const QString &app)
+{
+    auto it = stores.find(app);
+    if (it != stores.end())
+        return *it->second;
+    const std::shared_ptr<cloudkit::App> registered = cloudkit::App::get(app);
+    if (!registered)
+        throw viewhost::PlatformException(
+            QStringLiteral("no-app"), QStringLiteral("No app named %1 has been initialised.").arg(app));
+    const AppSettings &given = settings[app];
+    DocumentStoreConfig config;
+    config.projectId = registered->options().projectId;
+    if (given.database)
+        config.database = *given.database;
+    if (given.endpoint)
+        config.endpoint = *given.endpoint;
+    if (given.cacheDirectory) {
+        config.cacheDirectory = *given.cacheDirectory;
+    } else {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        if (!data.isEmpty())
+            config.cacheDirectory = data + QStringLiteral("/cloud_firestore/") + folderNameOf(app)
+                                    + QLatin1Char('/') + folderNameOf(config.database);
+    }
+    QPointer<viewhost::BinaryMessenger> target = messenger;
+    auto tokens = [target, app](bool force) { return fetchIdToken(target, app, force); };
+    auto created = std::make_unique<DocumentStore>(config, transport, tokens);
+    DocumentStore &result = *created;
+    stores.emplace(app, std::move(created));
+    return result;
+}
+
+QString appOf(const viewhost::MethodCall &call)
+{
+    const QString app = call.argument(QStringLiteral("app")).toString();
+    return app.isEmpty() ? QString::fromLatin1(cloudkit::kDefaultAppName) : app;
+}
+
+QVariant snapshotToVariant(const DocumentSnapshot &snapshot)
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("path"), snapshot.path);
+    map.insert(QStringLiteral("exists"), snapshot.exists);
+    map.insert(QStringLiteral("data"), snapshot.exists ? QVariant(snapshot.data) : QVariant());
+    map.insert(QStringLiteral("fromCache"), snapshot.fromCache);
+    return map;
+}
+
+Source sourceOf(const QVariant &value)
+{
+    const QString text = value.toString();
+    if (text.isEmpty() || text == QLatin1String("default"))
+        return Source::serverThenCache;
+    if (text == QLatin1String("server"))
+        return Source::server;
+    if (text == QLatin1String("cache"))
+        return Source::cache;
+    throw viewhost::PlatformException(QStringLiteral("invalid-argument"),
+                                      QStringLiteral("Unknown source \"%1\".").arg(text));
+}
+
+QCoro::Task<QVariant> dispatch(FirestorePluginState *state, viewhost::MethodCall call)
+{
+    const QString app = appOf(call);
+    const QString path = call.argument(QStringLiteral("path")).toString();
+    if (call.method == QStringLiteral("configure")) {
+        if (state->stores.count(app))
+            throw viewhost::PlatformException(
+                QStringLiteral("failed-precondition"),
+                QStringLiteral("The document store of %1 is in use already.").arg(app));
+        AppSettings &settings = state->settings[app];
+        const QVariant endpoint = call.argument(QStringLiteral("endpoint"));
+        if (!endpoint.toString().isEmpty())
+            settings.endpoint = QUrl(endpoint.toString());
+        const QVariant cache = call.argument(QStringLiteral("cacheDirectory"));
+        if (!cache.toString().isEmpty())
+            settings.cacheDirectory = cache.toString();
+        const QVariant database = call.argument(QStringLiteral("database"));
+        if (!database.toString().isEmpty())
+            settings.database = database.toString();
+        co_return QVariant();
+    }
+    if (call.method == QStringLiteral("get")) {
+        const Source source = sourceOf(call.argument(QStringLiteral("source")));
+        const DocumentSnapshot snapshot = co_await state->store(app).get(path, source);
+        co_return snapshotToVariant(snapshot);
+    }
+    if (call.method == QStringLiteral("set")) {
+        const QVariantMap data = call.argument(QStringLiteral("data")).toMap();
+        const QStringList stamps =
+            call.argument(QStringLiteral("serverTimestampFields")).toStringList();
+        co_await state->store(app).set(path, data, stamps);
+        co_return QVariant();
+    }
+    if (call.method == QStringLiteral("delete")) {
+        co_await state->store(app).remove(path);
+        co_return QVariant();
+    }
+    throw viewhost::NotImplemented();
+}
+
+QCoro::Task<QVariant> handle(QPointer<FirestorePluginState> state, viewhost::MethodCall call)
+{
+    if (!state)
+        throw viewhost::PlatformException(QStringLiteral("unavailable"),
+                                          QStringLiteral("The engine is shutting down."));
+    try {
+        co_return co_await dispatch(state.data(), std::move(call));
+    } catch (const FirestoreError &error) {
+        throw viewhost::PlatformException(error.code(), QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
 void CloudFirestorePluginCApiRegisterWithRegistrar(viewhost::PluginRegistrar *registrar)
 {
-    if (!registrar)
+    if (!registrar || !registrar->messenger())
         return;
-    viewhost::MethodChannel channel(QString::fromLatin1(kCloudFirestoreChannel), registrar->messenger());
-    // The channel answers from registration on; methods arrive with the plug-in's features.
-    channel.setMethodCallHandler([](viewhost::MethodCall) -> QCoro::Task<QVariant> {
-        throw viewhost::NotImplemented();
-        co_return QVariant();
-    });
+    QPointer<FirestorePluginState> state = new FirestorePluginState(registrar->messenger());
+    viewhost::MethodChannel channel(QString::fromLatin1(kCloudFirestoreChannel),
+                                    registrar->messenger());
+    channel.setMethodCallHandler(
+        [state](viewhost::MethodCall call) -> QCoro::Task<QVariant> { return handle(state, call); });
 }

@@ -51,6 +51,24 @@ TEST(Scopes, OverridesInTheChildEverythingElseFromTheParent)
     EXPECT_EQ(root.read(label), "mode other");
 }
 
+TEST(Scopes, ARootWithOverridesRunsItsWholeGraphOverThem)
+{
+    Provider<QString> service([](Ref &) { return QStringLiteral("live"); });
+    Provider<QString> screen([&](Ref &ref) { return "shows " + ref.watch(service); });
+    StateProvider<int> counter([](Ref &) { return 1; });
+
+    ProviderContainer root(ContainerOptions{}, {service.overrideWithValue(QStringLiteral("fake"))});
+    EXPECT_EQ(root.read(screen), "shows fake"); // no scoped() needed in a root
+    setState(root, counter, 2);
+    EXPECT_EQ(root.read(counter), 2);
+
+    QWidget host;
+    auto *scope = new ProviderScope(ContainerOptions{},
+                                    {service.overrideWithValue(QStringLiteral("other"))}, &host);
+    auto *inside = new QLabel(scope);
+    EXPECT_EQ(ProviderScope::containerOf(inside)->read(screen), "shows other");
+}
+
 TEST(Scopes, ChildMayGoFirstWhileParentValuesChange)
 {
     StateProvider<int> n([](Ref &) { return 1; });

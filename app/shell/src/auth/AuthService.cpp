@@ -95,8 +95,10 @@ void AuthService::setCrashReportUserSink(std::function<void(std::optional<CrashR
 QCoro::Task<QString> AuthService::getAccessToken()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    if (m_cachedToken && m_cachedExpiry && *m_cachedExpiry > now.addSecs(60))
-        co_return *m_cachedToken;
+    if (m_cachedToken && m_cachedExpiry && *m_cachedExpiry > now.addSecs(60)) {
+        const QString token = *m_cachedToken; // a copy: co_return would move the cache out
+        co_return token;
+    }
 
     // A refresh begun before the last sign-in or sign-out belongs to someone else's session.
     if (!m_inFlight || m_inFlight->generation != m_generation) {

@@ -59,7 +59,8 @@ QCoro::Task<std::optional<CloudUser>> CloudAuth::initialize()
     const QVariant reply = co_await call(QStringLiteral("initialize"), args);
     m_initialized = true;
     setUser(userFrom(reply));
-    co_return m_user;
+    const std::optional<CloudUser> user = m_user; // a copy: co_return would move the member out
+    co_return user;
 }
 
 QCoro::Task<std::optional<CloudUser>> CloudAuth::signInWithGoogle(QString accessToken,

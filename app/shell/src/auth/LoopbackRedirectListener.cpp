@@ -99,7 +99,8 @@ QCoro::Task<QUrl> LoopbackRedirectListener::waitForRedirect(std::chrono::millise
         if (!arrived)
             throw TimeoutError(QStringLiteral("Sign-in timed out."));
     }
-    co_return m_redirectTarget;
+    const auto target = m_redirectTarget; // a copy: co_return would move the member out
+    co_return target;
 }
 
 QCoro::Task<void> LoopbackRedirectListener::answer(QByteArray html)

@@ -1,6 +1,7 @@
 #include "shell/theme/Icons.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPixmap>
 #include <QTransform>
 
@@ -33,6 +34,75 @@ QPainterPath arrowUp()
 {
     return polygon({{4, 12}, {5.41, 13.41}, {11, 7.83}, {11, 20}, {13, 20}, {13, 7.83},
                     {18.58, 13.42}, {20, 12}, {12, 4}});
+}
+
+// Line icons are drawn as 2-wide round strokes and filled, so they take one colour like the rest.
+QPainterPath stroked(const QPainterPath &lines, qreal width = 2)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    QPainterPath filled = stroker.createStroke(lines).simplified();
+    filled.setFillRule(Qt::WindingFill);
+    return filled;
+}
+
+QPainterPath polyline(std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    bool first = true;
+    for (const QPointF &p : points) {
+        if (first)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+        first = false;
+    }
+    return path;
+}
+
+QPainterPath login()
+{
+    QPainterPath lines = polyline({{13, 4}, {19, 4}, {19, 20}, {13, 20}});
+    lines.addPath(polyline({{3, 12}, {14, 12}}));
+    lines.addPath(polyline({{10, 8}, {14, 12}, {10, 16}}));
+    return stroked(lines);
+}
+
+QPainterPath refresh()
+{
+    QPainterPath lines;
+    lines.arcMoveTo(QRectF(5, 5, 14, 14), 60);
+    lines.arcTo(QRectF(5, 5, 14, 14), 60, 300);
+    QPainterPath path = stroked(lines);
+    // The arrow head at the open end of the arc, pointing along it.
+    path.addPath(polygon({{14.2, 2.6}, {19.8, 5.6}, {14.6, 9.6}}));
+    return path.simplified();
+}
+
+QPainterPath cloudOff()
+{
+    QPainterPath cloud;
+    cloud.moveTo(7, 19);
+    cloud.cubicTo(4.2, 19, 2, 16.8, 2, 14);
+    cloud.cubicTo(2, 11.4, 4, 9.3, 6.5, 9.05);
+    cloud.cubicTo(7.6, 6.6, 9.6, 5, 12, 5);
+    cloud.cubicTo(15.1, 5, 17.6, 7.3, 17.95, 10.3);
+    cloud.cubicTo(20.3, 10.6, 22, 12.5, 22, 14.75);
+    cloud.cubicTo(22, 17.1, 20.1, 19, 17.75, 19);
+    cloud.closeSubpath();
+    QPainterPath lines = cloud;
+    lines.addPath(polyline({{3, 3}, {21, 21}}));
+    return stroked(lines);
+}
+
+QPainterPath copy()
+{
+    QPainterPath lines;
+    lines.addRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
+    lines.addPath(polyline({{5, 16}, {4, 16}, {4, 4}, {15, 4}, {15, 5}}));
+    return stroked(lines);
 }
 
 QPainterPath rotated(const QPainterPath &path, qreal degrees)
@@ -73,6 +143,14 @@ QPainterPath iconPath(IconShape shape)
         return rotated(arrowUp(), -90);
     case IconShape::ArrowRight:
         return rotated(arrowUp(), 90);
+    case IconShape::Login:
+        return login();
+    case IconShape::Refresh:
+        return refresh();
+    case IconShape::CloudOff:
+        return cloudOff();
+    case IconShape::Copy:
+        return copy();
     }
     return {};
 }

@@ -126,19 +126,19 @@ QCoro::Task<std::optional<CloudUser>> AuthSession::restore()
         saved = co_await m_store->load();
     } catch (...) {
         // An unreadable store means no session to take up; signing in again puts one back.
-        co_return m_user;
+        co_return currentUser();
     }
     if (!saved || generation != m_generation)
-        co_return m_user;
+        co_return currentUser();
     const Json value = Json::parse(saved->toStdString(), nullptr, false);
     const QString refreshToken = text(value, "refreshToken");
     const QString uid = text(value, "uid");
     if (refreshToken.isEmpty() || uid.isEmpty())
-        co_return m_user;
+        co_return currentUser();
     // The ID token is not kept; the first request for one renews it.
     m_tokens = Tokens{QString(), refreshToken, QDateTime()};
     setUser(CloudUser{uid, text(value, "email"), text(value, "displayName")});
-    co_return m_user;
+    co_return currentUser();
 }
 
 QCoro::Task<CloudUser> AuthSession::signInWithGoogle(QString accessToken,
@@ -245,7 +245,8 @@ QCoro::Task<QString> AuthSession::idToken(bool forceRefresh)
     if (forceRefresh || m_tokens->idToken.isEmpty() || !m_tokens->expiresAt.isValid() ||
         QDateTime::currentDateTimeUtc() >= renewAfter)
         co_await renew(m_generation);
-    co_return m_tokens->idToken;
+    const QString token = m_tokens->idToken; // a copy: co_return would move the member out
+    co_return token;
 }
 
 QCoro::Task<void> AuthSession::signOut()

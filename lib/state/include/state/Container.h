@@ -193,6 +193,10 @@ class ProviderContainer
 {
 public:
     explicit ProviderContainer(ContainerOptions options = {});
+    // A root container whose own elements for these providers come from the overrides. Every
+    // other provider of the container watches them, so a whole graph can run over a few
+    // replaced services (a test's fakes in place of the live clients).
+    ProviderContainer(ContainerOptions options, std::vector<Override> overrides);
     // A child scope; it shares the parent's retry policy and scheduler.
     ProviderContainer(ProviderContainer &parent, std::vector<Override> overrides);
     ~ProviderContainer();

@@ -19,6 +19,9 @@ class ProviderScope : public QWidget
 public:
     // The app-wide scope: a new root container.
     explicit ProviderScope(ContainerOptions options = {}, QWidget *parent = nullptr);
+    // The app-wide scope over a root container with overrides of its own.
+    ProviderScope(ContainerOptions options, std::vector<Override> overrides,
+                  QWidget *parent = nullptr);
     // A nested scope: a child of the nearest scope above `parent` (or of `outer` when given).
     ProviderScope(std::vector<Override> overrides, QWidget *parent,
                   ProviderContainer *outer = nullptr);

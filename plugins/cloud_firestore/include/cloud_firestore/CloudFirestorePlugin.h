@@ -4,5 +4,34 @@
 
 // The name of the plug-in's method channel.
 inline constexpr const char *kCloudFirestoreChannel = "brindlecourt/cloud_firestore";
+// The channel on which the plug-in delivers live snapshots to the module.
+inline constexpr const char *kCloudFirestoreSnapshotChannel =
+    "brindlecourt/cloud_firestore/snapshots";
 
+// The cloud project's document store. Every call names its app ("[DEFAULT]" if absent), which
+// must have been initialised through the core plug-in (else "no-app"); the database is
+// "(default)" unless configured. Requests carry the app's signed-in cloud user's ID token, asked
+// of the auth plug-in ("brindlecourt/firebase_auth" getIdToken) on the same messenger; without a
+// signed-in user they go without one.
+//
+//   configure {app, endpoint?, cacheDirectory?, database?} -> null
+//       Before the app's first other call (afterwards "failed-precondition"). The cache folder
+//       defaults to "cloud_firestore/<app>/<database>" under the application's data folder.
+//   get {app, path, source?: "default" | "server" | "cache"} -> {path, exists, data, fromCache}
+//       "default": the server, and the on-disk cache when the server cannot be reached. With
+//       neither: "unavailable".
+//   set {app, path, data, serverTimestampFields?: [field]} -> null
+//       Replaces the whole document; each named field becomes the server's time of the write.
+//   delete {app, path} -> null          (a missing document is no error)
+//
+// Live snapshots (the protocol later features use; answered as not implemented until then):
+//   listen {app, path} | {app, query: {collection, where?: [[field, op, value]], orderBy?,
+//           limit?}} -> {listenerId}
+//   unlisten {listenerId} -> null
+//   The plug-in then calls "snapshot" {listenerId, documents: [{path, exists, data}], fromCache}
+//   or "error" {listenerId, code, message} on kCloudFirestoreSnapshotChannel.
+//
+// Values: null, bool, integers, doubles, strings, date-times (UTC), bytes, lists and maps.
+// Failures are PlatformException with the store's code ("unavailable", "permission-denied",
+// "invalid-argument", "unauthenticated", …).
 VIEWHOST_EXPORT void CloudFirestorePluginCApiRegisterWithRegistrar(viewhost::PluginRegistrar *registrar);

@@ -69,6 +69,8 @@ TEST_F(AuthServiceTest, TokensWithinTheSixtySecondMarginAreRefreshed)
     auto service = makeService();
     service->setCachedToken(QStringLiteral("cached"), QDateTime::currentDateTime().addSecs(61));
     EXPECT_EQ(runTask(service->getAccessToken()), QStringLiteral("cached"));
+    // Handing the token out leaves it in the cache for the next caller.
+    EXPECT_EQ(runTask(service->getAccessToken()), QStringLiteral("cached"));
     EXPECT_EQ(oauth.refreshCount, 0);
     service->setCachedToken(QStringLiteral("cached"), QDateTime::currentDateTime().addSecs(60));
     EXPECT_NE(runTask(service->getAccessToken()), QStringLiteral("cached"));

@@ -29,6 +29,14 @@ using testsupport::waitUntil;
 
 namespace {
 
+// The program's root view is the router's; these tests only need to see that one appears.
+QWidget *titleOnly(QWidget *scope)
+{
+    auto *title = new QLabel(QStringLiteral("Brindlecourt"), scope);
+    title->setObjectName(QStringLiteral("rootTitle"));
+    return title;
+}
+
 QTemporaryDir *g_home = nullptr;
 
 class OwnHome : public ::testing::Environment
@@ -122,7 +130,7 @@ TEST_F(StartupTest, LogsTheStartLineThenInitialisesTheCloudProjectThenShowsTheRo
         co_return reply;
     });
     FakeHost host;
-    ASSERT_EQ(shell::mainEntry(&host), 0);
+    ASSERT_EQ(shell::mainEntry(&host, titleOnly), 0);
     ASSERT_TRUE(waitUntil([&] {
         return host.rootView()->findChild<QLabel *>(QStringLiteral("rootTitle")) != nullptr;
     }));
@@ -147,7 +155,7 @@ TEST_F(StartupTest, FailedCloudInitialisationIsAnUncaughtCrashAndNoRootPageAppea
         co_return QVariant();
     });
     FakeHost host;
-    ASSERT_EQ(shell::mainEntry(&host), 0);
+    ASSERT_EQ(shell::mainEntry(&host, titleOnly), 0);
     ASSERT_TRUE(waitUntil([&] {
         return runTask(DiagnosticsLog::instance().readAll())
             .contains(QStringLiteral("  CRASH (uncaught): PlatformException(duplicate-app"));

@@ -20,6 +20,10 @@ enum class IconShape {
     ArrowDown,
     ArrowLeft,
     ArrowRight,
+    Login,    // an arrow entering a door: signing in
+    Refresh,  // a circling arrow: try again
+    CloudOff, // a struck-through cloud: the workspace could not be reached
+    Copy,     // two overlapping sheets: copy to the clipboard
 };
 
 QPainterPath iconPath(IconShape shape);

@@ -22,7 +22,11 @@ public:
 class MemorySessionStore : public SessionStore
 {
 public:
-    QCoro::Task<std::optional<QString>> load() override { co_return m_value; }
+    QCoro::Task<std::optional<QString>> load() override
+    {
+        const std::optional<QString> value = m_value; // a copy: co_return would move it out
+        co_return value;
+    }
     QCoro::Task<void> save(QString value) override
     {
         m_value = std::move(value);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace shell {
+
+// The plain page of the account screens: the page colour, a centred column of at most
+// `maxWidth`, scrolling when the window is short. Returns the column to fill.
+QVBoxLayout *centredPage(QWidget *page, int maxWidth = 440);
+
+// "Brindlecourt" in the headline style, centred.
+QLabel *headline(const QString &text, QWidget *parent = nullptr);
+
+} // namespace shell

@@ -1,0 +1,70 @@
+#pragma once
+
+// What the sign-in pages share: their state, how a failed sign-in is told apart, the place that
+// holds the error panel, and the confirmed sign-out.
+
+#include <shell/auth/AuthService.h>
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+
+class QVBoxLayout;
+
+namespace shell {
+
+class AppDialog;
+class ErrorPanel;
+
+// The state every page that signs in keeps.
+struct SignInPageState
+{
+    bool busy = false;
+    std::exception_ptr error;
+    QString errorStack;
+    bool popUpBlocked = false;
+};
+
+enum class SignInFailureKind {
+    ignored,      // a sign-in the user already moved on from: only the busy state ends
+    popUpBlocked, // the cloud sign-in could not open its window: only the hint shows
+    shown,        // shown in the error panel with its stack
+};
+
+SignInFailureKind classifySignInFailure(const std::exception_ptr &error);
+
+// Clears the error, its stack and the pop-up hint (busy is left to the caller).
+void clearSignInFailure(SignInPageState &state);
+// Records a failed sign-in by its kind; `stack` is where it was caught.
+void recordSignInFailure(SignInPageState &state, const std::exception_ptr &error,
+                         const QString &stack);
+
+// Holds at most one error panel, replaced only when the error or its stack changes.
+class ErrorSlot : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ErrorSlot(QString contextLabel, QWidget *parent = nullptr);
+
+    // Shows the panel for the error, or nothing for none.
+    void showError(const std::exception_ptr &error, const QString &stack);
+    ErrorPanel *panel() const { return m_panel; }
+
+private:
+    QString m_context;
+    std::exception_ptr m_error;
+    QString m_stack;
+    ErrorPanel *m_panel = nullptr;
+    QVBoxLayout *m_column;
+};
+
+// "Sign out?" with "Cancel" and the filled "Sign out", built but not opened.
+AppDialog *buildSignOutConfirmDialog(QWidget *context);
+
+// Asks, and on "Sign out" signs out. Closing the dialog counts as no.
+QCoro::Task<void> confirmAndSignOut(QWidget *context, std::shared_ptr<auth::AuthService> service);
+
+} // namespace shell

@@ -1,0 +1,132 @@
+#include "shell/screens/PlaceholderScreens.h"
+
+#include "shell/AppProviders.h"
+#include "shell/Async.h"
+#include "shell/routing/AppRoutes.h"
+#include "shell/screens/ScreenParts.h"
+#include "shell/screens/SignInActions.h"
+#include "shell/theme/AppTheme.h"
+#include "shell/theme/AppTitleWithLogo.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+// A navy bar with the title and, on the right, whatever the page adds.
+QWidget *titleBar(QWidget *page, const QString &secondLine, QHBoxLayout **rightSide)
+{
+    auto *bar = new QWidget(page);
+    bar->setObjectName(QStringLiteral("titleBar"));
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, appTheme().barSurface);
+    palette.setColor(QPalette::WindowText, appTheme().barForeground);
+    palette.setColor(QPalette::ButtonText, appTheme().barForeground);
+    bar->setPalette(palette);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 10, 12, 10);
+    QFont style = fontWithWeight(bar->font(), 700);
+    style.setPixelSize(20);
+    row->addWidget(new AppTitleWithLogo(style, secondLine, bar));
+    row->addStretch(1);
+    if (rightSide)
+        *rightSide = row;
+    return bar;
+}
+
+QWidget *plainPage(const QString &objectName, const QString &title, const QString &note,
+                   QHBoxLayout **rightSide = nullptr)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    page->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(titleBar(page, QString(), rightSide));
+    column->addStretch(1);
+    auto *heading = new QLabel(title, page);
+    heading->setObjectName(QStringLiteral("pageTitle"));
+    heading->setAlignment(Qt::AlignCenter);
+    QFont font = fontWithWeight(heading->font(), 700);
+    font.setPixelSize(26);
+    heading->setFont(font);
+    column->addWidget(heading);
+    if (!note.isEmpty()) {
+        column->addSpacing(8);
+        QLabel *text = centredText(note, page);
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::WindowText, appTheme().onSurfaceVariant);
+        text->setPalette(palette);
+        column->addWidget(text);
+    }
+    column->addStretch(2);
+    return page;
+}
+
+} // namespace
+
+// Stand-in for the home dashboard, which its own work replaces; it keeps the menu's sign-out.
+QWidget *buildHomeScreen(state::ProviderContainer &container)
+{
+    QHBoxLayout *right = nullptr;
+    QWidget *page = plainPage(QStringLiteral("homeScreen"), QStringLiteral("Home"),
+                              QStringLiteral("Your receipts and cashbook will appear here."),
+                              &right);
+    auto *menuButton = new QToolButton(page);
+    menuButton->setObjectName(QStringLiteral("homeMenu"));
+    menuButton->setText(QStringLiteral("Menu"));
+    menuButton->setAutoRaise(true);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(menuButton);
+    QAction *signOut = menu->addAction(QStringLiteral("Sign out"));
+    signOut->setObjectName(QStringLiteral("signOutAction"));
+    menuButton->setMenu(menu);
+    right->addWidget(menuButton);
+    state::ProviderContainer *c = &container;
+    QObject::connect(signOut, &QAction::triggered, page, [page, c] {
+        launchDetached(confirmAndSignOut(page, c->read(authServiceProvider)),
+                       QStringLiteral("HomeScreen.signOut"));
+    });
+    return page;
+}
+
+// Stand-in for the set-up wizard (first-run form), which its own work replaces.
+QWidget *buildOnboardingScreen(state::ProviderContainer &)
+{
+    return plainPage(QStringLiteral("onboardingScreen"), QStringLiteral("Set up your project"),
+                     QStringLiteral("Choose where your receipts and cashbook will live."));
+}
+
+// Stand-in for the demo, which its own work replaces.
+QWidget *buildDemoScreen(state::ProviderContainer &)
+{
+    return plainPage(QStringLiteral("demoScreen"), QStringLiteral("Demo"),
+                     QStringLiteral("Try the receipt screens without signing in."));
+}
+
+// Stand-in for the diagnostics screen, which its own work replaces.
+QWidget *buildDiagnosticsPage(state::ProviderContainer &container)
+{
+    QHBoxLayout *right = nullptr;
+    QWidget *page =
+        plainPage(QStringLiteral("diagnosticsPage"), QStringLiteral("Diagnostics"), {}, &right);
+    QToolButton *back = textButton(QStringLiteral("Back"), IconShape::ArrowLeft, page);
+    back->setObjectName(QStringLiteral("back"));
+    QPalette palette = back->palette();
+    palette.setColor(QPalette::ButtonText, appTheme().barForeground);
+    back->setPalette(palette);
+    back->setIcon(makeIcon(IconShape::ArrowLeft, appTheme().barForeground, 16));
+    right->addWidget(back);
+    state::ProviderContainer *c = &container;
+    QObject::connect(back, &QToolButton::clicked, page, [c] { c->read(routerProvider)->pop(); });
+    return page;
+}
+
+} // namespace shell

@@ -1,0 +1,102 @@
+#include "shell/screens/SignInActions.h"
+
+#include "shell/auth/AuthErrors.h"
+#include "shell/auth/CloudAuth.h"
+#include "shell/screens/ErrorPanel.h"
+#include "shell/widgets/Dialogs.h"
+
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+const QString kSignOutTitle = QStringLiteral("Sign out?");
+const QString kSignOutText = QStringLiteral(
+    "You'll need to sign in again to keep processing receipts. Nothing already saved is "
+    "affected.");
+} // namespace
+
+SignInFailureKind classifySignInFailure(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const auth::SignInSupersededError &) {
+        return SignInFailureKind::ignored;
+    } catch (const auth::CloudAuthException &e) {
+        return e.code() == QStringLiteral("popup-blocked") ? SignInFailureKind::popUpBlocked
+                                                           : SignInFailureKind::shown;
+    } catch (...) {
+        return SignInFailureKind::shown;
+    }
+}
+
+void clearSignInFailure(SignInPageState &state)
+{
+    state.error = nullptr;
+    state.errorStack.clear();
+    state.popUpBlocked = false;
+}
+
+void recordSignInFailure(SignInPageState &state, const std::exception_ptr &error,
+                         const QString &stack)
+{
+    switch (classifySignInFailure(error)) {
+    case SignInFailureKind::ignored:
+        return;
+    case SignInFailureKind::popUpBlocked:
+        state.popUpBlocked = true;
+        return;
+    case SignInFailureKind::shown:
+        state.error = error;
+        state.errorStack = stack;
+        return;
+    }
+}
+
+ErrorSlot::ErrorSlot(QString contextLabel, QWidget *parent)
+    : QWidget(parent), m_context(std::move(contextLabel))
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    setVisible(false);
+}
+
+void ErrorSlot::showError(const std::exception_ptr &error, const QString &stack)
+{
+    if (error == m_error && stack == m_stack && (m_panel != nullptr) == (error != nullptr))
+        return;
+    m_error = error;
+    m_stack = stack;
+    delete m_panel;
+    m_panel = nullptr;
+    if (error) {
+        m_panel = new ErrorPanel(m_context, error, stack, nullptr, this);
+        m_column->addWidget(m_panel);
+    }
+    setVisible(error != nullptr);
+}
+
+AppDialog *buildSignOutConfirmDialog(QWidget *context)
+{
+    ConfirmOptions options;
+    options.title = kSignOutTitle;
+    options.text = kSignOutText;
+    options.cancelLabel = QStringLiteral("Cancel");
+    options.confirmLabel = QStringLiteral("Sign out");
+    return buildConfirmDialog(context, options);
+}
+
+QCoro::Task<void> confirmAndSignOut(QWidget *context, std::shared_ptr<auth::AuthService> service)
+{
+    ConfirmOptions options;
+    options.title = kSignOutTitle;
+    options.text = kSignOutText;
+    options.cancelLabel = QStringLiteral("Cancel");
+    options.confirmLabel = QStringLiteral("Sign out");
+    const bool yes = co_await showConfirmDialog(context, options);
+    if (!yes || !service)
+        co_return;
+    co_await service->signOut();
+}
+
+} // namespace shell

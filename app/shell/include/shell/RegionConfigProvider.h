@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shell/RegionConfig.h"
+
+#include <state/Providers.h>
+
+#include <optional>
+
+namespace shell {
+
+// The current project's business and regional settings: none when there is no workspace or
+// nothing is stored. The route redirect and the start-up and workspace-error screens read it as
+// loading, failed or a value; the account screens reload it after a sign-in.
+//
+// The settings service fills this in (it reads the settings of the current workspace); until
+// then it yields none.
+extern const state::FutureProvider<std::optional<RegionConfig>> regionConfigProvider;
+
+} // namespace shell

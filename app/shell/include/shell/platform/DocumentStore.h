@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace shell {
+
+struct DocumentSnapshot
+{
+    QString path;
+    bool exists = false;
+    QVariantMap data;
+    bool fromCache = false;
+};
+
+// Where a read is answered from: the server, or the on-disk cache when the server cannot be
+// reached (the default); the server only; the cache only.
+enum class DocumentSource { serverThenCache, server, cache };
+
+struct DocumentStoreSettings
+{
+    QUrl endpoint;          // empty: the service's own
+    QString cacheDirectory; // empty: the application's data folder
+};
+
+// The cloud project's document store, database "(default)" of one app (the default app unless
+// named), through the cloud document-store plug-in. Requests carry the signed-in cloud user's
+// ID token.
+//
+// Channel "brindlecourt/cloud_firestore" (protocol in the plug-in's header
+// plugins/cloud_firestore/include/cloud_firestore/CloudFirestorePlugin.h):
+//   configure {app, endpoint?, cacheDirectory?} -> null
+//   get {app, path, source: "default"|"server"|"cache"} -> {path, exists, data, fromCache}
+//   set {app, path, data, serverTimestampFields} -> null
+//   delete {app, path} -> null
+// Failures are viewhost::PlatformException with the store's code: "unavailable" (offline and
+// not cached), "permission-denied", "invalid-argument", "no-app", …
+class DocumentStore
+{
+public:
+    explicit DocumentStore(QString app = QStringLiteral("[DEFAULT]")) : m_app(std::move(app)) {}
+
+    // Before the first other call for this app.
+    QCoro::Task<void> configure(DocumentStoreSettings settings);
+
+    QCoro::Task<DocumentSnapshot> get(QString path,
+                                      DocumentSource source = DocumentSource::serverThenCache);
+    // Replaces the whole document; the named fields become the server's time of the write.
+    QCoro::Task<void> set(QString path, QVariantMap data, QStringList serverTimestampFields = {});
+    // Deleting a missing document succeeds.
+    QCoro::Task<void> remove(QString path);
+
+private:
+    QString m_app;
+};
+
+} // namespace shell

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace shell {
+
+// What the panel says about an error: a slow-connection line for a time-out or a lost
+// connection, the message of a user-facing state error, "Something went wrong." for the rest.
+// Technical text never reaches the screen; it goes to the clipboard only.
+QString errorPanelMessage(const std::exception_ptr &error);
+
+// A failure shown inside a screen: the message in the theme's warning colour, an optional note
+// under it and "Copy full details", which puts the report (buildErrorReport) on the clipboard.
+class ErrorPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    ErrorPanel(QString contextLabel, std::exception_ptr error, QString stackTrace,
+               QWidget *note = nullptr, QWidget *parent = nullptr);
+
+    QString contextLabel() const { return m_context; }
+    std::exception_ptr error() const { return m_error; }
+    QString stackTrace() const { return m_stack; }
+    QString message() const;
+
+    // Builds the report and copies it; the snack message only while the panel is still there.
+    void copyFullDetails();
+
+private:
+    QString m_context;
+    std::exception_ptr m_error;
+    QString m_stack;
+    QLabel *m_message;
+};
+
+} // namespace shell

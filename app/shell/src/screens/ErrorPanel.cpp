@@ -1,0 +1,90 @@
+#include "shell/screens/ErrorPanel.h"
+
+#include "shell/Async.h"
+#include "shell/Errors.h"
+#include "shell/screens/ErrorReport.h"
+#include "shell/screens/ScreenParts.h"
+#include "shell/theme/AppTheme.h"
+#include "shell/widgets/SnackMessage.h"
+
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+QCoro::Task<void> copyReport(QPointer<ErrorPanel> panel, QString context,
+                             std::exception_ptr error, QString stack)
+{
+    const QString report = co_await buildErrorReport(context, error, stack);
+    QGuiApplication::clipboard()->setText(report);
+    if (panel)
+        showSnackMessage(panel, QStringLiteral("Error details copied to clipboard"));
+}
+
+} // namespace
+
+QString errorPanelMessage(const std::exception_ptr &error)
+{
+    if (isLostResponse(error))
+        return QStringLiteral(
+            "This is taking longer than expected — likely a slow or interrupted connection.");
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const StateError &e) {
+            return e.message();
+        } catch (...) {
+        }
+    }
+    return QStringLiteral("Something went wrong.");
+}
+
+ErrorPanel::ErrorPanel(QString contextLabel, std::exception_ptr error, QString stackTrace,
+                       QWidget *note, QWidget *parent)
+    : QWidget(parent), m_context(std::move(contextLabel)), m_error(std::move(error)),
+      m_stack(std::move(stackTrace))
+{
+    setObjectName(QStringLiteral("errorPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_message = new QLabel(errorPanelMessage(m_error), this);
+    m_message->setObjectName(QStringLiteral("errorPanelMessage"));
+    m_message->setWordWrap(true);
+    QPalette palette = m_message->palette();
+    palette.setColor(QPalette::WindowText, appTheme().error);
+    m_message->setPalette(palette);
+    m_message->setFont(fontWithWeight(m_message->font(), 600));
+    column->addWidget(m_message);
+    if (note) {
+        column->addSpacing(4);
+        note->setParent(this);
+        column->addWidget(note);
+    }
+    column->addSpacing(4);
+    QToolButton *copy = textButton(QStringLiteral("Copy full details"), IconShape::Copy, this);
+    copy->setObjectName(QStringLiteral("copyFullDetails"));
+    connect(copy, &QToolButton::clicked, this, &ErrorPanel::copyFullDetails);
+    column->addWidget(copy, 0, Qt::AlignLeft);
+}
+
+QString ErrorPanel::message() const
+{
+    return m_message->text();
+}
+
+void ErrorPanel::copyFullDetails()
+{
+    launchDetached(copyReport(QPointer<ErrorPanel>(this), m_context, m_error, m_stack),
+                   QStringLiteral("ErrorPanel.copyFullDetails"));
+}
+
+} // namespace shell

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "workspace/CellValue.h"
+
+namespace workspace {
+
+// One tab of an in-memory spreadsheet: its sheet id, unique within the store, and its cells as
+// rows (rows[0] is row 1; a row's cells[0] is column A). Rows may differ in length; a cell
+// beyond a row's end is empty, and a row needed only as filler is an empty row.
+struct DemoSheet
+{
+    qint64 sheetId = 0;
+    CellRows rows;
+};
+
+} // namespace workspace

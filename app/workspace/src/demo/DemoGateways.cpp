@@ -1,0 +1,15 @@
+#include "workspace/demo/DemoGateways.h"
+
+namespace workspace {
+
+DemoGateways DemoGateways::create()
+{
+    DemoGateways gateways;
+    gateways.driveStore = std::make_shared<DemoDriveStore>();
+    gateways.spreadsheetStore = std::make_shared<DemoSpreadsheetStore>();
+    gateways.drive = std::make_shared<DemoDriveGateway>(gateways.driveStore);
+    gateways.spreadsheets = std::make_shared<DemoSpreadsheetGateway>(gateways.spreadsheetStore);
+    return gateways;
+}
+
+} // namespace workspace

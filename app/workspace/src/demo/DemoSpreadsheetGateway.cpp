@@ -1,0 +1,410 @@
+#include "workspace/demo/DemoSpreadsheetGateway.h"
+
+#include <shell/Errors.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace workspace {
+
+namespace {
+
+// Far beyond any grid; parsing clamps here so that absurd ranges read as "to the end".
+constexpr qint64 kHuge = std::numeric_limits<int>::max();
+
+struct RangeEnd
+{
+    std::optional<qint64> column;
+    std::optional<qint64> row;
+};
+
+// One end of a cell part: letters for the column (A = 1, Z = 26, AA = 27), then digits for
+// the row, either may be missing. Anything else gives neither.
+RangeEnd parseEnd(QStringView text)
+{
+    qsizetype i = 0;
+    qint64 column = 0;
+    while (i < text.size() && text[i] >= u'A' && text[i] <= u'Z') {
+        column = std::min(kHuge, column * 26 + (text[i].unicode() - u'A' + 1));
+        ++i;
+    }
+    const qsizetype letters = i;
+    qint64 row = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+        row = std::min(kHuge, row * 10 + (text[i].unicode() - u'0'));
+        ++i;
+    }
+    if (i != text.size())
+        return {};
+    RangeEnd end;
+    if (letters > 0)
+        end.column = column;
+    if (i > letters)
+        end.row = row;
+    return end;
+}
+
+// What the sheet shows of a stored value: typed input is shown as its text.
+CellValue shown(const CellValue &cell)
+{
+    return cell.kind() == CellValue::Kind::Entered ? CellValue::text(cell.toText()) : cell;
+}
+
+CellValue filler()
+{
+    return CellValue::text(QString());
+}
+
+void growTo(CellRows &rows, qsizetype count)
+{
+    while (rows.size() < count)
+        rows.append(CellRow());
+}
+
+void padTo(CellRow &row, qsizetype count)
+{
+    while (row.size() < count)
+        row.append(filler());
+}
+
+[[noreturn]] void refuseSecondTab(const QString &title)
+{
+    throw shell::ApiError(400, QStringLiteral("Invalid requests[0].addSheet: A sheet with the "
+                                             "name \"%1\" already exists. Please enter another "
+                                             "name.")
+                                  .arg(title));
+}
+
+void applyOne(DemoSheet &tab, const InsertDimensionRequest &op)
+{
+    CellRows &rows = tab.rows;
+    if (op.index < 0)
+        return;
+    if (op.dimension == SheetDimension::rows) {
+        rows.insert(std::min<qsizetype>(op.index, rows.size()), CellRow());
+        return;
+    }
+    for (CellRow &row : rows)
+        if (row.size() > op.index)
+            row.insert(op.index, filler());
+}
+
+void applyOne(DemoSheet &tab, const DeleteDimensionRequest &op)
+{
+    CellRows &rows = tab.rows;
+    if (op.index < 0)
+        return;
+    if (op.dimension == SheetDimension::rows) {
+        if (op.index < rows.size())
+            rows.removeAt(op.index);
+        return;
+    }
+    for (CellRow &row : rows)
+        if (row.size() > op.index)
+            row.removeAt(op.index);
+}
+
+void applyOne(DemoSheet &tab, const MoveDimensionRequest &op)
+{
+    if (op.dimension == SheetDimension::columns) {
+        DemoSpreadsheetStore::moveColumn(tab, op.index, op.destination);
+        return;
+    }
+    CellRows &rows = tab.rows;
+    if (op.index < 0 || op.index >= rows.size())
+        return;
+    CellRow row = rows.takeAt(op.index);
+    rows.insert(std::clamp<qsizetype>(op.destination, 0, rows.size()), std::move(row));
+}
+
+} // namespace
+
+DemoSpreadsheetGateway::DemoSpreadsheetGateway(std::shared_ptr<DemoSpreadsheetStore> store)
+    : m_store(std::move(store))
+{
+}
+
+CellRows DemoSpreadsheetGateway::readCells(const DemoSheet &tab, const QString &cellPart)
+{
+    const CellRows &rows = tab.rows;
+    if (rows.isEmpty())
+        return {};
+    const QStringList parts = cellPart.split(QLatin1Char(':'));
+    const RangeEnd start = parseEnd(parts.at(0));
+    const RangeEnd end = parts.size() > 1 ? parseEnd(parts.at(1)) : start;
+
+    const qint64 firstColumn = start.column.value_or(1);
+    const qint64 firstRow = std::max<qint64>(1, start.row.value_or(1));
+    const qint64 lastRow = std::min<qint64>(rows.size(), end.row.value_or(rows.size()));
+
+    CellRows out;
+    for (qint64 r = firstRow; r <= lastRow; ++r) {
+        const CellRow &row = rows.at(r - 1);
+        CellRow cells;
+        if (row.size() >= firstColumn) {
+            const qint64 lastColumn = std::min<qint64>(row.size(), end.column.value_or(row.size()));
+            for (qint64 c = firstColumn; c <= lastColumn; ++c)
+                cells.append(shown(row.at(c - 1)));
+        }
+        out.append(std::move(cells));
+    }
+    return out;
+}
+
+QCoro::Task<CellRows> DemoSpreadsheetGateway::readRange(QString cellPart, QString spreadsheetId,
+                                                        QString tab)
+{
+    const DemoSheet *sheet = m_store->sheet(spreadsheetId, tab);
+    co_return sheet ? readCells(*sheet, cellPart) : CellRows();
+}
+
+QCoro::Task<QList<CellRows>> DemoSpreadsheetGateway::batchRead(QList<RangeRequest> ranges,
+                                                               QString spreadsheetId)
+{
+    // Every range is checked before any is read, so a failure reads nothing.
+    for (const RangeRequest &request : ranges)
+        if (!m_store->sheet(spreadsheetId, request.tab))
+            throw shell::StateError(QStringLiteral("Unable to parse range: ") + request.tab
+                                    + QLatin1Char('!') + request.range);
+    QList<CellRows> out;
+    for (const RangeRequest &request : ranges)
+        out.append(readCells(*m_store->sheet(spreadsheetId, request.tab), request.range));
+    co_return out;
+}
+
+QCoro::Task<TabIds> DemoSpreadsheetGateway::listTabs(QString spreadsheetId)
+{
+    TabIds tabs;
+    if (const DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId))
+        for (const auto &entry : book->tabs)
+            tabs.append(qMakePair(entry.title, entry.sheet.sheetId));
+    co_return tabs;
+}
+
+QCoro::Task<TabColumnCounts> DemoSpreadsheetGateway::tabColumnCounts(QString spreadsheetId)
+{
+    // A new live tab has 26 columns and grows as it is written; the demo tab is as wide as
+    // its longest row, never narrower than that.
+    TabColumnCounts counts;
+    if (const DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId)) {
+        for (const auto &entry : book->tabs) {
+            qsizetype widest = 26;
+            for (const CellRow &row : entry.sheet.rows)
+                widest = std::max(widest, row.size());
+            counts.append(qMakePair(entry.title, static_cast<int>(widest)));
+        }
+    }
+    co_return counts;
+}
+
+QCoro::Task<QList<TabProperties>> DemoSpreadsheetGateway::listTabProperties(
+    QString spreadsheetId)
+{
+    QList<TabProperties> tabs;
+    if (const DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId))
+        for (qsizetype i = 0; i < book->tabs.size(); ++i)
+            tabs.append(TabProperties{static_cast<int>(i), book->tabs.at(i).sheet.sheetId,
+                                      book->tabs.at(i).title});
+    co_return tabs;
+}
+
+QCoro::Task<QString> DemoSpreadsheetGateway::createSpreadsheet(QStringList tabTitles, QString)
+{
+    if (tabTitles.isEmpty())
+        tabTitles.append(QStringLiteral("Sheet1"));
+    const QString id = m_store->newSpreadsheetId();
+    DemoSpreadsheet book;
+    for (const QString &title : tabTitles) {
+        if (book.tab(title))
+            refuseSecondTab(title);
+        book.put(title, m_store->newSheet());
+    }
+    m_store->add(id, std::move(book));
+    co_return id;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::ensureTabWithHeader(TabIds existing, CellRow header,
+                                                              QString spreadsheetId, QString tab,
+                                                              int headerRowNumber)
+{
+    if (findTabId(existing, tab))
+        co_return;
+    // The caller's listing is out of date. Sheets refuses a second tab of one title, and so
+    // does the demo, rather than dropping the rows of the tab that is there.
+    if (m_store->sheet(spreadsheetId, tab))
+        refuseSecondTab(tab);
+    DemoSheet sheet = m_store->newSheet();
+    if (!header.isEmpty()) {
+        growTo(sheet.rows, std::max(1, headerRowNumber) - 1);
+        sheet.rows.append(header);
+    }
+    m_store->spreadsheetForWrite(spreadsheetId).put(tab, std::move(sheet));
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::deleteTab(qint64 sheetId, QString spreadsheetId)
+{
+    if (DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId))
+        book->removeSheetId(sheetId);
+    co_return;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::renameTabToInvoices(qint64 sheetId,
+                                                              QString spreadsheetId)
+{
+    const QString invoices = QStringLiteral("Invoices");
+    DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId);
+    DemoSpreadsheet::Tab *entry = book ? book->tabWithSheetId(sheetId) : nullptr;
+    if (!entry || entry->title == invoices)
+        co_return;
+    // Renamed where it stands, as in Sheets; another "Invoices" tab is kept and the rename
+    // refused, as Sheets refuses it.
+    if (book->tab(invoices))
+        refuseSecondTab(invoices);
+    entry->title = invoices;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::setTabIndexes(QList<QPair<qint64, int>> indexes,
+                                                        QString spreadsheetId)
+{
+    m_store->reorderTabs(spreadsheetId, indexes);
+    co_return;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::appendRows(CellRows rows, QString spreadsheetId,
+                                                     QString tab)
+{
+    if (rows.isEmpty())
+        co_return;
+    m_store->sheetForWrite(spreadsheetId, tab).rows.append(rows);
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::appendRow(CellRow row, QString spreadsheetId,
+                                                    QString tab, QString)
+{
+    m_store->sheetForWrite(spreadsheetId, tab).rows.append(row);
+    co_return;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::writeRow(CellRow row, int rowNumber,
+                                                   QString spreadsheetId, QString tab)
+{
+    if (rowNumber < 1)
+        co_return;
+    CellRows &rows = m_store->sheetForWrite(spreadsheetId, tab).rows;
+    growTo(rows, rowNumber);
+    rows[rowNumber - 1] = row;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::writeCell(int column, int rowNumber,
+                                                    QString spreadsheetId, QString tab,
+                                                    CellValue value)
+{
+    if (column < 1 || rowNumber < 1)
+        co_return;
+    CellRows &rows = m_store->sheetForWrite(spreadsheetId, tab).rows;
+    growTo(rows, rowNumber);
+    CellRow &row = rows[rowNumber - 1];
+    padTo(row, column);
+    row[column - 1] = value;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::writeBlock(QString spreadsheetId, int startColumn,
+                                                     int startRow, QString tab, CellRows rows)
+{
+    if (rows.isEmpty() || startColumn < 1 || startRow < 1)
+        co_return;
+    CellRows &grid = m_store->sheetForWrite(spreadsheetId, tab).rows;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        growTo(grid, startRow + i);
+        const CellRow &source = rows.at(i);
+        if (source.isEmpty())
+            continue;
+        CellRow &target = grid[startRow - 1 + i];
+        padTo(target, startColumn - 1 + source.size());
+        for (qsizetype c = 0; c < source.size(); ++c)
+            target[startColumn - 1 + c] = source.at(c);
+    }
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::writeCategories(QString spreadsheetId,
+                                                          QStringList names)
+{
+    if (names.isEmpty())
+        co_return;
+    CellRows &rows = m_store->sheetForWrite(spreadsheetId, QStringLiteral("Categories")).rows;
+    growTo(rows, names.size() + 1);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        CellRow row;
+        row.append(CellValue::text(names.at(i)));
+        rows[i + 1] = row;
+    }
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::writeItemCategoryDefaults(
+    QList<QPair<int, CellRow>> rows, QString spreadsheetId)
+{
+    if (rows.isEmpty())
+        co_return;
+    CellRows &grid =
+        m_store->sheetForWrite(spreadsheetId, QStringLiteral("Item Category Defaults")).rows;
+    for (const auto &entry : rows) {
+        if (entry.first < 1)
+            continue;
+        growTo(grid, entry.first);
+        grid[entry.first - 1] = entry.second;
+    }
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::clearRowsFrom(int, int firstRow,
+                                                        QString spreadsheetId, QString tab)
+{
+    // Clearing creates nothing: there is nothing to clear in a tab that does not exist.
+    DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId);
+    DemoSheet *sheet = book ? book->tab(tab) : nullptr;
+    if (!sheet)
+        co_return;
+    const qsizetype keep = std::max(1, firstRow) - 1;
+    if (sheet->rows.size() > keep)
+        sheet->rows.resize(keep);
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::deleteRow(int rowIndex, qint64 sheetId,
+                                                    QString spreadsheetId)
+{
+    DemoSheet *sheet = m_store->findSheet(spreadsheetId, sheetId);
+    if (sheet && rowIndex >= 0 && rowIndex < sheet->rows.size())
+        sheet->rows.removeAt(rowIndex);
+    co_return;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::hideColumns(int, qint64, QString, int)
+{
+    co_return;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::protectHeaderRow(int, qint64, QString)
+{
+    co_return;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::applyDimensionOps(QList<DimensionRequest> ops,
+                                                            QString spreadsheetId)
+{
+    for (const DimensionRequest &op : ops) {
+        std::visit(
+            [&](const auto &request) {
+                if (DemoSheet *sheet = m_store->findSheet(spreadsheetId, request.sheetId))
+                    applyOne(*sheet, request);
+            },
+            op);
+    }
+    co_return;
+}
+
+QCoro::Task<void> DemoSpreadsheetGateway::applyFormatting(QColor, QList<SheetFormatOp>,
+                                                          QString)
+{
+    co_return;
+}
+
+} // namespace workspace

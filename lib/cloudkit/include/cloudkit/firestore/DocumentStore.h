@@ -1,0 +1,75 @@
+#pragma once
+
+#include "cloudkit/firestore/DocumentCache.h"
+
+#include <http/SocketHttpTransport.h>
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace cloudkit::firestore {
+
+struct DocumentSnapshot
+{
+    QString path;
+    bool exists = false;
+    QVariantMap data;
+    bool fromCache = false;
+};
+
+// Where a read is answered from: the server, falling back to the cache when the server cannot
+// be reached (the default); the server only; the cache only.
+enum class Source { serverThenCache, server, cache };
+
+// Gives the signed-in cloud user's ID token, or none when nobody is signed in (requests then go
+// without one and the service's rules decide).
+using TokenSource = std::function<QCoro::Task<std::optional<QString>>(bool forceRefresh)>;
+
+struct DocumentStoreConfig
+{
+    QString projectId;
+    QString database = QStringLiteral("(default)");
+    QUrl endpoint = QUrl(QStringLiteral("https://firestore.googleapis.com/"));
+    QString cacheDirectory; // empty: no cache
+    // How long the server has to begin its answer before it counts as unreachable.
+    std::chrono::milliseconds requestTimeout = std::chrono::seconds(10);
+};
+
+// One database of the cloud document store over its REST interface (v1). Reads are
+// server-first with the on-disk cache as the offline answer; every document read or written is
+// put into the cache. Writes need the server: offline they fail with "unavailable".
+class DocumentStore
+{
+public:
+    DocumentStore(DocumentStoreConfig config, std::shared_ptr<http::SocketHttpTransport> transport,
+                  TokenSource tokens);
+
+    QCoro::Task<DocumentSnapshot> get(QString path, Source source = Source::serverThenCache);
+    // Replaces the whole document with data; each named field is set to the server's time of
+    // the write.
+    QCoro::Task<void> set(QString path, QVariantMap data, QStringList serverTimestampFields);
+    // Deleting a document that does not exist succeeds.
+    QCoro::Task<void> remove(QString path);
+
+    bool hasCache() const { return m_cache && m_cache->isOpen(); }
+
+private:
+    QString documentName(const QString &path) const;
+    QUrl documentsUrl(const QString &suffix) const;
+    QCoro::Task<http::HttpResponse> send(http::HttpRequest request);
+    DocumentSnapshot fromCache(const QString &path) const;
+
+    DocumentStoreConfig m_config;
+    std::shared_ptr<http::SocketHttpTransport> m_transport;
+    TokenSource m_tokens;
+    std::unique_ptr<DocumentCache> m_cache;
+};
+
+} // namespace cloudkit::firestore

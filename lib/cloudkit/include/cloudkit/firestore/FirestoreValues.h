@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QVariantMap>
+
+namespace cloudkit::firestore {
+
+// The document store's typed values over REST and their QVariant forms:
+//   null <-> nullValue, bool <-> booleanValue, integers <-> integerValue (decimal text),
+//   double <-> doubleValue, QString <-> stringValue, QDateTime <-> timestampValue (UTC),
+//   QByteArray <-> bytesValue, QVariantList <-> arrayValue, QVariantMap <-> mapValue;
+//   referenceValue reads as its text, geoPointValue as {latitude, longitude}.
+// Any other QVariant type is refused with FirestoreError "invalid-argument".
+QJsonObject encodeFields(const QVariantMap &data);
+QVariantMap decodeFields(const QJsonObject &fields);
+QJsonObject encodeValue(const QVariant &value);
+QVariant decodeValue(const QJsonObject &value);
+
+// A document path ("activeWorkspace/<uid>") checked segment by segment: an even number of
+// non-empty segments, none of them "." or "..", none of the reserved "__…__" form. Throws
+// FirestoreError "invalid-argument"; gives the path's segments.
+QStringList checkedDocumentPath(const QString &path);
+
+// A field name as a field path: plain names as they are, others in back-quotes.
+QString fieldPath(const QString &name);
+
+} // namespace cloudkit::firestore

@@ -1,0 +1,258 @@
+#include "cloudkit/firestore/DocumentStore.h"
+
+#include "cloudkit/firestore/FirestoreError.h"
+#include "cloudkit/firestore/FirestoreValues.h"
+
+#include <shell/Errors.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace cloudkit::firestore {
+
+namespace {
+
+// The server could not be reached or did not begin to answer: the caller may use the cache.
+struct Unreachable
+{
+    QString why;
+};
+
+FirestoreError errorOf(const http::HttpResponse &response)
+{
+    const QJsonObject error =
+        QJsonDocument::fromJson(response.body).object().value(QStringLiteral("error")).toObject();
+    QString code = error.value(QStringLiteral("status")).toString().toLower();
+    code.replace(QLatin1Char('_'), QLatin1Char('-'));
+    if (code.isEmpty()) {
+        switch (response.status) {
+        case 400: code = QStringLiteral("invalid-argument"); break;
+        case 401: code = QStringLiteral("unauthenticated"); break;
+        case 403: code = QStringLiteral("permission-denied"); break;
+        case 404: code = QStringLiteral("not-found"); break;
+        case 409: code = QStringLiteral("aborted"); break;
+        case 429: code = QStringLiteral("resource-exhausted"); break;
+        case 503: code = QStringLiteral("unavailable"); break;
+        default: code = QStringLiteral("internal"); break;
+        }
+    }
+    QString message = error.value(QStringLiteral("message")).toString();
+    if (message.isEmpty())
+        message = QStringLiteral("The document store answered HTTP %1.").arg(response.status);
+    return FirestoreError(code, message);
+}
+
+QJsonObject jsonBody(const http::HttpResponse &response)
+{
+    return QJsonDocument::fromJson(response.body).object();
+}
+
+const QString kOffline =
+    QStringLiteral("Failed to get document because the client is offline.");
+
+} // namespace
+
+DocumentStore::DocumentStore(DocumentStoreConfig config,
+                             std::shared_ptr<http::SocketHttpTransport> transport,
+                             TokenSource tokens)
+    : m_config(std::move(config)), m_transport(std::move(transport)), m_tokens(std::move(tokens))
+{
+    static const QRegularExpression projectPattern(QStringLiteral("^[a-z0-9][a-z0-9-]{0,62}$"));
+    if (!projectPattern.match(m_config.projectId).hasMatch())
+        throw FirestoreError(QStringLiteral("invalid-argument"),
+                             QStringLiteral("The cloud project has no valid project id."));
+    static const QRegularExpression databasePattern(
+        QStringLiteral("^(\\(default\\)|[a-z][a-z0-9-]{0,62})$"));
+    if (!databasePattern.match(m_config.database).hasMatch())
+        throw FirestoreError(QStringLiteral("invalid-argument"),
+                             QStringLiteral("Invalid database name \"%1\".").arg(m_config.database));
+    if (!m_config.cacheDirectory.isEmpty())
+        m_cache = std::make_unique<DocumentCache>(m_config.cacheDirectory);
+}
+
+QString DocumentStore::documentName(const QString &path) const
+{
+    return QStringLiteral("projects/") + m_config.projectId + QStringLiteral("/databases/")
+           + m_config.database + QStringLiteral("/documents/") + path;
+}
+
+QUrl DocumentStore::documentsUrl(const QString &suffix) const
+{
+    QByteArray base = m_config.endpoint.toString(QUrl::FullyEncoded).toUtf8();
+    if (!base.endsWith('/'))
+        base += '/';
+    const QByteArray url = base + "v1/projects/" + m_config.projectId.toUtf8() + "/databases/"
+                           + m_config.database.toUtf8() + "/documents" + suffix.toUtf8();
+    return QUrl::fromEncoded(url, QUrl::StrictMode);
+}
+
+QCoro::Task<http::HttpResponse> DocumentStore::send(http::HttpRequest request)
+{
+    for (int attempt = 0;; ++attempt) {
+        http::HttpRequest sent = request;
+        std::optional<QString> token;
+        if (m_tokens)
+            token = co_await m_tokens(attempt > 0);
+        if (token)
+            sent.setHeader("Authorization", "Bearer " + token->toUtf8());
+        http::HttpResponse response;
+        try {
+            response = co_await m_transport->send(std::move(sent), m_config.requestTimeout);
+        } catch (const shell::TimeoutError &e) {
+            throw Unreachable{e.message()};
+        } catch (const shell::TransportError &e) {
+            throw Unreachable{e.message()};
+        }
+        // A token the service no longer takes is renewed once.
+        if (response.status == 401 && token && attempt == 0)
+            continue;
+        co_return response;
+    }
+}
+
+DocumentSnapshot DocumentStore::fromCache(const QString &path) const
+{
+    const std::optional<CachedDocument> cached = m_cache ? m_cache->get(path) : std::nullopt;
+    if (!cached)
+        throw FirestoreError(QStringLiteral("unavailable"), kOffline);
+    DocumentSnapshot snapshot;
+    snapshot.path = path;
+    snapshot.exists = cached->exists;
+    snapshot.data = decodeFields(cached->fields);
+    snapshot.fromCache = true;
+    return snapshot;
+}
+
+QCoro::Task<DocumentSnapshot> DocumentStore::get(QString path, Source source)
+{
+    const QStringList segments = checkedDocumentPath(path);
+    if (source == Source::cache)
+        co_return fromCache(path);
+
+    QString suffix;
+    for (const QString &segment : segments)
+        suffix += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    http::HttpRequest request;
+    request.method = "GET";
+    request.url = documentsUrl(suffix);
+    http::HttpResponse response;
+    std::optional<QString> unreachable;
+    try {
+        response = co_await send(std::move(request));
+    } catch (const Unreachable &u) {
+        unreachable = u.why;
+    }
+    if (unreachable || response.status == 503) {
+        if (source == Source::server)
+            throw FirestoreError(QStringLiteral("unavailable"), kOffline);
+        co_return fromCache(path);
+    }
+
+    DocumentSnapshot snapshot;
+    snapshot.path = path;
+    CachedDocument cached;
+    if (response.status == 404) {
+        snapshot.exists = false;
+    } else if (response.status >= 200 && response.status < 300) {
+        cached.exists = true;
+        cached.fields = jsonBody(response).value(QStringLiteral("fields")).toObject();
+        snapshot.exists = true;
+        snapshot.data = decodeFields(cached.fields);
+    } else {
+        throw errorOf(response);
+    }
+    if (m_cache)
+        m_cache->put(path, cached);
+    co_return snapshot;
+}
+
+QCoro::Task<void> DocumentStore::set(QString path, QVariantMap data,
+                                     QStringList serverTimestampFields)
+{
+    checkedDocumentPath(path);
+    for (const QString &field : serverTimestampFields)
+        data.remove(field);
+    const QJsonObject fields = encodeFields(data);
+
+    QJsonObject update;
+    update.insert(QStringLiteral("name"), documentName(path));
+    update.insert(QStringLiteral("fields"), fields);
+    QJsonArray transforms;
+    for (const QString &field : serverTimestampFields) {
+        QJsonObject transform;
+        transform.insert(QStringLiteral("fieldPath"), fieldPath(field));
+        transform.insert(QStringLiteral("setToServerValue"), QStringLiteral("REQUEST_TIME"));
+        transforms.append(transform);
+    }
+    QJsonObject write;
+    write.insert(QStringLiteral("update"), update);
+    if (!transforms.isEmpty())
+        write.insert(QStringLiteral("updateTransforms"), transforms);
+    QJsonArray writes;
+    writes.append(write);
+    QJsonObject body;
+    body.insert(QStringLiteral("writes"), writes);
+
+    http::HttpRequest request;
+    request.method = "POST";
+    request.url = documentsUrl(QStringLiteral(":commit"));
+    request.setHeader("Content-Type", "application/json");
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    http::HttpResponse response;
+    std::optional<QString> unreachable;
+    try {
+        response = co_await send(std::move(request));
+    } catch (const Unreachable &u) {
+        unreachable = u.why;
+    }
+    if (unreachable)
+        throw FirestoreError(QStringLiteral("unavailable"),
+                             QStringLiteral("The document store cannot be reached: ") + *unreachable);
+    if (response.status < 200 || response.status >= 300)
+        throw errorOf(response);
+
+    if (m_cache) {
+        // The cache gets the document as the server now holds it, time stamps included.
+        CachedDocument cached;
+        cached.exists = true;
+        cached.fields = fields;
+        const QJsonArray results = jsonBody(response).value(QStringLiteral("writeResults")).toArray();
+        const QJsonArray transformed = results.isEmpty()
+                                           ? QJsonArray()
+                                           : results.first()
+                                                 .toObject()
+                                                 .value(QStringLiteral("transformResults"))
+                                                 .toArray();
+        for (qsizetype i = 0; i < serverTimestampFields.size() && i < transformed.size(); ++i)
+            cached.fields.insert(serverTimestampFields.at(i), transformed.at(i).toObject());
+        m_cache->put(path, cached);
+    }
+}
+
+QCoro::Task<void> DocumentStore::remove(QString path)
+{
+    const QStringList segments = checkedDocumentPath(path);
+    QString suffix;
+    for (const QString &segment : segments)
+        suffix += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    http::HttpRequest request;
+    request.method = "DELETE";
+    request.url = documentsUrl(suffix);
+    http::HttpResponse response;
+    std::optional<QString> unreachable;
+    try {
+        response = co_await send(std::move(request));
+    } catch (const Unreachable &u) {
+        unreachable = u.why;
+    }
+    if (unreachable)
+        throw FirestoreError(QStringLiteral("unavailable"),
+                             QStringLiteral("The document store cannot be reached: ") + *unreachable);
+    if ((response.status < 200 || response.status >= 300) && response.status != 404)
+        throw errorOf(response);
+    if (m_cache)
+        m_cache->put(path, CachedDocument());
+}
+
+} // namespace cloudkit::firestore

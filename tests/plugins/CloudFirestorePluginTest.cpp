@@ -1,0 +1,206 @@
+// The document-store plug-in behind its facade and the active-workspace record, against a
+// loopback fake of the store's REST interface.
+#include "PluginTestSupport.h"
+
+#include <cloud_firestore/CloudFirestorePlugin.h>
+#include <cloudkit/App.h>
+#include <fakes/FakeFirestoreServer.h>
+#include <shell/CloudActiveWorkspaceStore.h>
+#include <shell/platform/DocumentStore.h>
+#include <testsupport/RunTask.h>
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using testsupport::runTask;
+
+namespace {
+
+class CloudFirestorePluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cloudkit::AppOptions options;
+        options.apiKey = QStringLiteral("key");
+        options.projectId = QStringLiteral("books");
+        cloudkit::App::initializeDefault(options);
+        server.acceptIdToken = [this](const QString &token) { return token == currentToken; };
+        start();
+    }
+    void TearDown() override
+    {
+        harness.reset();
+        cloudkit::App::remove(QString::fromLatin1(cloudkit::kDefaultAppName));
+    }
+
+    // A fresh engine with the plug-in and a stand-in of the auth plug-in, over the same cache.
+    void start()
+    {
+        harness.reset();
+        harness = std::make_unique<plugintest::PluginHarness>("CloudFirestorePluginCApi");
+        CloudFirestorePluginCApiRegisterWithRegistrar(harness->registrar());
+        harness->messenger().setHandler(
+            QStringLiteral("brindlecourt/firebase_auth"),
+            [this](viewhost::MethodCall call) -> QCoro::Task<QVariant> {
+                tokenCalls.append(call.argument(QStringLiteral("forceRefresh")).toBool());
+                if (signedOut)
+                    throw viewhost::PlatformException(QStringLiteral("no-current-user"));
+                co_return QVariant(issuedToken);
+            });
+        shell::DocumentStoreSettings settings;
+        settings.endpoint = server.endpoint();
+        settings.cacheDirectory = cache.path() + QStringLiteral("/store");
+        runTask(shell::DocumentStore().configure(settings));
+    }
+
+    QString platformCode(const std::function<void()> &run)
+    {
+        return plugintest::platformErrorCode(run);
+    }
+
+    fakes::FakeFirestoreServer server{QStringLiteral("books")};
+    QTemporaryDir cache;
+    std::unique_ptr<plugintest::PluginHarness> harness;
+    QString currentToken = QStringLiteral("id-token-1");
+    QString issuedToken = QStringLiteral("id-token-1");
+    bool signedOut = false;
+    QList<bool> tokenCalls;
+    shell::CloudActiveWorkspaceStore active;
+};
+
+TEST_F(CloudFirestorePluginTest, TheActiveWorkspaceIsWrittenReadAndCleared)
+{
+    const QDateTime serverNow = QDateTime(QDate(2025, 3, 1), QTime(9, 30), Qt::UTC);
+    server.clock = [serverNow] { return serverNow; };
+    runTask(active.write(QStringLiteral("uid1"), QStringLiteral("folder-A")));
+
+    const QJsonObject stored = server.documents().value(QStringLiteral("activeWorkspace/uid1"));
+    EXPECT_EQ(stored.value(QStringLiteral("rootFolderId")).toObject().value(QStringLiteral("stringValue")),
+              QStringLiteral("folder-A"));
+    EXPECT_EQ(stored.size(), 2);
+    const auto &commit = server.http().requests().back();
+    EXPECT_EQ(commit.header("Authorization"), QByteArray("Bearer id-token-1"));
+    EXPECT_TRUE(commit.body.contains(R"("setToServerValue":"REQUEST_TIME")"));
+
+    EXPECT_EQ(runTask(active.readRootFolderId(QStringLiteral("uid1"))), QStringLiteral("folder-A"));
+    const shell::DocumentSnapshot snapshot =
+        runTask(shell::DocumentStore().get(QStringLiteral("activeWorkspace/uid1")));
+    EXPECT_FALSE(snapshot.fromCache);
+    EXPECT_EQ(snapshot.data.value(QStringLiteral("updatedAt")).toDateTime(), serverNow);
+
+    runTask(active.clear(QStringLiteral("uid1")));
+    EXPECT_FALSE(server.documents().contains(QStringLiteral("activeWorkspace/uid1")));
+    runTask(active.clear(QStringLiteral("uid1"))); // a missing document clears silently
+    EXPECT_EQ(runTask(active.readRootFolderId(QStringLiteral("uid1"))), std::nullopt);
+}
+
+TEST_F(CloudFirestorePluginTest, OfflineReadsAnswerFromTheCacheOnDiskAcrossRuns)
+{
+    runTask(active.write(QStringLiteral("uid1"), QStringLiteral("folder-A")));
+    runTask(active.write(QStringLiteral("uid2"), QStringLiteral("folder-B")));
+    runTask(active.clear(QStringLiteral("uid2")));
+    // A document only ever written elsewhere was never seen by this device.
+    QJsonObject text;
+    text.insert(QStringLiteral("stringValue"), QStringLiteral("folder-C"));
+    QJsonObject other;
+    other.insert(QStringLiteral("rootFolderId"), text);
+    server.documents().insert(QStringLiteral("activeWorkspace/uid3"), other);
+
+    start(); // the next run of the program, with the server unreachable
+    server.http().faults().dropConnection = true;
+    EXPECT_EQ(runTask(active.readRootFolderId(QStringLiteral("uid1"))), QStringLiteral("folder-A"));
+    const auto cached = runTask(shell::DocumentStore().get(QStringLiteral("activeWorkspace/uid1")));
+    EXPECT_TRUE(cached.fromCache);
+    // Known to be gone, and never seen: both none.
+    EXPECT_EQ(runTask(active.readRootFolderId(QStringLiteral("uid2"))), std::nullopt);
+    EXPECT_EQ(runTask(active.readRootFolderId(QStringLiteral("uid3"))), std::nullopt);
+    EXPECT_EQ(platformCode([] {
+                  runTask(shell::DocumentStore().get(QStringLiteral("activeWorkspace/uid3")));
+              }),
+              QStringLiteral("unavailable"));
+    EXPECT_EQ(platformCode([] {
+                  runTask(shell::DocumentStore().get(QStringLiteral("activeWorkspace/uid1"),
+                                                     shell::DocumentSource::server));
+              }),
+              QStringLiteral("unavailable"));
+    // Writes need the server; the record's write swallows the failure.
+    runTask(active.write(QStringLiteral("uid1"), QStringLiteral("folder-Z")));
+
+    server.http().clearFaults();
+    EXPECT_EQ(runTask(active.readRootFolderId(QStringLiteral("uid3"))), QStringLiteral("folder-C"));
+}
+
+TEST_F(CloudFirestorePluginTest, ValuesAndTokensAndRefusals)
+{
+    QVariantMap data;
+    data.insert(QStringLiteral("text"), QStringLiteral("café"));
+    data.insert(QStringLiteral("count"), 42);
+    data.insert(QStringLiteral("ratio"), 0.25);
+    data.insert(QStringLiteral("flag"), true);
+    data.insert(QStringLiteral("nothing"), QVariant::fromValue(nullptr));
+    data.insert(QStringLiteral("list"), QVariantList({1, QStringLiteral("two")}));
+    QVariantMap inner;
+    inner.insert(QStringLiteral("at"), QDateTime(QDate(2024, 7, 1), QTime(0, 0), Qt::UTC));
+    data.insert(QStringLiteral("map"), inner);
+    runTask(shell::DocumentStore().set(QStringLiteral("things/one"), data));
+    const auto back = runTask(shell::DocumentStore().get(QStringLiteral("things/one")));
+    ASSERT_TRUE(back.exists);
+    EXPECT_EQ(back.data.value(QStringLiteral("text")).toString(), QStringLiteral("café"));
+    EXPECT_EQ(back.data.value(QStringLiteral("count")).toLongLong(), 42);
+    EXPECT_EQ(back.data.value(QStringLiteral("ratio")).toDouble(), 0.25);
+    EXPECT_TRUE(back.data.value(QStringLiteral("flag")).toBool());
+    EXPECT_TRUE(back.data.value(QStringLiteral("nothing")).isNull());
+    EXPECT_EQ(back.data.value(QStringLiteral("list")).toList().size(), 2);
+    EXPECT_EQ(back.data.value(QStringLiteral("map")).toMap().value(QStringLiteral("at")).toDateTime(),
+              inner.value(QStringLiteral("at")).toDateTime());
+
+    // An expired token is renewed once and the request sent again.
+    tokenCalls.clear();
+    currentToken = QStringLiteral("id-token-2");
+    harness->messenger().setHandler(
+        QStringLiteral("brindlecourt/firebase_auth"),
+        [this](viewhost::MethodCall call) -> QCoro::Task<QVariant> {
+            const bool force = call.argument(QStringLiteral("forceRefresh")).toBool();
+            tokenCalls.append(force);
+            if (signedOut)
+                throw viewhost::PlatformException(QStringLiteral("no-current-user"));
+            co_return QVariant(force ? QStringLiteral("id-token-2") : QStringLiteral("id-token-1"));
+        });
+    EXPECT_TRUE(runTask(shell::DocumentStore().get(QStringLiteral("things/one"))).exists);
+    EXPECT_EQ(tokenCalls, QList<bool>({false, true}));
+    // Signed out: the request goes without a token and the service refuses it.
+    signedOut = true;
+    EXPECT_EQ(platformCode([] { runTask(shell::DocumentStore().get(QStringLiteral("things/one"))); }),
+              QStringLiteral("unauthenticated"));
+
+    // Paths that would name something else are refused before any request.
+    const int before = static_cast<int>(server.http().requests().size());
+    for (const char *path : {"things", "things/../secrets/x", "a//b", "things/__x__"})
+        EXPECT_EQ(platformCode([path] {
+                      runTask(shell::DocumentStore().get(QString::fromLatin1(path)));
+                  }),
+                  QStringLiteral("invalid-argument"))
+            << path;
+    runTask(active.write(QStringLiteral("../things"), QStringLiteral("x")));
+    EXPECT_EQ(runTask(active.readRootFolderId(QStringLiteral("a/b"))), std::nullopt);
+    EXPECT_EQ(static_cast<int>(server.http().requests().size()), before);
+}
+
+TEST_F(CloudFirestorePluginTest, ATextFieldOfAnotherTypeReadsAsNone)
+{
+    QJsonObject number;
+    number.insert(QStringLiteral("integerValue"), QStringLiteral("7"));
+    QJsonObject fields;
+    fields.insert(QStringLiteral("rootFolderId"), number);
+    server.documents().insert(QStringLiteral("activeWorkspace/uid1"), fields);
+    EXPECT_EQ(runTask(active.readRootFolderId(QStringLiteral("uid1"))), std::nullopt);
+    server.documents().insert(QStringLiteral("activeWorkspace/uid1"), QJsonObject());
+    EXPECT_EQ(runTask(active.readRootFolderId(QStringLiteral("uid1"))), std::nullopt);
+}
+
+} // namespace
