@@ -211,8 +211,12 @@ void HttpExchange::onOpened()
 
 void HttpExchange::onReadyRead()
 {
-    if (m_done)
-        return;
+    if (!m_done)
+        readIncoming();
+}
+
+void HttpExchange::readIncoming()
+{
     const QByteArray bytes = m_socket->readAll();
     m_anyByte = m_anyByte || !bytes.isEmpty();
     m_buffer += bytes;
@@ -409,13 +413,7 @@ void HttpExchange::onDisconnected()
 {
     if (m_done)
         return;
-    const QByteArray bytes = m_socket->readAll();
-    m_anyByte = m_anyByte || !bytes.isEmpty();
-    m_buffer += bytes;
-    if (!m_headDone)
-        parseHead();
-    if (m_headDone && !m_done)
-        parseBody();
+    readIncoming();
     if (m_done)
         return;
     if (!m_headDone)

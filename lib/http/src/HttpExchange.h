@@ -60,6 +60,8 @@ private:
     void onDisconnected();
     void onSocketError(QAbstractSocket::SocketError error);
 
+    // Takes what has arrived and parses as far as it goes.
+    void readIncoming();
     void parseHead();
     bool readHeadLines(const QList<QByteArray> &lines);
     void parseBody();
