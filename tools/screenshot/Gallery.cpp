@@ -274,7 +274,8 @@ QWidget *dialogsPage()
 
 const std::vector<Shot> &shots()
 {
-    static const std::vector<Shot> list = {
+    static const std::vector<Shot> list = [] {
+        std::vector<Shot> all = {
         {QStringLiteral("brand"), QStringLiteral("logo, title, intro logo, badge, highlight"),
          brandPage},
         {QStringLiteral("buttons"), QStringLiteral("both button styles, fields, labels"),
@@ -283,7 +284,13 @@ const std::vector<Shot> &shots()
          QStringLiteral("toggles, chips, steps, panel, tables, halo, card"), controlsPage},
         {QStringLiteral("dialogs"), QStringLiteral("message, confirmation, date picker, snack"),
          dialogsPage},
-    };
+        };
+        for (Shot &shot : shellScreenShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : invoiceShots())
+            all.push_back(std::move(shot));
+        return all;
+    }();
     return list;
 }
 

@@ -1,6 +1,9 @@
 #include "workspace/WorkspaceProviders.h"
 
 #include <shell/AppProviders.h>
+#include <shell/CloudActiveWorkspaceStore.h>
+
+#include <memory>
 
 namespace workspace {
 
@@ -14,9 +17,10 @@ QCoro::Task<std::optional<AppWorkspace>> loadWorkspaceOfAccount(state::Ref ref)
     co_return std::nullopt;
 }
 
-QCoro::Task<void> nothingRecorded(QString)
+QCoro::Task<void> clearRecord(std::shared_ptr<shell::ActiveWorkspaceStore> store,
+                              QString accountId)
 {
-    co_return;
+    co_await store->clear(accountId);
 }
 
 } // namespace
@@ -25,7 +29,11 @@ const state::FutureProvider<std::optional<AppWorkspace>> workspaceProvider(
     loadWorkspaceOfAccount, QStringLiteral("workspace"));
 
 const state::Provider<ClearActiveWorkspace> clearActiveWorkspaceProvider(
-    [](state::Ref &) -> ClearActiveWorkspace { return nothingRecorded; },
+    [](state::Ref &) -> ClearActiveWorkspace {
+        std::shared_ptr<shell::ActiveWorkspaceStore> store =
+            std::make_shared<shell::CloudActiveWorkspaceStore>();
+        return [store](QString accountId) { return clearRecord(store, accountId); };
+    },
     QStringLiteral("clearActiveWorkspace"));
 
 } // namespace workspace
