@@ -1,7 +1,7 @@
 // Requests per gateway operation against the fake Google server (counts, as user counters),
 // and the time to encode and decode a 1,000-row range of cashbook-like cells.
 #include <fakegoogle/FakeGoogleServer.h>
-#include <http/QtHttpTransport.h>
+#include <http/SocketHttpTransport.h>
 #include <workspace/RestDriveGateway.h>
 #include <workspace/RestSpreadsheetGateway.h>
 
@@ -65,7 +65,7 @@ workspace::CellRows sampleRows(int count)
 void listing2500Files(benchmark::State &state)
 {
     fakegoogle::FakeGoogleServer server(QString{});
-    auto transport = std::make_shared<http::QtHttpTransport>();
+    auto transport = std::make_shared<http::SocketHttpTransport>();
     workspace::RestDriveGateway drive(transport, server.rootUrl());
     const QString folder = server.drive().addFolder(QStringLiteral("Processed"), "root");
     for (int i = 0; i < 2500; ++i) {
@@ -86,7 +86,7 @@ BENCHMARK(listing2500Files)->Unit(benchmark::kMillisecond);
 void appendingARow(benchmark::State &state)
 {
     fakegoogle::FakeGoogleServer server(QString{});
-    auto transport = std::make_shared<http::QtHttpTransport>();
+    auto transport = std::make_shared<http::SocketHttpTransport>();
     workspace::RestSpreadsheetGateway sheets(transport, server.rootUrl());
     const QString id = server.sheets().addSpreadsheet(QStringLiteral("Book"), {QStringLiteral("2024-25")});
     const workspace::CellRow row = sampleRows(1).front();

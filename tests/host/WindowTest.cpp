@@ -77,7 +77,11 @@ TEST(HostWindow, ModuleGetsTheArgumentsAfterTheProgramName)
     ASSERT_TRUE(module.load());
     using Recorded = const std::vector<std::string> *(*)();
     auto recorded = reinterpret_cast<Recorded>(module.resolve("recordedArguments"));
+    auto starts = reinterpret_cast<int (*)()>(module.resolve("recordedStarts"));
     ASSERT_NE(recorded, nullptr);
+    ASSERT_NE(starts, nullptr);
+    const int before = starts();
+    ASSERT_TRUE(waitUntil([&] { return starts() > before; }));
     EXPECT_EQ(*recorded(), project.entrypointArguments);
 }
 

@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "shell/DiagnosticsLog.h"
+#include "shell/diagnostics/DiagnosticsScreen.h"
 #include "shell/theme/AppLogo.h"
 #include "shell/theme/AppStyle.h"
 #include "shell/theme/AppTheme.h"
@@ -18,7 +20,9 @@
 #include "shell/widgets/SnackMessage.h"
 #include "shell/widgets/TwoOptionToggle.h"
 
+#include <QDir>
 #include <QGridLayout>
+#include <QTemporaryDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,11 +274,33 @@ QWidget *dialogsPage()
     return w;
 }
 
+// The diagnostics screen over a log of its own, with a few lines of activity.
+QWidget *diagnosticsPage()
+{
+    static QTemporaryDir folder;
+    static shell::DiagnosticsLog *log = [] {
+        auto *l = new shell::DiagnosticsLog(shell::DiagnosticsLog::Options{
+            []() -> std::optional<QString> { return folder.path(); }, nullptr});
+        l->append(QStringLiteral("App started: version 1.0.0+2"));
+        l->append(QStringLiteral("Auth: signed in"));
+        l->append(QStringLiteral("Upload: receipt saved to Receipts To Be Processed"));
+        l->append(QStringLiteral("OCR: page 1/1 — merchant, date and total found"));
+        l->drain(std::chrono::seconds(2));
+        return l;
+    }();
+    shell::DiagnosticsServices services;
+    services.log = log;
+    auto *screen = new shell::DiagnosticsScreen(services);
+    screen->resize(720, 900);
+    return screen;
+}
+
 } // namespace
 
 const std::vector<Shot> &shots()
 {
-    static const std::vector<Shot> list = {
+    static const std::vector<Shot> list = [] {
+        std::vector<Shot> all = {
         {QStringLiteral("brand"), QStringLiteral("logo, title, intro logo, badge, highlight"),
          brandPage},
         {QStringLiteral("buttons"), QStringLiteral("both button styles, fields, labels"),
@@ -283,7 +309,15 @@ const std::vector<Shot> &shots()
          QStringLiteral("toggles, chips, steps, panel, tables, halo, card"), controlsPage},
         {QStringLiteral("dialogs"), QStringLiteral("message, confirmation, date picker, snack"),
          dialogsPage},
-    };
+        {QStringLiteral("diagnostics"), QStringLiteral("the diagnostics screen with a short log"),
+         diagnosticsPage},
+        };
+        for (Shot &shot : shellScreenShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : invoiceShots())
+            all.push_back(std::move(shot));
+        return all;
+    }();
     return list;
 }
 

@@ -19,4 +19,10 @@ struct Shot
 // Every picture the tool knows, in the order they are rendered. New screens add themselves here.
 const std::vector<Shot> &shots();
 
+// The screens around sign-in and workspace loading (ShellScreens.cpp).
+std::vector<Shot> shellScreenShots();
+
+// The document templates (InvoiceShots.cpp).
+std::vector<Shot> invoiceShots();
+
 } // namespace screenshot

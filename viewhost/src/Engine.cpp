@@ -117,11 +117,17 @@ bool Engine::run(QWidget *view)
     m_host = std::make_unique<EngineHost>(this, view);
     m_running = true;
     BinaryMessenger::setDefaultMessenger(m_messenger.get());
-    if (m_entry(m_host.get()) != 0) {
-        std::fprintf(stderr, "viewhost: the module's entry point failed\n");
-        shutdown();
-        return false;
-    }
+    // The module's entry runs on the event loop's next turn: whoever created the engine
+    // registers the plug-ins first, so the module's first channel calls find them.
+    QPointer<Engine> self(this);
+    QTimer::singleShot(0, view, [self] {
+        if (!self || !self->m_running || !self->m_host)
+            return;
+        if (self->m_entry(self->m_host.get()) != 0) {
+            std::fprintf(stderr, "viewhost: the module's entry point failed\n");
+            self->shutdown();
+        }
+    });
     return true;
 }
 

@@ -21,7 +21,7 @@ ContinueSignInScreen::ContinueSignInScreen(state::ProviderContainer &container, 
 {
     setObjectName(QStringLiteral("continueSignInScreen"));
     QVBoxLayout *column = centredPage(this);
-    column->addWidget(new AppLogo(88, this), 0, Qt::AlignHCenter);
+    column->addWidget(pageLogo(this), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     column->addWidget(headline(QStringLiteral("Brindlecourt"), this));
     column->addSpacing(8);

@@ -2,6 +2,7 @@
 
 #include "shell/AppProviders.h"
 #include "shell/Async.h"
+#include "shell/diagnostics/DiagnosticsScreen.h"
 #include "shell/routing/AppRoutes.h"
 #include "shell/screens/ScreenParts.h"
 #include "shell/screens/SignInActions.h"
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <workspace/WorkspaceProviders.h>
 
 namespace shell {
 
@@ -70,6 +73,17 @@ QWidget *plainPage(const QString &objectName, const QString &title, const QStrin
     return page;
 }
 
+// The workspace's OCR cache folder once the workspace has loaded; none without a workspace.
+QCoro::Task<std::optional<QString>> ocrCacheFolderOfWorkspace(state::ProviderContainer *container)
+{
+    const std::optional<workspace::AppWorkspace> ws =
+        co_await state::future(*container, workspace::workspaceProvider);
+    if (!ws)
+        co_return std::nullopt;
+    QString folder = ws->ocrCacheFolderId;
+    co_return folder;
+}
+
 } // namespace
 
 // Stand-in for the home dashboard, which its own work replaces; it keeps the menu's sign-out.
@@ -111,21 +125,17 @@ QWidget *buildDemoScreen(state::ProviderContainer &)
                      QStringLiteral("Try the receipt screens without signing in."));
 }
 
-// Stand-in for the diagnostics screen, which its own work replaces.
+// The diagnostics screen; "Back" pops it. Clearing the OCR cache waits for the workspace's OCR
+// cache folder.
 QWidget *buildDiagnosticsPage(state::ProviderContainer &container)
 {
-    QHBoxLayout *right = nullptr;
-    QWidget *page =
-        plainPage(QStringLiteral("diagnosticsPage"), QStringLiteral("Diagnostics"), {}, &right);
-    QToolButton *back = textButton(QStringLiteral("Back"), IconShape::ArrowLeft, page);
-    back->setObjectName(QStringLiteral("back"));
-    QPalette palette = back->palette();
-    palette.setColor(QPalette::ButtonText, appTheme().barForeground);
-    back->setPalette(palette);
-    back->setIcon(makeIcon(IconShape::ArrowLeft, appTheme().barForeground, 16));
-    right->addWidget(back);
     state::ProviderContainer *c = &container;
-    QObject::connect(back, &QToolButton::clicked, page, [c] { c->read(routerProvider)->pop(); });
+    DiagnosticsServices services = DiagnosticsServices::program();
+    services.ocrCacheFolderId = [c]() { return ocrCacheFolderOfWorkspace(c); };
+    auto *page = new DiagnosticsScreen(services);
+    page->setObjectName(QStringLiteral("diagnosticsPage"));
+    QObject::connect(page, &DiagnosticsScreen::backRequested, page,
+                     [c] { c->read(routerProvider)->pop(); });
     return page;
 }
 

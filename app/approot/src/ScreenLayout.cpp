@@ -1,5 +1,6 @@
 #include "shell/screens/ScreenLayout.h"
 
+#include "shell/theme/AppLogo.h"
 #include "shell/theme/AppTheme.h"
 
 #include <QLabel>
@@ -25,7 +26,8 @@ QVBoxLayout *centredPage(QWidget *page, int maxWidth)
     centre->setContentsMargins(24, 24, 24, 24);
     centre->addStretch(1);
     auto *columnWidget = new QWidget(canvas);
-    columnWidget->setMaximumWidth(maxWidth);
+    // A fixed width: wrapped texts would otherwise ask for a narrow column.
+    columnWidget->setFixedWidth(maxWidth);
     auto *column = new QVBoxLayout(columnWidget);
     // Room for the filled buttons' soft shadows.
     column->setContentsMargins(8, 8, 8, 16);
@@ -34,6 +36,13 @@ QVBoxLayout *centredPage(QWidget *page, int maxWidth)
     centre->addStretch(1);
     scroll->setWidget(canvas);
     return column;
+}
+
+AppLogo *pageLogo(QWidget *parent)
+{
+    auto *logo = new AppLogo(88, parent);
+    logo->setFixedSize(logo->sizeHint());
+    return logo;
 }
 
 QLabel *headline(const QString &text, QWidget *parent)

@@ -35,7 +35,7 @@ SignInScreen::SignInScreen(state::ProviderContainer &container, QWidget *parent)
     setObjectName(QStringLiteral("signInScreen"));
     QVBoxLayout *column = centredPage(this);
 
-    column->addWidget(new AppLogo(88, this), 0, Qt::AlignHCenter);
+    column->addWidget(pageLogo(this), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     column->addWidget(headline(QStringLiteral("Brindlecourt"), this));
     column->addSpacing(8);

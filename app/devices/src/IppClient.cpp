@@ -1,7 +1,6 @@
 #include "devices/IppClient.h"
 
-#include "devices/PrinterHttpClient.h"
-
+#include <http/SocketHttpClient.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
 
@@ -30,6 +29,23 @@ QString fittedJobName(const QString &name)
         --cut; // never split a character
     utf8.truncate(cut);
     return QString::fromUtf8(utf8);
+}
+
+// One POST per connection, closed afterwards; each phase under the job's own limit. Printers sit
+// on the local network, so a proxy configured for the web must not see them.
+http::HttpClientOptions printerHttpOptions(const IppTimings &timings)
+{
+    http::HttpClientOptions options;
+    options.connectTimeout = timings.connect;
+    options.openTimeout = timings.open;
+    options.responseHeadTimeout = timings.responseHead;
+    options.responseBodyTimeout = timings.responseBody;
+    // No printer answer comes close to these.
+    options.maxHeadBytes = 64 * 1024;
+    options.maxBodyBytes = 16 * 1024 * 1024;
+    options.keepAlive = false;
+    options.bypassProxy = true;
+    return options;
 }
 } // namespace
 
@@ -128,8 +144,13 @@ QByteArray IppClient::getPrinterAttributesRequest() const
 
 QCoro::Task<IppReply> IppClient::post(QByteArray request) const
 {
-    const PrinterHttpResponse response = co_await PrinterHttpClient::post(
-        m_httpUrl, QByteArrayLiteral("application/ipp"), std::move(request), m_timings);
+    http::SocketHttpClient client(printerHttpOptions(m_timings));
+    http::HttpRequest post;
+    post.method = "POST";
+    post.url = m_httpUrl;
+    post.setHeader("Content-Type", "application/ipp");
+    post.body = std::move(request);
+    const http::HttpResponse response = co_await client.send(std::move(post));
     if (response.status < 200 || response.status > 299)
         throw shell::IppRequestException(
             QStringLiteral("Printer replied with HTTP %1").arg(response.status));

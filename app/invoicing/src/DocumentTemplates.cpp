@@ -726,6 +726,48 @@ void drawPaidStamp(QPainter &p, InvoiceTemplate t)
 
 } // namespace
 
+namespace {
+
+// The scale at which the page fits: long documents are set smaller rather than cut off.
+double fittingScale(QPaintDevice *metrics, const InvoicePdfContent &content,
+                    InvoiceTemplate layout)
+{
+    const QMarginsF m = marginsOf(layout);
+    const double bottom = kPageHeight - m.bottom();
+    constexpr double kMinScale = 0.6; // 6 pt body text: the smallest that stays legible
+    double scale = 1.0;
+    for (;;) {
+        Canvas measure(nullptr, metrics);
+        if (layoutPage(measure, content, layout, scale) <= bottom)
+            return scale;
+        if (scale <= kMinScale + 1e-9)
+            throw shell::StateError(QStringLiteral(
+                "This document has too many lines to fit on one page. Remove some lines or "
+                "shorten their descriptions, then try again."));
+        scale = std::max(kMinScale, scale * 0.9);
+    }
+}
+
+void paintAtScale(QPainter &painter, const InvoicePdfContent &content, InvoiceTemplate layout,
+                  const QColor &background, bool paidStamp, double scale)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, kPageWidth, kPageHeight), background);
+    Canvas canvas(&painter, painter.device());
+    layoutPage(canvas, content, layout, scale);
+    if (paidStamp)
+        drawPaidStamp(painter, layout);
+}
+
+} // namespace
+
+void paintInvoicePage(QPainter &painter, const InvoicePdfContent &content, InvoiceTemplate layout,
+                      const QColor &background, bool paidStamp)
+{
+    paintAtScale(painter, content, layout, background, paidStamp,
+                 fittingScale(painter.device(), content, layout));
+}
+
 QByteArray renderInvoicePage(const InvoicePdfContent &content, InvoiceTemplate layout,
                              const QColor &background, bool paidStamp)
 {
@@ -738,33 +780,28 @@ QByteArray renderInvoicePage(const InvoicePdfContent &content, InvoiceTemplate l
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     writer.setTitle(QString());
     writer.setCreator(QStringLiteral("Brindlecourt"));
-
-    // Size the page first: long documents are set smaller rather than cut off.
-    const QMarginsF m = marginsOf(layout);
-    const double bottom = kPageHeight - m.bottom();
-    double scale = 1.0;
-    constexpr double kMinScale = 0.6; // 6 pt body text: the smallest that stays legible
-    for (;;) {
-        Canvas measure(nullptr, &writer);
-        const double used = layoutPage(measure, content, layout, scale);
-        if (used <= bottom)
-            break;
-        if (scale <= kMinScale + 1e-9)
-            throw shell::StateError(QStringLiteral(
-                "This document has too many lines to fit on one page. Remove some lines or "
-                "shorten their descriptions, then try again."));
-        scale = std::max(kMinScale, scale * 0.9);
-    }
-
+    // Measure first, so a document that cannot fit fails before anything is written.
+    const double scale = fittingScale(&writer, content, layout);
     QPainter painter(&writer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(0, 0, kPageWidth, kPageHeight), background);
-    Canvas canvas(&painter, &writer);
-    layoutPage(canvas, content, layout, scale);
-    if (paidStamp)
-        drawPaidStamp(painter, layout);
+    paintAtScale(painter, content, layout, background, paidStamp, scale);
     painter.end();
     return bytes;
+}
+
+QImage renderInvoicePageImage(const InvoicePdfContent &content, InvoiceTemplate layout,
+                              const QColor &background, bool paidStamp, double pixelsPerPoint)
+{
+    QImage image(int(std::ceil(kPageWidth * pixelsPerPoint)),
+                 int(std::ceil(kPageHeight * pixelsPerPoint)), QImage::Format_ARGB32_Premultiplied);
+    // Fonts measure in points at 72 dots per inch, as on the PDF page.
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.scale(pixelsPerPoint, pixelsPerPoint);
+    paintInvoicePage(painter, content, layout, background, paidStamp);
+    painter.end();
+    return image;
 }
 
 } // namespace invoicing

@@ -10,19 +10,26 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// A key counts as present only with a value.
+std::optional<QString> valueOf(const AppProperties &p, const QString &key)
+{
+    const auto it = p.constFind(key);
+    if (it == p.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
 std::optional<QString> assembleJson(const AppProperties &p)
 {
-    const auto first = p.constFind(QStringLiteral("kqivJson0"));
-    if (first == p.constEnd())
+    const std::optional<QString> first = valueOf(p, QStringLiteral("kqivJson0"));
+    if (!first)
         return std::nullopt;
-    QString text = first.value();
+    QString text = *first;
     for (int j = 1; j < kMaxSettingsChunks; ++j) {
-        const auto it = p.constFind(QStringLiteral("kqivJson%1").arg(j));
-        if (it == p.constEnd())
+        const std::optional<QString> chunk = valueOf(p, QStringLiteral("kqivJson%1").arg(j));
+        if (!chunk)
             break;
-        if (it.value().isEmpty())
-            continue;
-        text += it.value();
+        text += *chunk;
     }
     return text;
 }
@@ -64,7 +71,7 @@ QColor colourOr(const json &o, const char *key, const QColor &fallback)
 qint64 legacyInteger(const AppProperties &p, const char *key, qint64 fallback)
 {
     bool ok = false;
-    const qint64 v = p.value(QString::fromLatin1(key)).trimmed().toLongLong(&ok);
+    const qint64 v = valueOf(p, QString::fromLatin1(key)).value_or(QString()).trimmed().toLongLong(&ok);
     return ok ? v : fallback;
 }
 
@@ -106,7 +113,9 @@ InvoiceSettings fromJson(const json &o)
 
 InvoiceSettings fromLegacy(const AppProperties &p)
 {
-    auto text = [&p](const char *key) { return p.value(QString::fromLatin1(key)); };
+    auto text = [&p](const char *key) {
+        return valueOf(p, QString::fromLatin1(key)).value_or(QString());
+    };
     InvoiceSettings s;
     s.businessName = text("kqivBizName");
     s.businessNumber = text("kqivBizNumber");
@@ -130,7 +139,7 @@ InvoiceSettings fromLegacy(const AppProperties &p)
     s.style.heading = colourFromText(text("kqivStyleHeading")).value_or(defaults.heading);
     s.style.bodyText = colourFromText(text("kqivStyleBodyText")).value_or(defaults.bodyText);
     s.style.tableLine = colourFromText(text("kqivStyleTableLine")).value_or(defaults.tableLine);
-    if (p.contains(QStringLiteral("kqivStyleAccent")))
+    if (valueOf(p, QStringLiteral("kqivStyleAccent")))
         s.style.accentOverride = colourFromText(text("kqivStyleAccent"));
     bool ok = false;
     const double scale = text("kqivStyleLogoScale").trimmed().toDouble(&ok);
@@ -191,7 +200,7 @@ std::optional<InvoiceSettings> InvoiceSettings::read(const std::optional<AppProp
             return std::nullopt;
         return fromJson(parsed);
     }
-    if (!properties->contains(QStringLiteral("kqivBizName")))
+    if (!valueOf(*properties, QStringLiteral("kqivBizName")))
         return std::nullopt;
     return fromLegacy(*properties);
 }
@@ -295,6 +304,28 @@ QStringList splitIntoChunks(const QString &text)
     }
     chunks << open;
     return chunks;
+}
+
+QCoro::Task<void> saveInvoiceSettings(workspace::FilePropertyStore &store, QString fileId,
+                                      InvoiceSettings settings)
+{
+    AppPropertiesUpdate update = settings.toPropertiesUpdate(); // throws before any write
+    co_await store.update(std::move(fileId), std::move(update));
+}
+
+QCoro::Task<std::optional<InvoiceSettings>>
+loadInvoiceSettings(workspace::FilePropertyStore &store, QString ledgerSpreadsheetId,
+                    QString referenceListsSpreadsheetId)
+{
+    const std::optional<AppProperties> onReferenceLists =
+        co_await store.read(referenceListsSpreadsheetId);
+    if (std::optional<InvoiceSettings> found = InvoiceSettings::read(onReferenceLists))
+        co_return found;
+    const std::optional<AppProperties> onLedger = co_await store.read(ledgerSpreadsheetId);
+    std::optional<InvoiceSettings> legacy = InvoiceSettings::read(onLedger);
+    if (legacy)
+        co_await saveInvoiceSettings(store, referenceListsSpreadsheetId, *legacy);
+    co_return legacy;
 }
 
 } // namespace invoicing

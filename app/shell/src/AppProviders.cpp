@@ -4,9 +4,9 @@
 #include "shell/AuthConfig.h"
 #include "shell/BuildConfig.h"
 #include "shell/auth/DesktopGoogleOAuth.h"
-#include "shell/auth/NetworkClient.h"
 
 #include <crashreport/CrashReporter.h>
+#include <http/SocketHttpTransport.h>
 
 #include <QPointer>
 
@@ -67,7 +67,7 @@ std::shared_ptr<auth::CloudAuth> makeLiveCloudAuth()
 std::shared_ptr<auth::AuthService> makeLiveAuthService(std::shared_ptr<auth::CloudAuth> cloud)
 {
     const AuthConfig config = AuthConfig::fromBuild();
-    auto client = std::make_shared<auth::NetworkClient>();
+    auto client = std::make_shared<http::SocketHttpTransport>();
     auto oauth = std::make_shared<auth::DesktopGoogleOAuth>(config.oauth, client);
     auto holder = std::make_shared<AuthServiceHolder>();
     holder->cloud = std::move(cloud);

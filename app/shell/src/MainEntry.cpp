@@ -4,6 +4,7 @@
 #include "shell/BuildConfig.h"
 #include "shell/DiagnosticsLog.h"
 #include "shell/ErrorCapture.h"
+#include "shell/diagnostics/DiagnosticsShareHandler.h"
 #include "shell/platform/CloudProject.h"
 #include "shell/theme/AppTheme.h"
 
@@ -87,6 +88,9 @@ int mainEntry(viewhost::ModuleHost *host, RootViewBuilder buildRoot)
     // steps are already logged.
     installToolkitErrorHook();
     installUncaughtErrorHook();
+    // The desktop has no share sheet: the module itself answers the diagnostics screen's
+    // "Download as .txt" by saving a copy into Downloads.
+    installDiagnosticsShareHandler(host->messenger());
     host->setShutdownHandler([] { DiagnosticsLog::instance().drain(kShutdownLogDrain); });
     launchDetached(startCrashReporting(QPointer<QWidget>(view), std::move(buildRoot)), QString());
     return 0;

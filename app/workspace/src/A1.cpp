@@ -2,17 +2,6 @@
 
 namespace workspace {
 
-QString columnLetters(int column)
-{
-    QString letters;
-    while (column > 0) {
-        const int rest = (column - 1) % 26;
-        letters.prepend(QChar(u'A' + rest));
-        column = (column - 1) / 26;
-    }
-    return letters;
-}
-
 QString tabRange(const QString &tab, const QString &cellPart)
 {
     QString quoted = tab;

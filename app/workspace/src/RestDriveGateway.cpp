@@ -1,7 +1,7 @@
 #include "workspace/RestDriveGateway.h"
 
 #include <googleapis/Ids.h>
-#include <http/HttpErrors.h>
+#include <shell/Errors.h>
 #include <shell/DiagnosticsLog.h>
 
 #include <QJsonArray>
@@ -142,11 +142,11 @@ QCoro::Task<QString> RestDriveGateway::uploadFile(QByteArray bytes, QString name
         if (!created.id)
             throw std::runtime_error("Drive created the file but gave no id");
         co_return *created.id;
-    } catch (const std::exception &error) {
-        if (!http::isLostResponse(error))
+    } catch (...) {
+        if (!shell::isLostResponse(std::current_exception()))
             throw;
         lost = std::current_exception();
-        lostText = QString::fromUtf8(error.what());
+        lostText = shell::errorText(lost);
     }
 
     auto &log = shell::DiagnosticsLog::instance();

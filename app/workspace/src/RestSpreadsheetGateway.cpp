@@ -2,6 +2,8 @@
 
 #include "workspace/A1.h"
 
+#include <shell/TextForms.h>
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -11,6 +13,8 @@
 namespace workspace {
 
 namespace {
+
+using shell::textforms::columnLetters;
 
 const QString kUserEntered = QStringLiteral("USER_ENTERED");
 const QString kRows = QStringLiteral("ROWS");

@@ -10,6 +10,8 @@
 #include <shell/CloudActiveWorkspaceStore.h>
 #include <shell/LocalUsedWorkspaceFolders.h>
 
+#include <memory>
+
 namespace workspace {
 
 namespace {
@@ -43,6 +45,13 @@ QCoro::Task<std::optional<AppWorkspace>> loadWorkspaceOfAccount(state::Ref ref)
         co_return std::nullopt;
     const std::shared_ptr<WorkspaceService> service = ref.watch(workspaceServiceProvider);
     co_return co_await service->loadWorkspace(*uid);
+}
+
+// Holds the store for as long as the clear runs.
+QCoro::Task<void> clearRecord(std::shared_ptr<shell::ActiveWorkspaceStore> store,
+                              QString accountId)
+{
+    co_await store->clear(accountId);
 }
 
 } // namespace
@@ -111,7 +120,7 @@ const state::Provider<ClearActiveWorkspace> clearActiveWorkspaceProvider(
     [](state::Ref &ref) -> ClearActiveWorkspace {
         std::shared_ptr<shell::ActiveWorkspaceStore> store =
             ref.watch(activeWorkspaceStoreProvider);
-        return [store](QString accountId) { return store->clear(std::move(accountId)); };
+        return [store](QString accountId) { return clearRecord(store, std::move(accountId)); };
     },
     QStringLiteral("clearActiveWorkspace"));
 

@@ -1,7 +1,7 @@
 #include "workspace/WorkspaceService.h"
 
 #include "workspace/cashbook/YearTabs.h"
-#include "workspace/reference/UnitsService.h"
+#include "workspace/UnitsService.h"
 #include "workspace/settings/DriveSettings.h"
 #include "workspace/settings/PropertyKeys.h"
 

@@ -36,14 +36,14 @@ class FirestorePluginState : public QObject
 public:
     explicit FirestorePluginState(viewhost::BinaryMessenger *messenger)
         : QObject(messenger), messenger(messenger),
-          transport(std::make_shared<http::QtNetworkTransport>())
+          transport(std::make_shared<http::SocketHttpTransport>())
     {
     }
 
     DocumentStore &store(const QString &app);
 
     viewhost::BinaryMessenger *messenger;
-    std::shared_ptr<http::QtNetworkTransport> transport;
+    std::shared_ptr<http::SocketHttpTransport> transport;
     std::map<QString, AppSettings> settings;
     std::map<QString, std::unique_ptr<DocumentStore>> stores;
 };

@@ -5,7 +5,7 @@
 #include <cloudkit/auth/AuthFailure.h>
 #include <cloudkit/auth/AuthSession.h>
 
-#include <http/QtNetworkTransport.h>
+#include <http/SocketHttpTransport.h>
 
 #include <viewhost/MethodChannel.h>
 
@@ -27,7 +27,7 @@ class AuthPluginState : public QObject
 public:
     explicit AuthPluginState(viewhost::BinaryMessenger *messenger)
         : QObject(messenger), messenger(messenger),
-          transport(std::make_shared<http::QtNetworkTransport>())
+          transport(std::make_shared<http::SocketHttpTransport>())
     {
     }
 
@@ -42,7 +42,7 @@ public:
     }
 
     viewhost::BinaryMessenger *messenger;
-    std::shared_ptr<http::QtNetworkTransport> transport;
+    std::shared_ptr<http::SocketHttpTransport> transport;
     std::map<QString, std::unique_ptr<AuthSession>> sessions;
 };
 

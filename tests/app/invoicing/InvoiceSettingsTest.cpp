@@ -2,6 +2,8 @@
 
 #include <shell/Errors.h>
 
+#include <testsupport/RunTask.h>
+
 #include <gtest/gtest.h>
 
 using namespace invoicing;
@@ -117,6 +119,58 @@ TEST(InvoiceSettings, ReadingRules)
     EXPECT_EQ(l->nextInvoiceNumber, 12);
     EXPECT_EQ(l->style.logoPosition, LogoPosition::center);
     EXPECT_EQ(legacyInvoiceSettingsKeys().size(), 23);
+}
+
+// Properties per file in memory, recording each update.
+class MemoryPropertyStore : public workspace::FilePropertyStore
+{
+public:
+    QCoro::Task<std::optional<AppProperties>> read(std::optional<QString> fileId) override
+    {
+        std::optional<AppProperties> found;
+        if (fileId && files.contains(*fileId))
+            found = files.value(*fileId);
+        co_return found;
+    }
+    QCoro::Task<void> update(QString fileId, AppProperties changes) override
+    {
+        ++updates;
+        files[fileId] = applied(changes, files.value(fileId));
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> findSpreadsheet(QString, QString, QStringList) override
+    {
+        co_return std::nullopt;
+    }
+    QMap<QString, AppProperties> files;
+    int updates = 0;
+};
+
+TEST(InvoiceSettings, LoadingMovesLedgerSettingsOverOnce)
+{
+    MemoryPropertyStore store;
+    EXPECT_FALSE(testsupport::runTask(loadInvoiceSettings(store, QStringLiteral("ledger"),
+                                                          QStringLiteral("lists"))));
+    store.files[QStringLiteral("ledger")].insert(QStringLiteral("kqivBizName"), QStringLiteral("Old Biz"));
+    store.files[QStringLiteral("ledger")].insert(QStringLiteral("kqivNextNumber"), QStringLiteral("5"));
+    const auto moved = testsupport::runTask(
+        loadInvoiceSettings(store, QStringLiteral("ledger"), QStringLiteral("lists")));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->nextInvoiceNumber, 5);
+    EXPECT_EQ(store.updates, 1);
+    EXPECT_TRUE(store.files[QStringLiteral("lists")].contains(QStringLiteral("kqivJson0")));
+    EXPECT_TRUE(store.files[QStringLiteral("ledger")].contains(QStringLiteral("kqivBizName")));
+    // From now on they come from the Reference Lists file, with no further write.
+    const auto again = testsupport::runTask(
+        loadInvoiceSettings(store, QStringLiteral("ledger"), QStringLiteral("lists")));
+    EXPECT_EQ(again, moved);
+    EXPECT_EQ(store.updates, 1);
+
+    InvoiceSettings tooLong;
+    tooLong.defaultNotes = QString(2100, QLatin1Char('n'));
+    EXPECT_THROW(testsupport::runTask(saveInvoiceSettings(store, QStringLiteral("lists"), tooLong)),
+                 shell::StateError);
+    EXPECT_EQ(store.updates, 1);
 }
 
 TEST(InvoiceSettings, Colours)

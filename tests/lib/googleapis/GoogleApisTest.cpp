@@ -6,8 +6,8 @@
 #include <googleapis/Ids.h>
 #include <googleapis/Multipart.h>
 #include <googleapis/SheetsClient.h>
-#include <http/HttpErrors.h>
-#include <http/QtHttpTransport.h>
+#include <shell/Errors.h>
+#include <http/SocketHttpTransport.h>
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>
 
@@ -115,12 +115,12 @@ TEST_F(CheckerTest, ReportsWhatTheDescriptionsDoNotDeclare)
 TEST(ApiClientTest, ErrorStatusBecomesApiErrorWithTheServiceMessage)
 {
     fakegoogle::FakeGoogleServer server;
-    auto transport = std::make_shared<http::QtHttpTransport>();
+    auto transport = std::make_shared<http::SocketHttpTransport>();
     DriveClient drive(transport, server.rootUrl());
     try {
         testsupport::runTask(drive.getFile(QStringLiteral("missing1"), QStringLiteral("name"), true));
         FAIL() << "expected an ApiError";
-    } catch (const http::ApiError &error) {
+    } catch (const shell::ApiError &error) {
         EXPECT_EQ(error.status(), 404);
         EXPECT_EQ(error.message(), QStringLiteral("File not found: missing1."));
     }
@@ -130,20 +130,19 @@ TEST(ApiClientTest, ErrorStatusBecomesApiErrorWithTheServiceMessage)
 TEST(ApiClientTest, DroppedConnectionIsATransportErrorAndSlownessATimeout)
 {
     fakegoogle::FakeGoogleServer server;
-    auto transport = std::make_shared<http::QtHttpTransport>(std::chrono::milliseconds(200));
+    auto transport = std::make_shared<http::SocketHttpTransport>(std::chrono::milliseconds(200));
     SheetsClient sheets(transport, server.rootUrl());
     const QString id = server.sheets().addSpreadsheet(QStringLiteral("S"), {});
 
-    // The network manager may send a read again on a fresh connection; every attempt drops.
     fakegoogle::Fault drop;
     drop.dropBeforeReply = true;
-    drop.count = 5;
     server.addFault(drop);
-    EXPECT_THROW(testsupport::runTask(sheets.getSpreadsheet(id, QString())), http::TransportError);
+    EXPECT_THROW(testsupport::runTask(sheets.getSpreadsheet(id, QString())), shell::TransportError);
+    EXPECT_EQ(server.requests().size(), 1);
     server.clearFaults();
 
     fakegoogle::Fault slow;
     slow.latency = std::chrono::milliseconds(2000);
     server.addFault(slow);
-    EXPECT_THROW(testsupport::runTask(sheets.getSpreadsheet(id, QString())), http::TimeoutError);
+    EXPECT_THROW(testsupport::runTask(sheets.getSpreadsheet(id, QString())), shell::TimeoutError);
 }

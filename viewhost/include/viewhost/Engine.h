@@ -137,7 +137,8 @@ private:
     bool m_running = false;
 };
 
-// Holds the engine and its view. Creating it starts the engine, which runs the module's entry.
+// Holds the engine and its view. Creating it starts the engine, which runs the module's entry on
+// the event loop's next turn (after the creator has registered the plug-ins).
 class VIEWHOST_EXPORT ViewController
 {
 public:

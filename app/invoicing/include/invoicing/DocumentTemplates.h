@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDate>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <optional>
@@ -86,5 +87,13 @@ struct InvoicePdfContent
 // silently).
 QByteArray renderInvoicePage(const InvoicePdfContent &content, InvoiceTemplate layout,
                              const QColor &background, bool paidStamp);
+
+// The same page painted onto any device whose coordinates are points (72 per inch).
+void paintInvoicePage(QPainter &painter, const InvoicePdfContent &content, InvoiceTemplate layout,
+                      const QColor &background, bool paidStamp);
+
+// The page as an image for on-screen previews, pixelsPerPoint pixels per point.
+QImage renderInvoicePageImage(const InvoicePdfContent &content, InvoiceTemplate layout,
+                              const QColor &background, bool paidStamp, double pixelsPerPoint = 1.0);
 
 } // namespace invoicing

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <workspace/DriveItem.h>
+#include <workspace/settings/FilePropertyStore.h>
+
+#include <QCoro/QCoroTask>
 #include <QColor>
 #include <QMap>
 #include <QString>
@@ -28,10 +32,10 @@ struct InvoiceStyle
     bool operator==(const InvoiceStyle &) const = default;
 };
 
-// Drive app properties: key -> value.
-using AppProperties = QMap<QString, QString>;
-// A property update: a value, or none to delete the key.
-using AppPropertiesUpdate = QMap<QString, std::optional<QString>>;
+// Drive app properties as read (key -> value), and as an update (a key without a value is
+// deleted).
+using AppProperties = workspace::AppProperties;
+using AppPropertiesUpdate = workspace::AppProperties;
 
 inline constexpr int kMaxSettingsChunks = 20;
 inline constexpr int kSettingsChunkBytes = 100;
@@ -72,6 +76,18 @@ struct InvoiceSettings
 
     bool operator==(const InvoiceSettings &) const = default;
 };
+
+// Stores the settings on a file in one property update; nothing is written when they are too
+// long. A failed update reaches the caller and leaves the stored settings as they were.
+QCoro::Task<void> saveInvoiceSettings(workspace::FilePropertyStore &store, QString fileId,
+                                      InvoiceSettings settings);
+
+// The settings of a workspace: those on the Reference Lists spreadsheet, else those an older
+// version kept on the ledger spreadsheet, which are then copied onto the Reference Lists
+// spreadsheet (the ledger keeps its copy). None when neither has any.
+QCoro::Task<std::optional<InvoiceSettings>>
+loadInvoiceSettings(workspace::FilePropertyStore &store, QString ledgerSpreadsheetId,
+                    QString referenceListsSpreadsheetId);
 
 // The 23 keys of the older flat form.
 const QStringList &legacyInvoiceSettingsKeys();

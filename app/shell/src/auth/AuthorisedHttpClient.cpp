@@ -29,9 +29,9 @@ std::optional<qint64> timedBodyLength(const http::HttpRequest &request)
 } // namespace
 
 AuthorisedHttpClient::AuthorisedHttpClient(TokenGetter tokenGetter,
-                                           std::unique_ptr<NetworkClient> inner)
+                                           std::unique_ptr<http::SocketHttpTransport> inner)
     : m_tokenGetter(std::move(tokenGetter)),
-      m_inner(inner ? std::move(inner) : std::make_unique<NetworkClient>()),
+      m_inner(inner ? std::move(inner) : std::make_unique<http::SocketHttpTransport>()),
       m_timeoutRule(&AuthorisedHttpClient::requestTimeoutFor)
 {
 }
@@ -65,7 +65,7 @@ QCoro::Task<http::HttpResponse> AuthorisedHttpClient::send(http::HttpRequest req
     request.setHeader("Authorization", "Bearer " + token.toUtf8());
 
     // Held by this call, so a close() meanwhile does not pull the client away under it.
-    const std::shared_ptr<NetworkClient> inner = m_inner;
+    const std::shared_ptr<http::SocketHttpTransport> inner = m_inner;
     QElapsedTimer stopwatch;
     stopwatch.start();
     const std::chrono::milliseconds timeout = m_timeoutRule(timedBodyLength(request));

@@ -2,7 +2,8 @@
 
 #include "shell/auth/AuthErrors.h"
 #include "shell/auth/JsonReply.h"
-#include "shell/auth/NetworkClient.h"
+
+#include <http/SocketHttpTransport.h>
 
 namespace shell::auth {
 
@@ -40,7 +41,9 @@ CloudFunctionClient::call(QString name, std::optional<nlohmann::ordered_json> pa
     request.body = QByteArray::fromStdString(envelope.dump());
 
     // A fresh connection per call, closed when the call ends.
-    NetworkClient client(true);
+    http::HttpClientOptions options;
+    options.keepAlive = false;
+    http::SocketHttpTransport client(std::nullopt, options);
     const http::HttpResponse response = co_await client.send(request);
 
     const nlohmann::ordered_json reply = parseJsonObject(response);

@@ -11,7 +11,7 @@ namespace workspace {
 
 // The program's one interface to the user's Drive. The live form speaks the Drive REST API;
 // the demo form keeps items in memory. Callers never know which one they hold. Failures
-// propagate unchanged (http::ApiError with the status, or the transport's time-out and
+// propagate unchanged (shell::ApiError with the status, or the transport's time-out and
 // transport errors); nothing here retries except the upload's marker check.
 class DriveGateway
 {

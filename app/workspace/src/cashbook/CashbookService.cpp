@@ -330,7 +330,7 @@ QCoro::Task<void> CashbookService::appendEntry(ReceiptEntry entry, QString refer
         co_await m_sheets.appendRow(std::move(row), cashbookId, tab, startCell);
         co_return;
     } catch (...) {
-        if (!isLostSpreadsheetResponse(std::current_exception()))
+        if (!shell::isLostResponse(std::current_exception()))
             throw;
         lost = std::current_exception();
     }

@@ -1,6 +1,5 @@
 #include "workspace/demo/DemoSpreadsheetGateway.h"
 
-#include <http/HttpErrors.h>
 #include <shell/Errors.h>
 
 #include <algorithm>
@@ -70,7 +69,7 @@ void padTo(CellRow &row, qsizetype count)
 
 [[noreturn]] void refuseSecondTab(const QString &title)
 {
-    throw http::ApiError(400, QStringLiteral("Invalid requests[0].addSheet: A sheet with the "
+    throw shell::ApiError(400, QStringLiteral("Invalid requests[0].addSheet: A sheet with the "
                                              "name \"%1\" already exists. Please enter another "
                                              "name.")
                                   .arg(title));

@@ -17,7 +17,4 @@ struct AppOptions
     bool operator==(const AppOptions &) const = default;
 };
 
-// The options this build was configured with (the BRINDLE_CLOUD_* cache variables).
-AppOptions buildOptions();
-
 } // namespace cloudkit

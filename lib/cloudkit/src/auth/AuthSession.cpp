@@ -2,7 +2,7 @@
 
 #include "cloudkit/auth/AuthFailure.h"
 
-#include <http/TransportFailure.h>
+#include <shell/Errors.h>
 
 #include <nlohmann/json.hpp>
 
@@ -92,7 +92,7 @@ bool sessionEnded(const QString &code)
 }
 } // namespace
 
-AuthSession::AuthSession(IdentityConfig config, std::shared_ptr<http::QtNetworkTransport> transport,
+AuthSession::AuthSession(IdentityConfig config, std::shared_ptr<http::SocketHttpTransport> transport,
                          std::shared_ptr<SessionStore> store, SessionTimings timings)
     : m_config(std::move(config)), m_transport(std::move(transport)), m_store(std::move(store)),
       m_timings(timings)
@@ -103,10 +103,10 @@ QCoro::Task<http::HttpResponse> AuthSession::post(http::HttpRequest request)
 {
     try {
         co_return co_await m_transport->send(std::move(request), m_timings.requestTimeout);
-    } catch (const http::RequestTimedOut &e) {
-        throw AuthFailure(QStringLiteral("network-request-failed"), QString::fromUtf8(e.what()));
-    } catch (const http::ConnectionFailed &e) {
-        throw AuthFailure(QStringLiteral("network-request-failed"), QString::fromUtf8(e.what()));
+    } catch (const shell::TimeoutError &e) {
+        throw AuthFailure(QStringLiteral("network-request-failed"), e.message());
+    } catch (const shell::TransportError &e) {
+        throw AuthFailure(QStringLiteral("network-request-failed"), e.message());
     }
 }
 

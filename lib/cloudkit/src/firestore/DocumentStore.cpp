@@ -3,7 +3,7 @@
 #include "cloudkit/firestore/FirestoreError.h"
 #include "cloudkit/firestore/FirestoreValues.h"
 
-#include <http/TransportFailure.h>
+#include <shell/Errors.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,7 +54,7 @@ const QString kOffline =
 } // namespace
 
 DocumentStore::DocumentStore(DocumentStoreConfig config,
-                             std::shared_ptr<http::QtNetworkTransport> transport,
+                             std::shared_ptr<http::SocketHttpTransport> transport,
                              TokenSource tokens)
     : m_config(std::move(config)), m_transport(std::move(transport)), m_tokens(std::move(tokens))
 {
@@ -99,10 +99,10 @@ QCoro::Task<http::HttpResponse> DocumentStore::send(http::HttpRequest request)
         http::HttpResponse response;
         try {
             response = co_await m_transport->send(std::move(sent), m_config.requestTimeout);
-        } catch (const http::RequestTimedOut &e) {
-            throw Unreachable{QString::fromUtf8(e.what())};
-        } catch (const http::ConnectionFailed &e) {
-            throw Unreachable{QString::fromUtf8(e.what())};
+        } catch (const shell::TimeoutError &e) {
+            throw Unreachable{e.message()};
+        } catch (const shell::TransportError &e) {
+            throw Unreachable{e.message()};
         }
         // A token the service no longer takes is renewed once.
         if (response.status == 401 && token && attempt == 0)

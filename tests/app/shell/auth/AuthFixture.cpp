@@ -1,5 +1,7 @@
 #include "AuthFixture.h"
 
+#include <http/SocketHttpTransport.h>
+
 #include <firebase_auth/FirebaseAuthPlugin.h>
 
 #include <testsupport/RunTask.h>
@@ -146,7 +148,7 @@ shell::OAuthClientConfig AuthFixture::oauthConfig() const
 std::unique_ptr<shell::auth::AuthService> AuthFixture::makeService(shell::auth::SignInTimings signIn,
                                                                    shell::auth::AuthTimings auth)
 {
-    auto client = std::make_shared<shell::auth::NetworkClient>();
+    auto client = std::make_shared<http::SocketHttpTransport>();
     auto desktop = std::make_shared<shell::auth::DesktopGoogleOAuth>(oauthConfig(), client, signIn);
     return std::make_unique<shell::auth::AuthService>(desktop, cloud.get(), auth);
 }

@@ -10,7 +10,6 @@
 #include <shell/auth/AuthService.h>
 #include <shell/auth/CloudAuth.h>
 #include <shell/auth/DesktopGoogleOAuth.h>
-#include <shell/auth/NetworkClient.h>
 
 #include <viewhost/Engine.h>
 #include <viewhost/MethodChannel.h>

@@ -1,6 +1,5 @@
 #include "MemorySheets.h"
 
-#include <http/HttpErrors.h>
 #include <shell/Errors.h>
 #include <testsupport/RunTask.h>
 #include <workspace/cashbook/BusinessUseService.h>
@@ -180,7 +179,7 @@ TEST_F(CashbookServiceTest, LostAnswerWithoutTheRowFailsWithTheOriginalFailure)
     LogCapture log;
     EXPECT_THROW(runTask(service.appendEntry(entry("r2", QDate(2024, 8, 1), 10), kRefs, config,
                                              kBook)),
-                 http::TimeoutError);
+                 shell::TimeoutError);
     EXPECT_EQ(log.count("Append: RowId r2 not found — genuinely failed"), 1);
     EXPECT_EQ(rowsOf("FY2024-25").size(), 1);
 
@@ -189,7 +188,7 @@ TEST_F(CashbookServiceTest, LostAnswerWithoutTheRowFailsWithTheOriginalFailure)
     sheets.faults["appendRow"] = {Fault::errorStatus};
     EXPECT_THROW(runTask(service.appendEntry(entry("r3", QDate(2024, 8, 1), 10), kRefs, config,
                                              kBook)),
-                 http::ApiError);
+                 shell::ApiError);
     EXPECT_FALSE(sheets.calls.filter("!K2:K").size());
 }
 
@@ -277,7 +276,7 @@ TEST_F(CashbookServiceTest, ReadingAYear)
     // A second lost answer fails the read.
     sheets.faults["tabColumnCounts"] = {Fault::failBefore, Fault::failBefore};
     EXPECT_THROW(runTask(service.readEntries("FY2024-25", kRefs, config, kBook)),
-                 http::TimeoutError);
+                 shell::TimeoutError);
 }
 
 TEST_F(CashbookServiceTest, TabOrderAndYearList)
@@ -329,11 +328,11 @@ TEST(LostResponseTest, RetriesOnceOnlyOnALostAnswer)
     runs = 0;
     std::function<QCoro::Task<int>()> refused = [&runs]() -> QCoro::Task<int> {
         ++runs;
-        throw http::ApiError(500, QStringLiteral("backend"));
+        throw shell::ApiError(500, QStringLiteral("backend"));
         co_return 0;
     };
     EXPECT_THROW(runTask(retryOnceOnLostResponse(refused, "x", std::chrono::milliseconds(5))),
-                 http::ApiError);
+                 shell::ApiError);
     EXPECT_EQ(runs, 1);
 }
 

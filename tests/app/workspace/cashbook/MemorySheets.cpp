@@ -1,6 +1,6 @@
 #include "MemorySheets.h"
 
-#include <http/HttpErrors.h>
+#include <shell/Errors.h>
 #include <shell/TextForms.h>
 #include <workspace/cashbook/A1Range.h>
 
@@ -58,11 +58,11 @@ void MemorySheets::raise(Fault fault)
 {
     switch (fault) {
     case Fault::failBefore:
-        throw http::TimeoutError(QStringLiteral("no answer within 30000 ms"));
+        throw shell::TimeoutError(QStringLiteral("no answer within 30000 ms"));
     case Fault::loseAnswerAfter:
-        throw http::TransportError(QStringLiteral("Connection closed before full header"));
+        throw shell::TransportError(QStringLiteral("Connection closed before full header"));
     case Fault::errorStatus:
-        throw http::ApiError(403, QStringLiteral("The caller does not have permission"));
+        throw shell::ApiError(403, QStringLiteral("The caller does not have permission"));
     case Fault::none:
         break;
     }
@@ -151,7 +151,7 @@ QCoro::Task<void> MemorySheets::ensureTabWithHeader(TabIds existing, CellRow hea
     if (findTabId(existing, tab))
         co_return;
     if (books[spreadsheetId].contains(tab))
-        throw http::ApiError(400, QStringLiteral("A sheet with the name \"") + tab +
+        throw shell::ApiError(400, QStringLiteral("A sheet with the name \"") + tab +
                                       QStringLiteral("\" already exists."));
     Tab &t = addTab(spreadsheetId, tab);
     t.columnCount = std::max(26, int(header.size()));

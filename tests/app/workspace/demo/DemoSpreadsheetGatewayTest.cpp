@@ -2,7 +2,6 @@
 
 #include <workspace/demo/DemoSpreadsheetGateway.h>
 
-#include <http/HttpErrors.h>
 #include <shell/Errors.h>
 #include <testsupport/RunTask.h>
 
@@ -159,7 +158,7 @@ TEST_F(DemoSheetsTest, EnsureTabWithHeader)
     // A stale listing: refused like the live service, and the tab keeps its rows.
     EXPECT_THROW(runTask(sheets.ensureTabWithHeader(listed, textRow({"Other"}), id,
                                                     "MerchantList", 1)),
-                 http::ApiError);
+                 shell::ApiError);
     EXPECT_EQ(texts(store->sheet(id, "MerchantList")->rows).last(),
               (QStringList{"Merchant Name"}));
 }
@@ -176,7 +175,7 @@ TEST_F(DemoSheetsTest, TabRenameDeleteAndOrder)
     EXPECT_THROW(runTask(sheets.setTabIndexes({{7, 0}}, book)), shell::StateError);
 
     runTask(sheets.ensureTabWithHeader({}, {}, book, "Sheet9", 1));
-    EXPECT_THROW(runTask(sheets.renameTabToInvoices(3, book)), http::ApiError);
+    EXPECT_THROW(runTask(sheets.renameTabToInvoices(3, book)), shell::ApiError);
     runTask(sheets.deleteTab(2, book));
     runTask(sheets.deleteTab(99, book));
     EXPECT_EQ(runTask(sheets.listTabs(book)), (TabIds{{"Invoices", 1}, {"Sheet9", 3}}));

@@ -22,7 +22,7 @@
 
 #include "DemoTestSupport.h"
 
-#include <http/HttpErrors.h>
+#include <shell/Errors.h>
 #include <testsupport/RunTask.h>
 
 using namespace workspace;
@@ -234,7 +234,7 @@ TEST_P(GatewayContract, RefusesWhatTheServiceRefusesAndKeepsTheTabs)
     runTask(sheets.ensureTabWithHeader(stale, textRow({"Date"}), id, "Year", 1));
     // A listing from before the tab was added: the second tab of that title is refused.
     EXPECT_THROW(runTask(sheets.ensureTabWithHeader(stale, textRow({"Other"}), id, "Year", 1)),
-                 http::ApiError);
+                 shell::ApiError);
     EXPECT_EQ(shown(runTask(sheets.readRange("A1:A", id, "Year"))),
               QList<QStringList>{{"Date"}});
 

@@ -1,7 +1,7 @@
 #include "GatewayContract.h"
 
 #include <fakegoogle/FakeGoogleServer.h>
-#include <http/QtHttpTransport.h>
+#include <http/SocketHttpTransport.h>
 #include <workspace/RestDriveGateway.h>
 #include <workspace/RestSpreadsheetGateway.h>
 
@@ -15,7 +15,7 @@ class LiveRig : public GatewayRig
 {
 public:
     LiveRig()
-        : m_transport(std::make_shared<http::QtHttpTransport>(std::chrono::seconds(10))),
+        : m_transport(std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10))),
           m_drive(m_transport, m_server.rootUrl()), m_sheets(m_transport, m_server.rootUrl()),
           m_folder(m_server.drive().addFolder(QStringLiteral("Project"),
                                               m_server.drive().rootFolderId()))
@@ -34,7 +34,7 @@ public:
 
 private:
     fakegoogle::FakeGoogleServer m_server;
-    std::shared_ptr<http::QtHttpTransport> m_transport;
+    std::shared_ptr<http::SocketHttpTransport> m_transport;
     workspace::RestDriveGateway m_drive;
     workspace::RestSpreadsheetGateway m_sheets;
     QString m_folder;

@@ -1,7 +1,7 @@
 #include "GatewayFixture.h"
 
 #include <googleapis/Ids.h>
-#include <http/HttpErrors.h>
+#include <shell/Errors.h>
 
 #include <QJsonDocument>
 
@@ -83,15 +83,11 @@ TEST_F(GatewayFixture, UploadWhoseAnswerWasLostIsFoundByItsMarker)
     lost.pathContains = QStringLiteral("upload/");
     lost.applyThenDrop = true;
     server.addFault(lost);
-    // The network manager may try once more on its own; those attempts never arrive either.
-    fakegoogle::Fault again = lost;
-    again.applyThenDrop = false;
-    again.dropBeforeReply = true;
-    again.count = 3;
-    server.addFault(again);
 
     const QString id = testsupport::runTask(
         drive.uploadFile("data", QStringLiteral("r.pdf"), QStringLiteral("application/pdf"), folder));
+    // Sent once: a connection lost after the request is never followed by a second upload.
+    EXPECT_EQ(requestsOf(QStringLiteral("drive.files.create")).size(), 1);
     EXPECT_EQ(server.drive().filesNamed(QStringLiteral("r.pdf")).size(), 1);
     EXPECT_EQ(server.drive().filesNamed(QStringLiteral("r.pdf")).front()->id, id);
     const QString marker = server.drive().file(id)->appProperties.value(kUploadMarkerKey);
@@ -114,11 +110,10 @@ TEST_F(GatewayFixture, UploadThatNeverArrivedFailsWithItsOwnError)
     fakegoogle::Fault drop;
     drop.pathContains = QStringLiteral("upload/");
     drop.dropBeforeReply = true;
-    drop.count = 5;
     server.addFault(drop);
     EXPECT_THROW(testsupport::runTask(drive.uploadFile("data", QStringLiteral("r.pdf"),
                                                        QStringLiteral("application/pdf"), folder)),
-                 http::TransportError);
+                 shell::TransportError);
     EXPECT_TRUE(server.drive().filesNamed(QStringLiteral("r.pdf")).isEmpty());
     EXPECT_EQ(log().filter(QStringLiteral("not found — genuinely failed")).size(), 1);
 }
@@ -132,7 +127,7 @@ TEST_F(GatewayFixture, UploadRejectedWithAStatusFailsWithoutMarkerSearch)
     try {
         testsupport::runTask(drive.uploadFile("d", QStringLiteral("r.pdf"), QStringLiteral("application/pdf"), folder));
         FAIL() << "expected ApiError";
-    } catch (const http::ApiError &error) {
+    } catch (const shell::ApiError &error) {
         EXPECT_EQ(error.status(), 403);
     }
     EXPECT_EQ(requestsOf(QStringLiteral("drive.files.list")).size(), 0);
@@ -202,7 +197,7 @@ TEST_F(GatewayFixture, RootSpreadsheetMarkerAndPropertyLimits)
         server.drive().file(sheet)->appProperties.insert(QStringLiteral("k%1").arg(i), "v");
     server.drive().file(sheet)->appProperties.insert(QStringLiteral("k29"), "v");
     server.drive().file(sheet)->appProperties.remove(kRootMarkerKey);
-    EXPECT_THROW(testsupport::runTask(drive.markRootSpreadsheet(sheet)), http::ApiError);
+    EXPECT_THROW(testsupport::runTask(drive.markRootSpreadsheet(sheet)), shell::ApiError);
 }
 
 TEST_F(GatewayFixture, FolderTreeAdoptsLegacyFoldersAndIsIdempotent)

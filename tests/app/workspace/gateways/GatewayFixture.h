@@ -1,7 +1,7 @@
 #pragma once
 
 #include <fakegoogle/FakeGoogleServer.h>
-#include <http/QtHttpTransport.h>
+#include <http/SocketHttpTransport.h>
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>
 #include <workspace/RestDriveGateway.h>
@@ -18,8 +18,8 @@ class GatewayFixture : public ::testing::Test
 {
 protected:
     fakegoogle::FakeGoogleServer server{testsupport::sharedDir() + QStringLiteral("/googleapis")};
-    std::shared_ptr<http::QtHttpTransport> transport =
-        std::make_shared<http::QtHttpTransport>(std::chrono::seconds(10));
+    std::shared_ptr<http::SocketHttpTransport> transport =
+        std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     workspace::RestDriveGateway drive{transport, server.rootUrl()};
     workspace::RestSpreadsheetGateway sheets{transport, server.rootUrl()};
 

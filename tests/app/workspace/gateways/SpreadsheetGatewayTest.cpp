@@ -1,6 +1,6 @@
 #include "GatewayFixture.h"
 
-#include <http/HttpErrors.h>
+#include <shell/Errors.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,7 +68,7 @@ TEST_F(GatewayFixture, RangesQuoteTheTabAndWritesUseUserEntered)
 
     // Column 28 is AB, past the tab's 26 columns: the service's error comes through unchanged.
     EXPECT_THROW(testsupport::runTask(sheets.writeCell(28, 2, id, tab, CellValue::number(3))),
-                 http::ApiError);
+                 shell::ApiError);
     EXPECT_TRUE(decodedPath(requestsOf("sheets.spreadsheets.values.update").back()).endsWith("!AB2"));
 }
 
@@ -168,7 +168,7 @@ TEST_F(GatewayFixture, BatchReadKeepsRequestOrderAndClearAndDeleteRow)
 
     QList<QPair<int, CellRow>> defaults;
     defaults << qMakePair(4, textRow({"Milk", "Food"}));
-    EXPECT_THROW(testsupport::runTask(sheets.writeItemCategoryDefaults(defaults, id)), http::ApiError)
+    EXPECT_THROW(testsupport::runTask(sheets.writeItemCategoryDefaults(defaults, id)), shell::ApiError)
         << "the tab does not exist";
 }
 
@@ -228,5 +228,5 @@ TEST_F(GatewayFixture, FormattingSendsOneBatchPerTabTogether)
 
     QList<SheetFormatOp> bad;
     bad << HideGridlinesOp{idOf("A")} << HideGridlinesOp{424242};
-    EXPECT_THROW(testsupport::runTask(sheets.applyFormatting(QColor(), bad, id)), http::ApiError);
+    EXPECT_THROW(testsupport::runTask(sheets.applyFormatting(QColor(), bad, id)), shell::ApiError);
 }

@@ -7,7 +7,7 @@
 #include <workspace/demo/DemoActiveWorkspaceStore.h>
 #include <workspace/demo/DemoGateways.h>
 #include <workspace/demo/DemoUsedWorkspaceFolders.h>
-#include <workspace/reference/UnitsService.h>
+#include <workspace/UnitsService.h>
 #include <workspace/settings/DriveSettings.h>
 
 #include <gtest/gtest.h>
@@ -160,8 +160,6 @@ TEST_F(DemoSetUpTest, UnitsReadSortedWithTheirHeaderEnsured)
     EXPECT_TRUE(runTask(units.readUnits(other)).isEmpty());
     EXPECT_EQ(textsOf(tab(other, "Units")), QList<QStringList>({{"Unit", "Use Count"}}));
 
-    EXPECT_EQ(UnitsService::unitsFromRows({textRow({" Bags ", "4"}), textRow({"Each", "n/a"})}),
-              UnitUseCounts({{"Bags", 4}, {"Each", 0}}));
 }
 
 TEST(ExportTitlesTest, TellExportsFromOtherSpreadsheets)

@@ -3,7 +3,7 @@
 #include "MemoryActiveWorkspaceStore.h"
 
 #include <fakegoogle/FakeGoogleServer.h>
-#include <http/QtHttpTransport.h>
+#include <http/SocketHttpTransport.h>
 #include <invoicing/InvoiceRecord.h>
 #include <shell/Errors.h>
 #include <testsupport/RunTask.h>
@@ -30,8 +30,8 @@ class WorkspaceServiceTest : public ::testing::Test
 {
 protected:
     fakegoogle::FakeGoogleServer server{testsupport::sharedDir() + QStringLiteral("/googleapis")};
-    std::shared_ptr<http::QtHttpTransport> transport =
-        std::make_shared<http::QtHttpTransport>(std::chrono::seconds(10));
+    std::shared_ptr<http::SocketHttpTransport> transport =
+        std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     std::shared_ptr<MemoryActiveWorkspaceStore> active =
         std::make_shared<MemoryActiveWorkspaceStore>();
     std::shared_ptr<WorkspaceService> service = makeService();

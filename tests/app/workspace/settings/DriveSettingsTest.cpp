@@ -1,6 +1,6 @@
 // The file-property settings over the live Drive form, against the fake Google server.
 #include <fakegoogle/FakeGoogleServer.h>
-#include <http/QtHttpTransport.h>
+#include <http/SocketHttpTransport.h>
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>
 #include <workspace/RestDriveGateway.h>
@@ -36,8 +36,8 @@ class DriveSettingsTest : public ::testing::Test
 {
 protected:
     fakegoogle::FakeGoogleServer server{testsupport::sharedDir() + QStringLiteral("/googleapis")};
-    std::shared_ptr<http::QtHttpTransport> transport =
-        std::make_shared<http::QtHttpTransport>(std::chrono::seconds(10));
+    std::shared_ptr<http::SocketHttpTransport> transport =
+        std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     std::shared_ptr<workspace::DrivePropertyStore> store =
         std::make_shared<workspace::DrivePropertyStore>(transport, server.rootUrl());
     std::shared_ptr<workspace::RestDriveGateway> drive =

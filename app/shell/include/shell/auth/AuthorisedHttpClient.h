@@ -1,8 +1,7 @@
 #pragma once
 
-#include "shell/auth/NetworkClient.h"
-
 #include <http/HttpTransport.h>
+#include <http/SocketHttpTransport.h>
 
 #include <chrono>
 #include <functional>
@@ -21,7 +20,7 @@ public:
     using TokenGetter = std::function<QCoro::Task<QString>()>;
 
     explicit AuthorisedHttpClient(TokenGetter tokenGetter,
-                                  std::unique_ptr<NetworkClient> inner = nullptr);
+                                  std::unique_ptr<http::SocketHttpTransport> inner = nullptr);
     ~AuthorisedHttpClient() override;
 
     QCoro::Task<http::HttpResponse> send(http::HttpRequest request) override;
@@ -37,7 +36,7 @@ public:
 
 private:
     TokenGetter m_tokenGetter;
-    std::shared_ptr<NetworkClient> m_inner;
+    std::shared_ptr<http::SocketHttpTransport> m_inner;
     std::function<std::chrono::milliseconds(std::optional<qint64>)> m_timeoutRule;
 };
 

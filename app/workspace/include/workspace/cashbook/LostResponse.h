@@ -18,9 +18,6 @@
 
 namespace workspace {
 
-// True for the time-outs and transport failures of both the shell's and the HTTP layer's kind.
-bool isLostSpreadsheetResponse(const std::exception_ptr &error) noexcept;
-
 // Runs the operation; after a lost response logs "<label>: lost response (<failure>) —
 // retrying once", waits `delay` and runs it once more. Any other failure, and any failure of
 // the second run, reaches the caller.
@@ -32,7 +29,7 @@ QCoro::Task<T> retryOnceOnLostResponse(std::function<QCoro::Task<T>()> operation
     try {
         co_return co_await operation();
     } catch (...) {
-        if (!isLostSpreadsheetResponse(std::current_exception()))
+        if (!shell::isLostResponse(std::current_exception()))
             throw;
         lost = std::current_exception();
     }

@@ -15,7 +15,7 @@ namespace workspace {
 //
 // Failures, all as the live service refuses the same request: a batch read naming a missing
 // tab (shell::StateError "Unable to parse range: <tab>!<range>"), a second tab of one title
-// (http::ApiError 400), and reordering by a sheet id the spreadsheet lacks (shell::StateError).
+// (shell::ApiError 400), and reordering by a sheet id the spreadsheet lacks (shell::StateError).
 class DemoSpreadsheetGateway : public SpreadsheetGateway
 {
 public:

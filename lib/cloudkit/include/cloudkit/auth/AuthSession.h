@@ -3,7 +3,7 @@
 #include "cloudkit/auth/CloudUser.h"
 #include "cloudkit/auth/SessionStore.h"
 
-#include <http/QtNetworkTransport.h>
+#include <http/SocketHttpTransport.h>
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -31,7 +31,7 @@ class AuthSession
 public:
     using StateListener = std::function<void(const std::optional<CloudUser> &)>;
 
-    AuthSession(IdentityConfig config, std::shared_ptr<http::QtNetworkTransport> transport,
+    AuthSession(IdentityConfig config, std::shared_ptr<http::SocketHttpTransport> transport,
                 std::shared_ptr<SessionStore> store, SessionTimings timings = {});
 
     // Takes up the session a previous run kept; none when there is none or it cannot be read.
@@ -60,7 +60,7 @@ private:
     void setUser(std::optional<CloudUser> user);
 
     IdentityConfig m_config;
-    std::shared_ptr<http::QtNetworkTransport> m_transport;
+    std::shared_ptr<http::SocketHttpTransport> m_transport;
     std::shared_ptr<SessionStore> m_store;
     SessionTimings m_timings;
     std::optional<CloudUser> m_user;

@@ -2,7 +2,7 @@
 
 #include "cloudkit/firestore/DocumentCache.h"
 
-#include <http/QtNetworkTransport.h>
+#include <http/SocketHttpTransport.h>
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
@@ -48,7 +48,7 @@ struct DocumentStoreConfig
 class DocumentStore
 {
 public:
-    DocumentStore(DocumentStoreConfig config, std::shared_ptr<http::QtNetworkTransport> transport,
+    DocumentStore(DocumentStoreConfig config, std::shared_ptr<http::SocketHttpTransport> transport,
                   TokenSource tokens);
 
     QCoro::Task<DocumentSnapshot> get(QString path, Source source = Source::serverThenCache);
@@ -67,7 +67,7 @@ private:
     DocumentSnapshot fromCache(const QString &path) const;
 
     DocumentStoreConfig m_config;
-    std::shared_ptr<http::QtNetworkTransport> m_transport;
+    std::shared_ptr<http::SocketHttpTransport> m_transport;
     TokenSource m_tokens;
     std::unique_ptr<DocumentCache> m_cache;
 };

@@ -1,0 +1,76 @@
+// The four document templates, painted as they come out of the PDF generator.
+#include "Gallery.h"
+
+#include <invoicing/DocumentTemplates.h>
+#include <shell/theme/AppTheme.h>
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace screenshot {
+
+namespace {
+
+invoicing::InvoicePdfContent sampleDocument()
+{
+    using invoicing::InvoiceLineItem;
+    invoicing::InvoicePdfContent c;
+    c.settings.businessName = QStringLiteral("Hillside Hay");
+    c.settings.businessNumber = QStringLiteral("12 345 678 901");
+    c.settings.addressLine1 = QStringLiteral("5 Hill St");
+    c.settings.city = QStringLiteral("Orange");
+    c.settings.state = QStringLiteral("NSW");
+    c.settings.email = QStringLiteral("hay@example.com");
+    c.businessNumberLabel = QStringLiteral("ABN");
+    c.clientName = QStringLiteral("Acme Farms");
+    c.clientAddress = QStringLiteral("1 Farm Rd\nBathurst NSW 2795");
+    c.clientEmail = QStringLiteral("accounts@acme.example");
+    c.number = QStringLiteral("INV-0007");
+    c.date = QDate(2025, 3, 5);
+    c.lineItems = {{QStringLiteral("Lucerne hay"), 20, QStringLiteral("bales"), 4.5, 9},
+                   {QStringLiteral("Delivery"), 1, QString(), 10, 1},
+                   {QStringLiteral("Straw"), 2.5, QString(), 4, 0}};
+    c.taxEnabled = true;
+    c.taxLabel = QStringLiteral("GST");
+    c.totals = {10, 110, 9.09, 109.09};
+    c.notes = QStringLiteral("Thank you for your business.");
+    c.paymentInstructions = QStringLiteral("BSB 062-000 Account 1234 5678");
+    c.paymentLink = QStringLiteral("https://paypal.me/jo/109.09");
+    c.title = QStringLiteral("Tax Invoice");
+    c.accentColour = shell::appTheme().primary;
+    c.headingColour = QColor(0x1A, 0x1A, 0x1A);
+    c.bodyTextColour = QColor(0x33, 0x33, 0x33);
+    c.tableLineColour = QColor(0xBF, 0xBF, 0xBF);
+    return c;
+}
+
+std::function<QWidget *()> documentPage(invoicing::InvoiceTemplate layout, bool paid)
+{
+    return [layout, paid] {
+        auto *label = new QLabel;
+        const QImage page = invoicing::renderInvoicePageImage(sampleDocument(), layout,
+                                                              Qt::white, paid, 1.0);
+        label->setPixmap(QPixmap::fromImage(page));
+        label->setFixedSize(page.size());
+        return label;
+    };
+}
+
+} // namespace
+
+std::vector<Shot> invoiceShots()
+{
+    using invoicing::InvoiceTemplate;
+    return {
+        {QStringLiteral("invoice-classic"), QStringLiteral("invoice, classic template"),
+         documentPage(InvoiceTemplate::classic, false)},
+        {QStringLiteral("invoice-modern"), QStringLiteral("invoice, modern template"),
+         documentPage(InvoiceTemplate::modern, false)},
+        {QStringLiteral("invoice-minimal"), QStringLiteral("invoice, minimal template"),
+         documentPage(InvoiceTemplate::minimal, false)},
+        {QStringLiteral("invoice-bold"), QStringLiteral("customer receipt, bold template, PAID"),
+         documentPage(InvoiceTemplate::bold, true)},
+    };
+}
+
+} // namespace screenshot
