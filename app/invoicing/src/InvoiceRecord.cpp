@@ -181,27 +181,6 @@ QString lineItemsToCell(const std::vector<InvoiceLineItem> &items)
     return QString::fromStdString(array.dump());
 }
 
-const QStringList &invoicesHeader()
-{
-    static const QStringList header = {
-        QStringLiteral("InvoiceId"),          QStringLiteral("Kind"),
-        QStringLiteral("Number"),             QStringLiteral("Status"),
-        QStringLiteral("ClientName"),         QStringLiteral("ClientAddress"),
-        QStringLiteral("ClientEmail"),        QStringLiteral("ClientBusinessNumber"),
-        QStringLiteral("IssueDate"),          QStringLiteral("DueDate"),
-        QStringLiteral("Subtotal"),           QStringLiteral("DiscountAmount"),
-        QStringLiteral("TaxAmount"),          QStringLiteral("Total"),
-        QStringLiteral("Notes"),              QStringLiteral("LineItems"),
-        QStringLiteral("TemplateId"),         QStringLiteral("ProcessedFileId"),
-        QStringLiteral("CreatedAt"),          QStringLiteral("PaymentDate"),
-        QStringLiteral("LinkedRowId"),        QStringLiteral("ReceiptFileId"),
-        QStringLiteral("ClientAddressLine1"), QStringLiteral("ClientAddressLine2"),
-        QStringLiteral("ClientCity"),         QStringLiteral("ClientState"),
-        QStringLiteral("ClientPostcode"),
-    };
-    return header;
-}
-
 QString composeAddress(const QString &line1, const QString &line2, const QString &city,
                        const QString &state, const QString &postcode)
 {

@@ -5,7 +5,7 @@
 #include "workspace/settings/DriveSettings.h"
 #include "workspace/settings/PropertyKeys.h"
 
-#include <invoicing/InvoiceRecord.h>
+#include "workspace/InvoicesTab.h"
 #include <shell/Errors.h>
 
 #include <vector>
@@ -237,7 +237,7 @@ QCoro::Task<QString> WorkspaceService::createRootSpreadsheet(QString rootFolderI
 QCoro::Task<void> WorkspaceService::ensureInvoicesTab(QString spreadsheetId)
 {
     SpreadsheetGateway &sheets = *m_gateways.spreadsheets;
-    const CellRow header = textRow(invoicing::invoicesHeader());
+    const CellRow header = textRow(invoicesHeader());
     TabIds tabs = co_await sheets.listTabs(spreadsheetId);
     const std::optional<qint64> first = findTabId(tabs, names::kFirstTabOfNewSpreadsheet);
     // Renaming next to an existing Invoices tab would be refused for the duplicate title.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <workspace/InvoicesTab.h>
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -45,9 +47,9 @@ struct InvoiceLineItem
 std::vector<InvoiceLineItem> lineItemsFromCell(const QString &cell);
 QString lineItemsToCell(const std::vector<InvoiceLineItem> &items);
 
-// The number of cells of an Invoices row (A to AA).
-inline constexpr int kInvoiceRowCells = 27;
-const QStringList &invoicesHeader();
+// The Invoices tab's header and row width.
+using workspace::invoicesHeader;
+using workspace::kInvoiceRowCells;
 
 // One quote or invoice: one row of the Invoices tab.
 struct InvoiceRecord

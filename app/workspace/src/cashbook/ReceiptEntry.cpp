@@ -1,6 +1,6 @@
 #include "workspace/cashbook/ReceiptEntry.h"
 
-#include "intake/ReceiptDateParser.h"
+#include "shell/ReceiptDateText.h"
 #include "shell/Records.h"
 #include "shell/TextForms.h"
 
@@ -159,12 +159,12 @@ namespace cashbookCells {
 
 QString formatDateCell(const QDate &date, const shell::RegionConfig &config)
 {
-    return intake::formatDateCellText(date, config.dateFormatPreference);
+    return shell::formatDateCellText(date, config.dateFormatPreference);
 }
 
 std::optional<QDate> parseDateCell(const QString &text, const shell::RegionConfig &config)
 {
-    return intake::parseReceiptDateText(text, config.dateFormatPreference, true);
+    return shell::parseReceiptDateText(text, config.dateFormatPreference, true);
 }
 
 QString encodeItemsCell(const QStringList &items)

@@ -1,6 +1,6 @@
 // Setting up a workspace in the demo stores, as the onboarding demo does, and the reference
 // list services over them.
-#include <invoicing/InvoiceRecord.h>
+#include <workspace/InvoicesTab.h>
 #include <testsupport/RunTask.h>
 #include <workspace/WorkspaceService.h>
 #include <workspace/cashbook/BusinessUseService.h>
@@ -87,7 +87,7 @@ TEST_F(DemoSetUpTest, SetUpMakesTheTreeTabsAndHeaders)
     EXPECT_TRUE(book->isWorkspaceRoot);
     EXPECT_EQ(book->parents, QStringList({kDemoRoot}));
     EXPECT_EQ(tabTitles(w.spreadsheetId), QStringList({"Invoices"}));
-    EXPECT_EQ(textsOf(tab(w.spreadsheetId, "Invoices")).value(0), invoicing::invoicesHeader());
+    EXPECT_EQ(textsOf(tab(w.spreadsheetId, "Invoices")).value(0), workspace::invoicesHeader());
 
     const DemoDriveItem *refs = demo.driveStore->item(w.referenceListsSpreadsheetId);
     ASSERT_TRUE(refs);

@@ -4,7 +4,7 @@
 
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
-#include <invoicing/InvoiceRecord.h>
+#include <workspace/InvoicesTab.h>
 #include <shell/Errors.h>
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>
@@ -118,7 +118,7 @@ TEST_F(WorkspaceServiceTest, AnEmptyRootGetsEveryPieceAndASecondRunCreatesNothin
     EXPECT_EQ(book->name, QStringLiteral("Brindlecourt"));
     EXPECT_EQ(book->parents, QStringList({root}));
     EXPECT_EQ(book->appProperties.value(pk::kRoot), QStringLiteral("true"));
-    EXPECT_EQ(firstRowOf(first.spreadsheetId, "Invoices"), invoicing::invoicesHeader());
+    EXPECT_EQ(firstRowOf(first.spreadsheetId, "Invoices"), workspace::invoicesHeader());
     EXPECT_FALSE(server.sheets().sheet(first.spreadsheetId, "Sheet1"));
 
     // Reference Lists: in its folder, marked, with its three tabs.
