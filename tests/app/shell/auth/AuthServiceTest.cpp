@@ -99,7 +99,8 @@ TEST_F(AuthServiceTest, FailedRefreshesReachTheCallerAndTheNextCallStartsAfresh)
         runTask(service->getAccessToken());
         FAIL() << "a token without a refresh token";
     } catch (const NotSignedInError &e) {
-        EXPECT_STREQ(e.what(), "Not signed in.");
+        EXPECT_EQ(e.message(), QStringLiteral("Not signed in."));
+        EXPECT_STREQ(e.what(), "Bad state: Not signed in.");
     }
     keychain.insert(QString::fromLatin1(kRefreshTokenKey), QStringLiteral("1//revoked"));
     try {
