@@ -186,12 +186,25 @@ QCoro::Task<void> AuthService::signInWithGoogle(quint64 generation)
     const OAuthTokens tokens = co_await m_oauth->signIn(scopes);
     if (!*alive || generation != m_generation)
         throw SignInSupersededError();
+    // The new account's tokens begin a generation of their own: a refresh started during the
+    // browser sign-in still holds the earlier refresh token and must not overwrite them.
+    generation = ++m_generation;
     setCachedToken(tokens.accessToken, QDateTime::currentDateTime().addSecs(tokens.lifetime.count()));
     if (tokens.refreshToken)
         co_await storeRefreshToken(tokens.refreshToken);
     if (!*alive || generation != m_generation)
         throw SignInSupersededError();
-    co_await signInToCloud(tokens.accessToken, tokens.idToken);
+    std::exception_ptr cloudFailure;
+    try {
+        co_await signInToCloud(tokens.accessToken, tokens.idToken);
+    } catch (...) {
+        cloudFailure = std::current_exception();
+    }
+    // The cloud sign-in given up because of a sign-out or a newer sign-in is no failure to show.
+    if (cloudFailure && *alive && generation != m_generation)
+        throw SignInSupersededError();
+    if (cloudFailure)
+        std::rethrow_exception(cloudFailure);
     if (!*alive)
         throw SignInSupersededError();
     if (generation != m_generation) {

@@ -178,7 +178,14 @@ QCoro::Task<CloudUser> AuthSession::signInWithGoogle(QString accessToken,
                           lifetimeOf(reply, "expiresIn").count())};
     m_user = user; // announced once the session is kept
     co_await persist();
-    if (m_listener && generation == m_generation)
+    if (generation != m_generation) {
+        // Signed out while the session was being kept: that write may have landed after the
+        // sign-out's clear, and the next run must not take the session up again.
+        if (!m_user)
+            co_await m_store->clear();
+        throw AuthFailure(QStringLiteral("cancelled"), QStringLiteral("Sign-in was superseded."));
+    }
+    if (m_listener)
         m_listener(m_user);
     co_return user;
 }

@@ -153,6 +153,12 @@ std::unique_ptr<shell::auth::AuthService> AuthFixture::makeService(shell::auth::
     return std::make_unique<shell::auth::AuthService>(desktop, cloud.get(), auth);
 }
 
+void AuthFixture::followLastConsentPage()
+{
+    ASSERT_FALSE(browser.launched.isEmpty());
+    browse(&browser, QUrl(browser.launched.last())); // runs on by itself
+}
+
 void AuthFixture::signInFully(shell::auth::AuthService &service)
 {
     ASSERT_NO_THROW(testsupport::runTask(service.signIn()));

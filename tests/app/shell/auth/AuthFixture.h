@@ -60,6 +60,8 @@ protected:
     shell::OAuthClientConfig oauthConfig() const;
     // Signs in the whole way; fails the test when it does not succeed.
     void signInFully(shell::auth::AuthService &service);
+    // Plays the browser for the last launched consent page (with followLinks off).
+    void followLastConsentPage();
 
     QString keychainValue(const QString &key) const { return keychain.value(key); }
 

@@ -99,7 +99,8 @@ TEST_F(AuthServiceTest, FailedRefreshesReachTheCallerAndTheNextCallStartsAfresh)
         runTask(service->getAccessToken());
         FAIL() << "a token without a refresh token";
     } catch (const NotSignedInError &e) {
-        EXPECT_STREQ(e.what(), "Not signed in.");
+        EXPECT_EQ(e.message(), QStringLiteral("Not signed in."));
+        EXPECT_STREQ(e.what(), "Bad state: Not signed in.");
     }
     keychain.insert(QString::fromLatin1(kRefreshTokenKey), QStringLiteral("1//revoked"));
     try {
@@ -144,6 +145,49 @@ TEST_F(AuthServiceTest, ARefreshThatEndsAfterSignOutKeepsNothing)
     // The rotated refresh token and the new access token were dropped.
     EXPECT_FALSE(keychain.contains(QString::fromLatin1(kRefreshTokenKey)));
     EXPECT_FALSE(service->currentUser());
+    EXPECT_THROW(runTask(service->getAccessToken()), NotSignedInError);
+}
+
+TEST_F(AuthServiceTest, ARefreshBegunDuringASignInCannotOverwriteTheNewTokens)
+{
+    // The earlier run's account, whose refresh is still under way when the user signs in anew.
+    storeRefreshTokenOfEarlierRun();
+    oauth.rotateRefreshTokenOnRefresh = true;
+    browser.followLinks = false;
+    auto service = makeService();
+    auto signIn = service->signIn();
+    ASSERT_TRUE(waitUntil([this] { return browser.launched.size() == 1; }));
+
+    oauth.http().faults().pathPrefix = QStringLiteral("/token");
+    oauth.http().faults().latencyMs = 800;
+    auto pending = service->getAccessToken();
+    ASSERT_TRUE(waitUntil([this] { return oauth.refreshCount == 1; }));
+    oauth.http().clearFaults();
+
+    followLastConsentPage();
+    ASSERT_NO_THROW(runTask(std::move(signIn)));
+    const QString signedInToken = oauth.lastAccessToken();
+    const QString signedInRefreshToken = storedRefreshToken();
+    EXPECT_NE(signedInRefreshToken, QStringLiteral("1//earlier-run"));
+
+    EXPECT_THROW(runTask(std::move(pending)), NotSignedInError);
+    EXPECT_EQ(storedRefreshToken(), signedInRefreshToken);
+    EXPECT_EQ(runTask(service->getAccessToken()), signedInToken);
+    EXPECT_EQ(oauth.refreshCount, 1);
+}
+
+TEST_F(AuthServiceTest, ASignOutDuringTheCloudSignInSupersedesIt)
+{
+    auto service = makeService();
+    identity.http().faults().pathPrefix = QStringLiteral("/v1/accounts");
+    identity.http().faults().latencyMs = 300;
+    auto signIn = service->signIn();
+    ASSERT_TRUE(waitUntil([this] { return identity.signInCount == 1; }));
+    runTask(service->signOut());
+    // The screens end their busy state quietly for this one; nothing is kept.
+    EXPECT_THROW(runTask(std::move(signIn)), SignInSupersededError);
+    EXPECT_FALSE(service->currentUser());
+    EXPECT_TRUE(keychain.isEmpty());
     EXPECT_THROW(runTask(service->getAccessToken()), NotSignedInError);
 }
 

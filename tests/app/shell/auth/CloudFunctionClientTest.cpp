@@ -24,7 +24,8 @@ TEST_F(CloudFunctions, WithoutACloudUserNothingIsSent)
         runTask(client.call(QStringLiteral("getInboundReceiptAddress")));
         FAIL() << "called without a user";
     } catch (const NotSignedInError &e) {
-        EXPECT_STREQ(e.what(), "Not signed in.");
+        EXPECT_EQ(e.message(), QStringLiteral("Not signed in."));
+        EXPECT_STREQ(e.what(), "Bad state: Not signed in.");
     }
     EXPECT_TRUE(functions.http().requests().isEmpty());
 }

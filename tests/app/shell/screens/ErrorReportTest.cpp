@@ -1,6 +1,7 @@
 // The error panel's message, its report and the multi-failure copy.
 
 #include <shell/Errors.h>
+#include <shell/auth/AuthErrors.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/screens/ErrorReport.h>
 #include <shell/widgets/SnackMessage.h>
@@ -61,6 +62,8 @@ TEST(ErrorReport, PanelMessagesByKind)
          slow},
         {errorOf(TransportError(QStringLiteral("Connection refused"))), slow},
         {errorOf(StateError(QStringLiteral("Not signed in."))), QStringLiteral("Not signed in.")},
+        // What the token service and the function client raise when nobody is signed in.
+        {errorOf(auth::NotSignedInError()), QStringLiteral("Not signed in.")},
         {errorOf(ApiError(500, QStringLiteral("backend"))), QStringLiteral("Something went wrong.")},
         {errorOf(ProjectFolderMissingError()), QStringLiteral("Something went wrong.")},
         {errorOf(std::runtime_error("raw")), QStringLiteral("Something went wrong.")},

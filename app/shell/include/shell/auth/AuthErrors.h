@@ -19,11 +19,12 @@ public:
     using AppError::AppError;
 };
 
-// Nobody is signed in, or a sign-out overtook the operation.
-class NotSignedInError : public AuthError
+// Nobody is signed in, or a sign-out overtook the operation. A state error: its message is one
+// the user is shown as it stands.
+class NotSignedInError : public shell::StateError
 {
 public:
-    NotSignedInError() : AuthError(QStringLiteral("Not signed in.")) {}
+    NotSignedInError() : StateError(QStringLiteral("Not signed in.")) {}
 };
 
 // A sign-in overtaken by a sign-out or by a newer sign-in. Screens end their busy state and show
