@@ -91,6 +91,36 @@ QCoro::Task<std::optional<QString>> folderOnceReleased(const bool *release)
     co_return QStringLiteral("ocr-folder");
 }
 
+// Notes the moment a button turns disabled: a log read that has already finished lets a whole
+// action run inside its click, so the busy state cannot be looked at after the click.
+class BusyWatch : public QObject
+{
+public:
+    BusyWatch(QPushButton *watched, QPushButton *other, const DiagnosticsScreen *screen)
+        : m_other(other), m_screen(screen)
+    {
+        watched->installEventFilter(this);
+    }
+    bool seenBusy = false;
+    bool flagSetThen = false;
+    bool otherEnabledThen = false;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(object)->isEnabled()) {
+            seenBusy = true;
+            flagSetThen = m_screen->isSendingReport();
+            otherEnabledThen = m_other->isEnabled();
+        }
+        return false;
+    }
+
+private:
+    QPushButton *m_other;
+    const DiagnosticsScreen *m_screen;
+};
+
 QString snackText(QWidget *window)
 {
     SnackMessage *snack = SnackMessage::current(window);
@@ -231,12 +261,13 @@ TEST_F(DiagnosticsScreenTest, SendsTheReportAndTheTestErrorToTheEndpoint)
     DiagnosticsScreen &s = open();
 
     QPushButton *send = buttonIn(&s, QStringLiteral("Send Diagnostics now"));
+    BusyWatch watch(send, buttonIn(&s, QStringLiteral("Send test error to Sentry")), &s);
     send->click();
     // Busy until the log has been read and the report handed over; only this button.
-    EXPECT_TRUE(s.isSendingReport());
-    EXPECT_FALSE(send->isEnabled());
-    EXPECT_TRUE(buttonIn(&s, QStringLiteral("Send test error to Sentry"))->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return !s.isSendingReport(); }));
+    EXPECT_TRUE(watch.seenBusy);
+    EXPECT_TRUE(watch.flagSetThen);
+    EXPECT_TRUE(watch.otherEnabledThen);
     EXPECT_TRUE(send->isEnabled());
     EXPECT_EQ(snackText(&window), QStringLiteral("Diagnostic report sent."));
 
