@@ -16,6 +16,10 @@
 
 #include "testsupport/RunTask.h"
 
+#include <QEvent>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -39,6 +43,22 @@ using testsupport::runTask;
 using testsupport::waitUntil;
 
 namespace {
+
+// Calls back whenever the watched widget's enabled state changes.
+class EnabledWatcher : public QObject
+{
+public:
+    explicit EnabledWatcher(std::function<void()> onChange) : m_onChange(std::move(onChange)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            m_onChange();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onChange;
+};
 
 QPushButton *buttonIn(QWidget *w, const QString &text)
 {
@@ -90,36 +110,6 @@ QCoro::Task<std::optional<QString>> folderOnceReleased(const bool *release)
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
     co_return QStringLiteral("ocr-folder");
 }
-
-// Notes the moment a button turns disabled: a log read that has already finished lets a whole
-// action run inside its click, so the busy state cannot be looked at after the click.
-class BusyWatch : public QObject
-{
-public:
-    BusyWatch(QPushButton *watched, QPushButton *other, const DiagnosticsScreen *screen)
-        : m_other(other), m_screen(screen)
-    {
-        watched->installEventFilter(this);
-    }
-    bool seenBusy = false;
-    bool flagSetThen = false;
-    bool otherEnabledThen = false;
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(object)->isEnabled()) {
-            seenBusy = true;
-            flagSetThen = m_screen->isSendingReport();
-            otherEnabledThen = m_other->isEnabled();
-        }
-        return false;
-    }
-
-private:
-    QPushButton *m_other;
-    const DiagnosticsScreen *m_screen;
-};
 
 QString snackText(QWidget *window)
 {
@@ -261,13 +251,23 @@ TEST_F(DiagnosticsScreenTest, SendsTheReportAndTheTestErrorToTheEndpoint)
     DiagnosticsScreen &s = open();
 
     QPushButton *send = buttonIn(&s, QStringLiteral("Send Diagnostics now"));
-    BusyWatch watch(send, buttonIn(&s, QStringLiteral("Send test error to Sentry")), &s);
+    QPushButton *testError = buttonIn(&s, QStringLiteral("Send test error to Sentry"));
+    // Busy until the log has been read and the report handed over; only this button. The send
+    // may finish before click() returns, so the busy state is observed as the button changes.
+    bool disabledWhileBusy = false;
+    bool otherButtonStayedEnabled = true;
+    EnabledWatcher watcher([&] {
+        if (!send->isEnabled()) {
+            disabledWhileBusy = s.isSendingReport();
+            otherButtonStayedEnabled = testError->isEnabled();
+        }
+    });
+    send->installEventFilter(&watcher);
     send->click();
-    // Busy until the log has been read and the report handed over; only this button.
     ASSERT_TRUE(waitUntil([&] { return !s.isSendingReport(); }));
-    EXPECT_TRUE(watch.seenBusy);
-    EXPECT_TRUE(watch.flagSetThen);
-    EXPECT_TRUE(watch.otherEnabledThen);
+    send->removeEventFilter(&watcher);
+    EXPECT_TRUE(disabledWhileBusy);
+    EXPECT_TRUE(otherButtonStayedEnabled);
     EXPECT_TRUE(send->isEnabled());
     EXPECT_EQ(snackText(&window), QStringLiteral("Diagnostic report sent."));
 
