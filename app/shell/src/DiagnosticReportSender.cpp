@@ -32,10 +32,12 @@ QCoro::Task<bool> DiagnosticReportSender::send(QString kind)
         attachment.bytes = text.toUtf8();
         attachment.filename = QStringLiteral("diagnostic_log.txt");
         attachment.contentType = QStringLiteral("text/plain");
-        m_client.captureMessage(
+        const QString eventId = m_client.captureMessage(
             message, crashreport::Level::Info,
             [&attachment](crashreport::Scope &scope) { scope.addAttachment(attachment); });
-        co_return true;
+        // No event id: the client took nothing (no service address in this build, or the service
+        // asked us to wait), so the user must not be told the report went out.
+        co_return !eventId.isEmpty();
     } catch (...) {
         co_return false;
     }

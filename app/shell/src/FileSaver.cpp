@@ -7,7 +7,11 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace shell {
 
@@ -45,8 +49,13 @@ QString writeUnique(const QString &folder, const QString &fileName, const QByteA
             throw std::runtime_error(
                 QStringLiteral("Could not create %1: %2").arg(path, file.errorString()).toStdString());
         }
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            const QString error = file.errorString();
+        // On the disk before the caller tells the user the file is saved, not just handed to
+        // the system's cache.
+        const bool written = file.write(bytes) == bytes.size() && file.flush();
+        const bool synced = written && ::fsync(file.handle()) == 0;
+        if (!synced) {
+            const QString error =
+                written ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
             file.close();
             file.remove();
             throw std::runtime_error(

@@ -26,8 +26,9 @@ public:
 
     DiagnosticReportSender(DiagnosticsLog &log, crashreport::CrashReporter &client);
 
-    // True when the report was handed to the client; false for an all-blank log (nothing is
-    // sent) and on any error. Never throws.
+    // True when the client took the report for sending; false for an all-blank log (nothing is
+    // sent), when the client sends nothing (disabled, or paused by the service) and on any
+    // error. Never throws.
     QCoro::Task<bool> send(QString kind);
 
 private:

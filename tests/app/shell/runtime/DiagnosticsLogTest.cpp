@@ -1,3 +1,4 @@
+#include <shell/DiagnosticReportSender.h>
 #include <shell/DiagnosticsLog.h>
 
 #include "DiagnosticsLogWriter.h"
@@ -199,6 +200,17 @@ TEST_F(DiagnosticsLogTest, ShareHandsThePathToThePlatformAndFailsWithoutAHandler
     });
     EXPECT_TRUE(runTask(log.share()));
     EXPECT_EQ(received.value(QStringLiteral("path")).toString(), logPath());
+}
+
+TEST_F(DiagnosticsLogTest, AReportTheClientDoesNotSendIsNotCountedAsSent)
+{
+    // m_client was never started: a build without a service address sends nothing at all.
+    DiagnosticsLog log(options());
+    log.append(QStringLiteral("Save: something worth reporting"));
+    ASSERT_TRUE(log.drain(std::chrono::seconds(5)));
+    shell::DiagnosticReportSender sender(log, m_client);
+    EXPECT_FALSE(runTask(sender.send(QStringLiteral("manual"))));
+    EXPECT_FALSE(runTask(sender.send(QStringLiteral("crash"))));
 }
 
 TEST(StackExcerpt, KeepsTheFirst24LinesOfATrace)
