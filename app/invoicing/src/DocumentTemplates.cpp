@@ -12,6 +12,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QUrl>
 
 #include <qrencode.h>
@@ -156,9 +158,7 @@ public:
     {
         if (text.isEmpty())
             return 0;
-        return QFontMetricsF(font(s), m_metrics)
-            .boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, text)
-            .height();
+        return wrap(s, text, 0, 0, width, Qt::AlignLeft, false);
     }
 
     // Natural width of the longest line.
@@ -174,14 +174,9 @@ public:
     double text(const Style &s, const QString &text, double x, double y, double w,
                 Qt::Alignment align = Qt::AlignLeft)
     {
-        const double h = height(s, text, w);
-        if (m_painter && h > 0) {
-            m_painter->setFont(font(s));
-            m_painter->setPen(s.colour);
-            m_painter->drawText(QRectF(x, y, w, h + 1), int(align | Qt::AlignTop) | Qt::TextWordWrap,
-                                text);
-        }
-        return h;
+        if (text.isEmpty())
+            return 0;
+        return wrap(s, text, x, y, w, align, m_painter != nullptr);
     }
 
     void fill(const QRectF &r, const QColor &c)
@@ -198,6 +193,36 @@ public:
     }
 
 private:
+    // Lines break at word boundaries, and inside a word wider than the whole line (a part
+    // number, a web address), so no text runs past its box or is cut off at its edge.
+    double wrap(const Style &s, const QString &text, double x, double y, double width,
+                Qt::Alignment align, bool draw) const
+    {
+        const QFont f = font(s);
+        QTextOption option(align & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        if (draw) {
+            m_painter->setFont(f);
+            m_painter->setPen(s.colour);
+        }
+        double h = 0;
+        for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, f, m_metrics);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid();
+                 line = layout.createLine()) {
+                line.setLineWidth(std::max(1.0, width));
+                line.setPosition(QPointF(0, h));
+                h += line.height();
+            }
+            layout.endLayout();
+            if (draw)
+                layout.draw(m_painter, QPointF(x, y));
+        }
+        return h;
+    }
+
     QPainter *m_painter;
     QPaintDevice *m_metrics;
 };

@@ -366,4 +366,28 @@ TEST_P(EveryTemplate, HeaderWithALogoNeverRunsIntoTheTitle)
     }
 }
 
+// A word too long for its column (a part number, a web address) breaks inside the word
+// rather than being cut off at the column's edge.
+TEST(InvoiceDocument, OverlongWordsWrapInsteadOfBeingCut)
+{
+    const QString part = QStringLiteral("PART") + QString(QStringLiteral("0123456789")).repeated(6);
+    const QString address = QStringLiteral("https://example.com/") + QString(130, QLatin1Char('p'));
+    InvoicePdfRequest r = invoiceRequest(InvoiceTemplate::classic);
+    r.lineItems = {{part, 1, {}, 10, 0}};
+    r.notes = address;
+    const Pdf pdf(runTask(buildInvoicePdf(r)));
+    double descriptionRight = 0;
+    for (const Word &w : wordsOf(pdf)) {
+        EXPECT_LT(w.box.right(), 560) << qPrintable(w.text);
+        if (w.text.startsWith(QStringLiteral("PART")))
+            descriptionRight = w.box.right();
+    }
+    EXPECT_GT(descriptionRight, 0);
+    EXPECT_LT(descriptionRight, 300); // inside the description column
+    QString text = pdf.rawText();
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(part)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(address)) << qPrintable(text);
+}
+
 } // namespace
