@@ -12,6 +12,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QUrl>
 
 #include <qrencode.h>
@@ -114,6 +116,8 @@ namespace {
 constexpr double kPageWidth = 595.2756;
 constexpr double kPageHeight = 841.8898;
 constexpr double kBaseSize = 10.0;
+// The least space kept between the business-name block and the title beside it.
+constexpr double kHeaderGap = 16.0;
 const QColor kLabelGrey(0x75, 0x75, 0x75);
 const QColor kLightLabelGrey(0x9E, 0x9E, 0x9E);
 const QColor kMinimalBillToGrey(0x61, 0x61, 0x61);
@@ -154,9 +158,7 @@ public:
     {
         if (text.isEmpty())
             return 0;
-        return QFontMetricsF(font(s), m_metrics)
-            .boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, text)
-            .height();
+        return wrap(s, text, 0, 0, width, Qt::AlignLeft, false);
     }
 
     // Natural width of the longest line.
@@ -172,14 +174,9 @@ public:
     double text(const Style &s, const QString &text, double x, double y, double w,
                 Qt::Alignment align = Qt::AlignLeft)
     {
-        const double h = height(s, text, w);
-        if (m_painter && h > 0) {
-            m_painter->setFont(font(s));
-            m_painter->setPen(s.colour);
-            m_painter->drawText(QRectF(x, y, w, h + 1), int(align | Qt::AlignTop) | Qt::TextWordWrap,
-                                text);
-        }
-        return h;
+        if (text.isEmpty())
+            return 0;
+        return wrap(s, text, x, y, w, align, m_painter != nullptr);
     }
 
     void fill(const QRectF &r, const QColor &c)
@@ -196,6 +193,36 @@ public:
     }
 
 private:
+    // Lines break at word boundaries, and inside a word wider than the whole line (a part
+    // number, a web address), so no text runs past its box or is cut off at its edge.
+    double wrap(const Style &s, const QString &text, double x, double y, double width,
+                Qt::Alignment align, bool draw) const
+    {
+        const QFont f = font(s);
+        QTextOption option(align & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        if (draw) {
+            m_painter->setFont(f);
+            m_painter->setPen(s.colour);
+        }
+        double h = 0;
+        for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, f, m_metrics);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid();
+                 line = layout.createLine()) {
+                line.setLineWidth(std::max(1.0, width));
+                line.setPosition(QPointF(0, h));
+                h += line.height();
+            }
+            layout.endLayout();
+            if (draw)
+                layout.draw(m_painter, QPointF(x, y));
+        }
+        return h;
+    }
+
     QPainter *m_painter;
     QPaintDevice *m_metrics;
 };
@@ -254,22 +281,27 @@ Block logoBox(const QImage &logo, double boxW, double boxH, double padding = 0,
             }};
 }
 
-// The logo beside, or above, the business-name block.
-Block placeLogo(const InvoicePdfContent &c, Block name, double baseHeight, double availableWidth,
-                double whitePadding = 0)
+// The logo beside, or above, the business-name block. The whole block stays within room (what
+// the header leaves beside the title), so the name is wrapped to what the logo leaves of it;
+// availableWidth bounds the logo itself.
+Block placeLogo(const InvoicePdfContent &c, const std::function<Block(double)> &name,
+                double baseHeight, double availableWidth, double room, double whitePadding = 0)
 {
     if (!c.logo || c.logo->isNull())
-        return name;
+        return name(room);
     const double boxH = baseHeight * c.logoScale;
     const QColor backing = whitePadding > 0 ? kWhite : QColor();
     if (c.logoPosition == LogoPosition::center) {
-        Block logo = logoBox(*c.logo, availableWidth - 2 * whitePadding, boxH, whitePadding, backing);
-        return column({logo, name}, {8}, Qt::AlignHCenter);
+        Block logo = logoBox(*c.logo, std::min(availableWidth, room) - 2 * whitePadding, boxH,
+                             whitePadding, backing);
+        return column({logo, name(room)}, {8}, Qt::AlignHCenter);
     }
-    Block logo = logoBox(*c.logo, std::min<double>(c.logo->width(), availableWidth / 2), boxH,
+    Block logo = logoBox(*c.logo,
+                         std::min({double(c.logo->width()), availableWidth / 2, room / 2}), boxH,
                          whitePadding, backing);
-    Block first = c.logoPosition == LogoPosition::left ? logo : name;
-    Block second = c.logoPosition == LogoPosition::left ? name : logo;
+    Block text = name(room - 12 - logo.w);
+    Block first = c.logoPosition == LogoPosition::left ? logo : text;
+    Block second = c.logoPosition == LogoPosition::left ? text : logo;
     const double w = first.w + 12 + second.w, h = std::max(first.h, second.h);
     return {w, h, [first, second](Canvas &cv, double x, double y) {
                 first.draw(cv, x, y);
@@ -591,13 +623,18 @@ double layoutPage(Canvas &cv, const InvoicePdfContent &c, InvoiceTemplate t, dou
     case InvoiceTemplate::classic: {
         L.x = m.left();
         L.w = contentW;
-        std::vector<Block> nameParts{textBlock(cv, {18, true, c.headingColour}, c.settings.businessName, contentW * 0.55)};
-        for (const QString &part : detailParts(c))
-            nameParts.push_back(textBlock(cv, base, part, contentW * 0.55));
-        Block left = placeLogo(c, column(nameParts, {}, Qt::AlignLeft), 44, contentW * 0.6);
-        Block right = column({textBlock(cv, {16, true, c.headingColour}, c.title),
+        Block right = column({textBlock(cv, {16, true, c.headingColour}, c.title, contentW * 0.4),
                               textBlock(cv, base, c.number), textBlock(cv, base, dateText)},
                              {}, Qt::AlignRight);
+        auto nameColumn = [&](double room) {
+            const double nameW = std::min(contentW * 0.55, room);
+            std::vector<Block> nameParts{
+                textBlock(cv, {18, true, c.headingColour}, c.settings.businessName, nameW)};
+            for (const QString &part : detailParts(c))
+                nameParts.push_back(textBlock(cv, base, part, nameW));
+            return column(nameParts, {}, Qt::AlignLeft);
+        };
+        Block left = placeLogo(c, nameColumn, 44, contentW * 0.6, contentW - right.w - kHeaderGap);
         left.draw(cv, L.x, y);
         right.draw(cv, L.x + contentW - right.w, y);
         y += std::max(left.h, right.h);
@@ -611,12 +648,15 @@ double layoutPage(Canvas &cv, const InvoicePdfContent &c, InvoiceTemplate t, dou
     }
     case InvoiceTemplate::modern: {
         const Style white{16, true, kWhite};
-        Block name = placeLogo(c, textBlock(cv, {20, true, kWhite}, c.settings.businessName, 300), 36,
-                               300, 4);
-        Block right = column({textBlock(cv, white, c.title),
+        const double bandW = kPageWidth - 72;
+        Block right = column({textBlock(cv, white, c.title, bandW * 0.4),
                               textBlock(cv, {kBaseSize, false, kWhite}, c.number),
                               textBlock(cv, {kBaseSize, false, kWhite}, dateText)},
                              {}, Qt::AlignRight);
+        auto nameText = [&](double room) {
+            return textBlock(cv, {20, true, kWhite}, c.settings.businessName, std::min(300.0, room));
+        };
+        Block name = placeLogo(c, nameText, 36, 300, bandW - right.w - kHeaderGap, 4);
         const double bandH = 28 + std::max(name.h, right.h) + 24;
         cv.fill(QRectF(0, 0, kPageWidth, bandH), c.accentColour);
         const double inner = bandH - 52;
@@ -641,7 +681,10 @@ double layoutPage(Canvas &cv, const InvoicePdfContent &c, InvoiceTemplate t, dou
     case InvoiceTemplate::minimal: {
         L.x = m.left();
         L.w = contentW;
-        Block name = placeLogo(c, textBlock(cv, {22, false, c.headingColour}, c.settings.businessName, contentW), 40, contentW);
+        auto nameText = [&](double room) {
+            return textBlock(cv, {22, false, c.headingColour}, c.settings.businessName, room);
+        };
+        Block name = placeLogo(c, nameText, 40, contentW, contentW);
         name.draw(cv, L.x, y);
         y += name.h + 4;
         QStringList flat;
@@ -671,8 +714,12 @@ double layoutPage(Canvas &cv, const InvoicePdfContent &c, InvoiceTemplate t, dou
         cv.fill(QRectF(0, m.top(), 14, kPageHeight - m.top() - m.bottom()), c.accentColour);
         L.x = 14 + 24;
         L.w = kPageWidth - L.x - m.right();
-        Block name = placeLogo(c, textBlock(cv, {16, true, c.headingColour}, c.settings.businessName, L.w * 0.5), 40, L.w * 0.55);
         Block title = textBlock(cv, {30, true, c.accentColour}, c.title, L.w * 0.45);
+        auto nameText = [&](double room) {
+            return textBlock(cv, {16, true, c.headingColour}, c.settings.businessName,
+                             std::min(L.w * 0.5, room));
+        };
+        Block name = placeLogo(c, nameText, 40, L.w * 0.55, L.w - title.w - kHeaderGap);
         name.draw(cv, L.x, y);
         title.draw(cv, L.x + L.w - title.w, y);
         y += std::max(name.h, title.h) + 4;

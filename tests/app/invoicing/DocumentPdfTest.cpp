@@ -293,4 +293,101 @@ TEST(InvoiceDocument, BadLogoAndCreditNotesStillMakeADocument)
     }
 }
 
+
+struct Word
+{
+    QString text;
+    QRectF box;
+};
+
+std::vector<Word> wordsOf(const Pdf &pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf.path,
+                                                           QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+int greenPixels(const QImage &page)
+{
+    int green = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            green += near(page.pixelColor(x, y), QColor(0x22, 0xAA, 0x44));
+    return green;
+}
+
+// A logo and a long business name beside it stay clear of the title at the other edge.
+TEST_P(EveryTemplate, HeaderWithALogoNeverRunsIntoTheTitle)
+{
+    QImage logo(200, 80, QImage::Format_RGB32);
+    logo.fill(QColor(0x22, 0xAA, 0x44));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    for (LogoPosition position : {LogoPosition::left, LogoPosition::right}) {
+        InvoicePdfRequest r = invoiceRequest(GetParam());
+        r.settings.businessName = QStringLiteral("Hillside Hay and Feed Supplies");
+        r.logoBytes = png;
+        r.logoPosition = position;
+        const Pdf pdf(runTask(buildInvoicePdf(r)));
+        std::vector<QRectF> title, name;
+        for (const Word &w : wordsOf(pdf)) {
+            if (w.text.compare(QStringLiteral("Invoice"), Qt::CaseInsensitive) == 0 ||
+                w.text.compare(QStringLiteral("Tax"), Qt::CaseInsensitive) == 0)
+                title.push_back(w.box);
+            if (w.text == QStringLiteral("Feed") || w.text == QStringLiteral("Supplies"))
+                name.push_back(w.box);
+        }
+        ASSERT_FALSE(title.empty());
+        ASSERT_FALSE(name.empty());
+        for (const QRectF &n : name)
+            EXPECT_LT(n.right(), 595) << int(position);
+        for (const QRectF &t : title)
+            for (const QRectF &n : name)
+                EXPECT_FALSE(t.intersects(n)) << int(position);
+
+        // Nothing is drawn over the logo: it shows as many pixels as with no title at all.
+        InvoicePdfRequest untitled = r;
+        untitled.title = QString();
+        untitled.number = QString();
+        const int withTitle = greenPixels(pdf.page(72));
+        const int without = greenPixels(Pdf(runTask(buildInvoicePdf(untitled))).page(72));
+        EXPECT_GT(without, 1000) << int(position);
+        EXPECT_NEAR(withTitle, without, without / 50) << int(position);
+    }
+}
+
+// A word too long for its column (a part number, a web address) breaks inside the word
+// rather than being cut off at the column's edge.
+TEST(InvoiceDocument, OverlongWordsWrapInsteadOfBeingCut)
+{
+    const QString part = QStringLiteral("PART") + QString(QStringLiteral("0123456789")).repeated(6);
+    const QString address = QStringLiteral("https://example.com/") + QString(130, QLatin1Char('p'));
+    InvoicePdfRequest r = invoiceRequest(InvoiceTemplate::classic);
+    r.lineItems = {{part, 1, {}, 10, 0}};
+    r.notes = address;
+    const Pdf pdf(runTask(buildInvoicePdf(r)));
+    double descriptionRight = 0;
+    for (const Word &w : wordsOf(pdf)) {
+        EXPECT_LT(w.box.right(), 560) << qPrintable(w.text);
+        if (w.text.startsWith(QStringLiteral("PART")))
+            descriptionRight = w.box.right();
+    }
+    EXPECT_GT(descriptionRight, 0);
+    EXPECT_LT(descriptionRight, 300); // inside the description column
+    QString text = pdf.rawText();
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(part)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(address)) << qPrintable(text);
+}
+
 } // namespace
