@@ -25,7 +25,9 @@ QString readUtf8File(const QString &path)
         throw LocalOcrError("Could not read " + path.toStdString() + ": " +
                             file.errorString().toStdString());
     const QByteArray bytes = file.readAll();
-    auto decoder = QStringDecoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end of the file is an error too, not a partial
+    // character kept for a next call that never comes.
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
         throw LocalOcrError("Malformed UTF-8 in " + path.toStdString());

@@ -106,6 +106,11 @@ TEST_F(FakeProgramFixture, missingOrMalformedOutputsFailTheRun)
     const QString badUtf8 = writeProgram(
         QStringLiteral("printf 'ok' > \"$2.txt\"\nprintf 'h\\n\\377\\376' > \"$2.tsv\""));
     EXPECT_THROW(testsupport::runTask(engine(badUtf8).recognise("img")), LocalOcrError);
+
+    // A character cut off by the end of the file is malformed as well.
+    const QString cutShort = writeProgram(
+        QStringLiteral("printf 'ok' > \"$2.txt\"\nprintf 'h\\nCAF\\303' > \"$2.tsv\""));
+    EXPECT_THROW(testsupport::runTask(engine(cutShort).recognise("img")), LocalOcrError);
 }
 
 TEST_F(FakeProgramFixture, aMissingProgramIsReportedBeforeAnythingIsCreated)
