@@ -131,6 +131,12 @@ QCoro::Task<OcrPageResult> LocalOcrProgramEngine::recognise(QByteArray imageByte
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TESSDATA_PREFIX"), location.dataFolder);
+    // The program's worker threads busy-wait for one another. When the processors are busy
+    // (a pre-scan beside the review screen, anything else on the machine) a page that takes a
+    // quarter of a second alone can then run past the whole bound; one thread costs nothing
+    // on a receipt-sized page. A limit the user set is kept.
+    if (!environment.contains(QStringLiteral("OMP_THREAD_LIMIT")))
+        environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     process->setProcessEnvironment(environment);
     process->setStandardOutputFile(QProcess::nullDevice());
     const QStringList arguments = {inputPath,
