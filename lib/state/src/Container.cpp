@@ -100,9 +100,8 @@ void ElementBase::ensureFresh()
 {
     if (m_building)
         throw std::logic_error("provider depends on itself: " + m_provider->name().toStdString());
-    if (!m_dirty)
-        return;
-    // Dependencies first: a dependency that changes now dirties this one (it already is).
+    // Dependencies first, also when this one is not marked: a change further up marks only
+    // the elements next to it, and a dependency that changes now dirties this one.
     const auto dependencies = m_dependencies;
     for (ElementBase *dependency : dependencies)
         dependency->ensureFresh();

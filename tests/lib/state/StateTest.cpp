@@ -75,6 +75,17 @@ TEST(Providers, UnlistenedDependentsRebuildOnNextRead)
     EXPECT_EQ(c.builds, 2);
 }
 
+TEST(Providers, AReadSeesAChangeTwoStepsAwayWithNobodyListening)
+{
+    StateProvider<int> source([](Ref &) { return 1; });
+    Provider<int> middle([&](Ref &ref) { return ref.watch(source) * 10; });
+    Provider<int> last([&](Ref &ref) { return ref.watch(middle) + 1; });
+    ProviderContainer container;
+    EXPECT_EQ(container.read(last), 11);
+    setState(container, source, 2);
+    EXPECT_EQ(container.read(last), 21);
+}
+
 TEST(Providers, DiamondRebuildsOnceAndSeesConsistentValues)
 {
     StateProvider<int> a([](Ref &) { return 1; });

@@ -154,12 +154,19 @@ private:
 class ProjectFolderMissingError : public AppError
 {
 public:
-    ProjectFolderMissingError()
+    explicit ProjectFolderMissingError(QString rootFolderId = {})
         : AppError(QStringLiteral(
               "Your project folder could not be found in Google Drive. It may have been "
-              "deleted, or this could be a temporary connection problem."))
+              "deleted, or this could be a temporary connection problem.")),
+          m_rootFolderId(std::move(rootFolderId))
     {
     }
+
+    // The root folder the account had recorded as its project.
+    const QString &rootFolderId() const { return m_rootFolderId; }
+
+private:
+    QString m_rootFolderId;
 };
 
 // Someone else changed the stored data between our read and our write.

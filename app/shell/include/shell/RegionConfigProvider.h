@@ -12,8 +12,8 @@ namespace shell {
 // nothing is stored. The route redirect and the start-up and workspace-error screens read it as
 // loading, failed or a value; the account screens reload it after a sign-in.
 //
-// The settings service fills this in (it reads the settings of the current workspace); until
-// then it yields none.
+// Its load reads the current workspace's files, so it is defined with the workspace storage
+// (app_workspace, workspace/settings/SettingsProviders.h); whoever reads it links that.
 extern const state::FutureProvider<std::optional<RegionConfig>> regionConfigProvider;
 
 } // namespace shell

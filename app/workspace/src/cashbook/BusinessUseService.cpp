@@ -15,6 +15,27 @@ QCoro::Task<void> BusinessUseService::ensureTab(QString referenceListsId)
                                           std::move(referenceListsId), kTab);
 }
 
+QCoro::Task<void> BusinessUseService::setPercentage(QString referenceListsId, QString category,
+                                                   std::optional<double> percentage)
+{
+    co_await ensureTab(referenceListsId);
+    const CellRows names =
+        co_await m_sheets.readRange(QStringLiteral("A2:A"), referenceListsId, kTab);
+    const QString value = percentage ? shell::textforms::realText(*percentage) : QString();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (cellText(names.at(i), 0) != category)
+            continue;
+        const int rowNumber = static_cast<int>(i) + 2;
+        co_await m_sheets.writeCell(2, rowNumber, std::move(referenceListsId), kTab,
+                                    CellValue::entered(value));
+        co_return;
+    }
+    CellRow row;
+    row.append(CellValue::text(category));
+    row.append(CellValue::entered(value));
+    co_await m_sheets.appendRow(std::move(row), std::move(referenceListsId), kTab);
+}
+
 QCoro::Task<BusinessPercentages> BusinessUseService::readPercentages(QString referenceListsId)
 {
     co_await ensureTab(referenceListsId);

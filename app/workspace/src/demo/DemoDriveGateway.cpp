@@ -1,5 +1,7 @@
 #include "workspace/demo/DemoDriveGateway.h"
 
+#include "workspace/demo/DemoPropertyStore.h"
+
 #include <shell/EnumText.h>
 #include <shell/Errors.h>
 
@@ -19,18 +21,7 @@ DemoDriveGateway::DemoDriveGateway(std::shared_ptr<DemoDriveStore> store)
 
 QMap<QString, QString> DemoDriveGateway::propertiesOf(const DemoDriveItem &item)
 {
-    QMap<QString, QString> properties;
-    if (item.isWorkspaceRoot)
-        properties.insert(QStringLiteral("kqrpRoot"), QStringLiteral("true"));
-    if (item.isReferenceLists)
-        properties.insert(QStringLiteral("kqrpReferenceLists"), QStringLiteral("true"));
-    if (item.isLogbook)
-        properties.insert(QStringLiteral("kqrpLogbook"), QStringLiteral("true"));
-    if (item.cashbookExportYear)
-        properties.insert(QStringLiteral("kqrpCashbookExportFy"), *item.cashbookExportYear);
-    if (item.logbookUnit)
-        properties.insert(QStringLiteral("kqrpLogbookUnit"), shell::enumName(*item.logbookUnit));
-    return properties;
+    return DemoPropertyStore::propertiesOf(item);
 }
 
 QCoro::Task<QList<DriveItem>> DemoDriveGateway::listFilesInFolder(QString folderId,

@@ -9,6 +9,7 @@ DemoGateways DemoGateways::create()
     gateways.spreadsheetStore = std::make_shared<DemoSpreadsheetStore>();
     gateways.drive = std::make_shared<DemoDriveGateway>(gateways.driveStore);
     gateways.spreadsheets = std::make_shared<DemoSpreadsheetGateway>(gateways.spreadsheetStore);
+    gateways.properties = std::make_shared<DemoPropertyStore>(gateways.driveStore);
     return gateways;
 }
 

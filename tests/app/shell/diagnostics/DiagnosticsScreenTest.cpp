@@ -16,6 +16,10 @@
 
 #include "testsupport/RunTask.h"
 
+#include <QEvent>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -39,6 +43,22 @@ using testsupport::runTask;
 using testsupport::waitUntil;
 
 namespace {
+
+// Calls back whenever the watched widget's enabled state changes.
+class EnabledWatcher : public QObject
+{
+public:
+    explicit EnabledWatcher(std::function<void()> onChange) : m_onChange(std::move(onChange)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            m_onChange();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onChange;
+};
 
 QPushButton *buttonIn(QWidget *w, const QString &text)
 {
@@ -231,12 +251,23 @@ TEST_F(DiagnosticsScreenTest, SendsTheReportAndTheTestErrorToTheEndpoint)
     DiagnosticsScreen &s = open();
 
     QPushButton *send = buttonIn(&s, QStringLiteral("Send Diagnostics now"));
+    QPushButton *testError = buttonIn(&s, QStringLiteral("Send test error to Sentry"));
+    // Busy until the log has been read and the report handed over; only this button. The send
+    // may finish before click() returns, so the busy state is observed as the button changes.
+    bool disabledWhileBusy = false;
+    bool otherButtonStayedEnabled = true;
+    EnabledWatcher watcher([&] {
+        if (!send->isEnabled()) {
+            disabledWhileBusy = s.isSendingReport();
+            otherButtonStayedEnabled = testError->isEnabled();
+        }
+    });
+    send->installEventFilter(&watcher);
     send->click();
-    // Busy until the log has been read and the report handed over; only this button.
-    EXPECT_TRUE(s.isSendingReport());
-    EXPECT_FALSE(send->isEnabled());
-    EXPECT_TRUE(buttonIn(&s, QStringLiteral("Send test error to Sentry"))->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return !s.isSendingReport(); }));
+    send->removeEventFilter(&watcher);
+    EXPECT_TRUE(disabledWhileBusy);
+    EXPECT_TRUE(otherButtonStayedEnabled);
     EXPECT_TRUE(send->isEnabled());
     EXPECT_EQ(snackText(&window), QStringLiteral("Diagnostic report sent."));
 

@@ -1,11 +1,12 @@
-// The cashbook and business-use services run unchanged over the demo pair the holders yield.
+// The cashbook and business-use services run unchanged over the demo pair the providers yield.
 #include "DemoTestSupport.h"
 
-#include <workspace/GatewayHolders.h>
+#include <workspace/WorkspaceProviders.h>
 #include <workspace/cashbook/BusinessUseService.h>
 #include <workspace/cashbook/CashbookService.h>
 #include <workspace/demo/DemoGateways.h>
 
+#include <shell/AppProviders.h>
 #include <testsupport/RunTask.h>
 
 #include <gtest/gtest.h>
@@ -22,9 +23,14 @@ QCoro::Task<std::optional<shell::RegionConfig>> fixedConfig(shell::RegionConfig 
 
 TEST(ServicesOverDemoTest, CashbookAppendsAndReadsBackOverTheDemoPair)
 {
-    GatewayHolders holders([] { return DemoGateways::create().pair(); });
-    holders.setDemoMode(true);
-    SpreadsheetGateway &sheets = *holders.spreadsheets();
+    std::vector<state::Override> overrides;
+    overrides.push_back(liveGatewaysProvider.overrideWithValue(GatewayPair{}));
+    state::ProviderContainer container({}, std::move(overrides));
+    state::setState(container, shell::demoModeProvider, true);
+    const std::shared_ptr<SpreadsheetGateway> demoSheets =
+        container.read(spreadsheetGatewayProvider);
+    ASSERT_TRUE(demoSheets);
+    SpreadsheetGateway &sheets = *demoSheets;
 
     const QString refs = runTask(sheets.createSpreadsheet({"Categories"}, "Reference Lists"));
     runTask(sheets.writeBlock(refs, 1, 1, "Categories",

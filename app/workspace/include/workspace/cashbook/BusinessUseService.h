@@ -10,6 +10,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 namespace workspace {
 
 // Category name -> percentage, in row order; a later row of the same name replaces the value.
@@ -22,7 +24,13 @@ public:
 
     static inline const QString kTab = QStringLiteral("Business %");
 
+    // A missing tab is added with the header "Category", "Business %"; an existing one is left
+    // alone.
     QCoro::Task<void> ensureTab(QString referenceListsId);
+    // Overwrites the category's percentage in its row, or appends a row for it. No percentage
+    // leaves the cell empty.
+    QCoro::Task<void> setPercentage(QString referenceListsId, QString category,
+                                    std::optional<double> percentage);
     // Rows with a blank name, or a value that is empty or no plain decimal number, are
     // skipped; names are kept untrimmed.
     QCoro::Task<BusinessPercentages> readPercentages(QString referenceListsId);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "workspace/settings/CashbookExportOptions.h"
+#include "workspace/settings/EmailFilterPreferences.h"
+
 #include <shell/Enums.h>
 #include <shell/RegionConfig.h>
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +37,11 @@ struct DemoDriveItem
     std::optional<shell::DistanceUnit> logbookUnit; // "kqrpLogbookUnit"
     // The business and regional settings, kept under the "kqrp" setting keys live.
     std::optional<shell::RegionConfig> regionConfig;
+    std::optional<CashbookExportOptions> cashbookExportOptions; // the "kqcb" keys
+    std::optional<EmailFilterPreferences> emailFilterPreferences; // the "kqef" keys
+    // Properties no field above stands for (other subsystems' keys, the upload marker, and
+    // settings stored in a form their record does not read), kept as written.
+    QMap<QString, QString> otherProperties;
 
     bool isFolder() const;
     bool isSpreadsheet() const;

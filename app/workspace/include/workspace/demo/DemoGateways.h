@@ -2,6 +2,7 @@
 
 #include "workspace/GatewayPair.h"
 #include "workspace/demo/DemoDriveGateway.h"
+#include "workspace/demo/DemoPropertyStore.h"
 #include "workspace/demo/DemoSpreadsheetGateway.h"
 
 namespace workspace {
@@ -14,9 +15,10 @@ struct DemoGateways
     std::shared_ptr<DemoSpreadsheetStore> spreadsheetStore;
     std::shared_ptr<DemoDriveGateway> drive;
     std::shared_ptr<DemoSpreadsheetGateway> spreadsheets;
+    std::shared_ptr<DemoPropertyStore> properties;
 
     static DemoGateways create();
-    GatewayPair pair() const { return GatewayPair{drive, spreadsheets}; }
+    GatewayPair pair() const { return GatewayPair{drive, spreadsheets, properties}; }
 };
 
 } // namespace workspace

@@ -1,0 +1,159 @@
+// The workspace, gateway and settings providers over the demo stores.
+#include "MemoryActiveWorkspaceStore.h"
+
+#include <shell/AppProviders.h>
+#include <testsupport/RunTask.h>
+#include <workspace/WorkspaceProviders.h>
+#include <workspace/WorkspaceService.h>
+#include <workspace/demo/DemoUsedWorkspaceFolders.h>
+#include <workspace/settings/DriveSettings.h>
+#include <workspace/settings/SettingsProviders.h>
+
+#include <gtest/gtest.h>
+
+using testsupport::runTask;
+using namespace workspace;
+
+namespace {
+
+const state::StateProvider<std::optional<QString>> testUid(
+    [](state::Ref &) { return std::optional<QString>(); }, QStringLiteral("testUid"));
+
+shell::RegionConfig bakeryConfig()
+{
+    shell::RegionConfig config;
+    config.businessName = QStringLiteral("Bakery");
+    config.financialYearStartMonth = 4;
+    return config;
+}
+
+// The providers with the "live" gateways replaced by one demo pair the test can look into.
+class ProvidersTest : public ::testing::Test
+{
+protected:
+    DemoGateways live = DemoGateways::create();
+    std::shared_ptr<MemoryActiveWorkspaceStore> active =
+        std::make_shared<MemoryActiveWorkspaceStore>();
+    std::unique_ptr<state::ProviderContainer> container = makeContainer();
+
+    std::unique_ptr<state::ProviderContainer> makeContainer()
+    {
+        std::vector<state::Override> overrides;
+        overrides.push_back(liveGatewaysProvider.overrideWithValue(live.pair()));
+        overrides.push_back(activeWorkspaceStoreProvider.overrideWithValue(active));
+        overrides.push_back(usedWorkspaceFoldersProvider.overrideWithValue(
+            std::make_shared<DemoUsedWorkspaceFolders>()));
+        overrides.push_back(shell::signedInUserId.overrideWith(
+            [](state::Ref &ref) { return ref.watch(testUid); }));
+        return std::make_unique<state::ProviderContainer>(state::ContainerOptions{},
+                                                          std::move(overrides));
+    }
+
+    std::optional<AppWorkspace> workspace()
+    {
+        return runTask(state::future(*container, workspaceProvider));
+    }
+    void signIn(const QString &uid) { state::setState(*container, testUid, std::optional(uid)); }
+    // A project in the "live" stores whose cashbook carries the settings an older version left.
+    QString projectWithLegacySettings()
+    {
+        WorkspaceService setUp(live.pair(), active, nullptr);
+        const AppWorkspace w = runTask(setUp.setUpWorkspace("projectRoot", {}, {}, bakeryConfig()));
+        live.driveStore->item(w.referenceListsSpreadsheetId)->regionConfig.reset();
+        live.driveStore->item(w.spreadsheetId)->regionConfig = bakeryConfig();
+        return w.referenceListsSpreadsheetId;
+    }
+};
+
+TEST_F(ProvidersTest, TheWorkspaceIsNoneSignedOutAndInDemoModeWithoutAnyCall)
+{
+    EXPECT_EQ(workspace(), std::nullopt);
+    signIn("u1");
+    state::setState(*container, shell::demoModeProvider, true);
+    EXPECT_EQ(workspace(), std::nullopt);
+    EXPECT_EQ(active->reads, 0);
+    EXPECT_EQ(live.driveStore->size(), 0);
+}
+
+TEST_F(ProvidersTest, TheWorkspaceReloadsOnlyForANewUserOrAnInvalidation)
+{
+    projectWithLegacySettings();
+    active->records.insert("u1", "projectRoot");
+    signIn("u1");
+    const auto loaded = workspace();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->rootFolderId, QStringLiteral("projectRoot"));
+    EXPECT_EQ(active->reads, 1);
+
+    signIn("u1");
+    EXPECT_EQ(workspace(), loaded);
+    EXPECT_EQ(active->reads, 1);
+
+    signIn("u2");
+    // Nothing recorded for this account: the marker leads to the project, which it records.
+    EXPECT_EQ(workspace(), loaded);
+    EXPECT_EQ(active->reads, 2);
+    EXPECT_EQ(active->records.value("u2"), QStringLiteral("projectRoot"));
+
+    container->invalidate(workspaceProvider);
+    EXPECT_EQ(workspace(), loaded);
+    EXPECT_EQ(active->reads, 3);
+
+    runTask(container->read(clearActiveWorkspaceProvider)(QStringLiteral("u1")));
+    EXPECT_FALSE(active->records.contains("u1"));
+}
+
+TEST_F(ProvidersTest, SettingsMoveOverOnTheFirstLoadAndTheDemoHasItsOwn)
+{
+    const QString refs = projectWithLegacySettings();
+    active->records.insert("u1", "projectRoot");
+    EXPECT_EQ(runTask(state::future(*container, shell::regionConfigProvider)), std::nullopt);
+
+    signIn("u1");
+    EXPECT_EQ(runTask(state::future(*container, shell::regionConfigProvider)), bakeryConfig());
+    EXPECT_EQ(live.driveStore->item(refs)->regionConfig, bakeryConfig());
+
+    state::ProviderContainer demoScope(*container, demoSettingsOverrides());
+    const auto demo = runTask(state::future(demoScope, shell::regionConfigProvider));
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->taxName, QStringLiteral("Tax"));
+    EXPECT_EQ(demo->defaultTaxRatePercent, 10.0);
+    EXPECT_EQ(demo->financialYearStartMonth, 7);
+}
+
+TEST_F(ProvidersTest, DemoModeYieldsFreshDemoGatewaysAndDropsThemWhenOff)
+{
+    EXPECT_EQ(container->read(gatewaysProvider), live.pair());
+    state::setState(*container, shell::demoModeProvider, true);
+    const GatewayPair demo = container->read(gatewaysProvider);
+    EXPECT_NE(demo.drive, live.drive);
+    EXPECT_EQ(container->read(driveGatewayProvider), demo.drive);
+    EXPECT_EQ(container->read(spreadsheetGatewayProvider), demo.spreadsheets);
+    EXPECT_EQ(container->read(filePropertyStoreProvider), demo.properties);
+    runTask(demo.drive->findOrCreateFolder("Receipts", "root"));
+
+    state::setState(*container, shell::demoModeProvider, false);
+    EXPECT_EQ(container->read(driveGatewayProvider), live.drive);
+    state::setState(*container, shell::demoModeProvider, true);
+    // A new demo run starts from empty stores.
+    EXPECT_EQ(runTask(container->read(driveGatewayProvider)->findOrCreateFolder("Receipts",
+                                                                                "root")),
+              QStringLiteral("demo-folder-0"));
+}
+
+TEST_F(ProvidersTest, TheDistanceUnitFollowsTheLogbookSpreadsheet)
+{
+    EXPECT_EQ(runTask(state::future(*container, distanceUnitProvider)), std::nullopt);
+
+    std::vector<state::Override> overrides;
+    overrides.push_back(logbookSpreadsheetIdProvider.overrideWithValue(QStringLiteral("log1")));
+    overrides.push_back(state::scoped(distanceUnitProvider));
+    state::ProviderContainer withLogbook(*container, std::move(overrides));
+    EXPECT_EQ(runTask(state::future(withLogbook, distanceUnitProvider)), std::nullopt);
+    runTask(storeDistanceUnit(withLogbook, shell::DistanceUnit::miles));
+    EXPECT_EQ(runTask(state::future(withLogbook, distanceUnitProvider)),
+              shell::DistanceUnit::miles);
+    EXPECT_EQ(live.driveStore->item("log1")->logbookUnit, shell::DistanceUnit::miles);
+}
+
+} // namespace
