@@ -63,8 +63,14 @@ void BM_BareProgramRun(benchmark::State &state)
     file.open(QIODevice::WriteOnly);
     file.write(image);
     file.close();
+    // The environment the engine gives the program, so that only our own work differs.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TESSDATA_PREFIX", location.dataFolder);
+    if (!environment.contains("OMP_THREAD_LIMIT"))
+        environment.insert("OMP_THREAD_LIMIT", "1");
     for (auto _ : state) {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(location.programPath, {input, folder.filePath("page"), "--dpi", "300",
                                              "--tessdata-dir", location.dataFolder, "tsv", "txt"});
         if (!process.waitForFinished(60'000) || process.exitCode() != 0)

@@ -25,7 +25,9 @@ QString readUtf8File(const QString &path)
         throw LocalOcrError("Could not read " + path.toStdString() + ": " +
                             file.errorString().toStdString());
     const QByteArray bytes = file.readAll();
-    auto decoder = QStringDecoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end of the file is an error too, not a partial
+    // character kept for a next call that never comes.
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
         throw LocalOcrError("Malformed UTF-8 in " + path.toStdString());
@@ -129,6 +131,12 @@ QCoro::Task<OcrPageResult> LocalOcrProgramEngine::recognise(QByteArray imageByte
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TESSDATA_PREFIX"), location.dataFolder);
+    // The program's worker threads busy-wait for one another. When the processors are busy
+    // (a pre-scan beside the review screen, anything else on the machine) a page that takes a
+    // quarter of a second alone can then run past the whole bound; one thread costs nothing
+    // on a receipt-sized page. A limit the user set is kept.
+    if (!environment.contains(QStringLiteral("OMP_THREAD_LIMIT")))
+        environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     process->setProcessEnvironment(environment);
     process->setStandardOutputFile(QProcess::nullDevice());
     const QStringList arguments = {inputPath,

@@ -59,14 +59,19 @@ TEST_F(FakeProgramFixture, passesTheExactArgumentsAndDataFolderAndReadsBothOutpu
 {
     const QString program = writeProgram(
         QStringLiteral("printf '%s\\n' \"$TESSDATA_PREFIX\" \"$@\" > '%1'\n"
+                       "printf '%s' \"${OMP_THREAD_LIMIT-unset}\" > '%4'\n"
                        "cp \"$1\" '%2'\n"
                        "dirname \"$1\" > '%3'\n"
                        "printf '  CAFE\\nTOTAL 9.50\\n\\n' > \"$2.txt\"\n"
                        "printf 'level\\tp\\tb\\tpar\\tl\\tw\\tleft\\ttop\\tw\\th\\tconf\\ttext\\n"
                        "5\\t1\\t1\\t1\\t1\\t1\\t5\\t6\\t7\\t8\\t90\\tCAFE\\n' > \"$2.tsv\"\n"
                        "echo ignored output")
-            .arg(note("args"), note("input"), note("work")));
+            .arg(note("args"), note("input"), note("work"), note("threads")));
+    const QByteArray savedLimit = qgetenv("OMP_THREAD_LIMIT");
+    qunsetenv("OMP_THREAD_LIMIT");
     const OcrPageResult page = testsupport::runTask(engine(program).recognise("image bytes"));
+    if (!savedLimit.isNull())
+        qputenv("OMP_THREAD_LIMIT", savedLimit);
 
     EXPECT_EQ(page.fullText, "CAFE\nTOTAL 9.50");
     EXPECT_EQ(page.words, (QList<OcrTextBox>{{"CAFE", {5, 6, 7, 8}}}));
@@ -80,6 +85,8 @@ TEST_F(FakeProgramFixture, passesTheExactArgumentsAndDataFolderAndReadsBothOutpu
               (QStringList{data, work + "/page.jpg", work + "/page", "--dpi", "300",
                            "--tessdata-dir", data, "tsv", "txt"}));
     EXPECT_EQ(readNote("input"), "image bytes");
+    // One worker thread: busy-waiting threads on busy processors run a page past its bound.
+    EXPECT_EQ(readNote("threads"), "1");
 }
 
 TEST_F(FakeProgramFixture, aNonZeroExitIsAnErrorWithTheProgramsMessage)
@@ -106,6 +113,11 @@ TEST_F(FakeProgramFixture, missingOrMalformedOutputsFailTheRun)
     const QString badUtf8 = writeProgram(
         QStringLiteral("printf 'ok' > \"$2.txt\"\nprintf 'h\\n\\377\\376' > \"$2.tsv\""));
     EXPECT_THROW(testsupport::runTask(engine(badUtf8).recognise("img")), LocalOcrError);
+
+    // A character cut off by the end of the file is malformed as well.
+    const QString cutShort = writeProgram(
+        QStringLiteral("printf 'ok' > \"$2.txt\"\nprintf 'h\\nCAF\\303' > \"$2.tsv\""));
+    EXPECT_THROW(testsupport::runTask(engine(cutShort).recognise("img")), LocalOcrError);
 }
 
 TEST_F(FakeProgramFixture, aMissingProgramIsReportedBeforeAnythingIsCreated)

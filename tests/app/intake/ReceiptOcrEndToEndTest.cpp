@@ -54,9 +54,14 @@ TEST_P(RealLocalOcr, proposesMerchantDateAndTotal)
     const PreparedOcrImage prepared = prepareImageForLocalOcr(image);
     ASSERT_EQ(prepared.scale, 1.0);
 
-    LocalOcrProgramEngine engine;
+    // What is read is checked here, not how fast: on a loaded machine one page can take many
+    // times its usual quarter second. The product's bound is tested with a stand-in program,
+    // the speed in the benchmark.
+    LocalOcrTimings roomy;
+    roomy.programBound = 240s;
+    LocalOcrProgramEngine engine(defaultLocalOcrProgramLocation(), roomy);
     const OcrPageResult page = scaleOcrPageResult(
-        testsupport::runTask(engine.recognise(prepared.jpegBytes), 60s), prepared.scale);
+        testsupport::runTask(engine.recognise(prepared.jpegBytes), 250s), prepared.scale);
     ASSERT_FALSE(page.words.isEmpty()) << page.fullText.toStdString();
     EXPECT_TRUE(page.fullText.contains("TOTAL")) << page.fullText.toStdString();
 
