@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <intake/OcrCacheProviders.h>
 #include <workspace/WorkspaceProviders.h>
 
 namespace shell {
@@ -84,7 +85,25 @@ QCoro::Task<std::optional<QString>> ocrCacheFolderOfWorkspace(state::ProviderCon
     co_return folder;
 }
 
+// The service is taken when the clear starts (the demo Drive in demo mode) and held until it ends.
+QCoro::Task<int> clearOcrCacheWith(std::shared_ptr<intake::OcrCacheService> service,
+                                   QString ocrCacheFolderId)
+{
+    co_return co_await service->clearAll(std::move(ocrCacheFolderId));
+}
+
 } // namespace
+
+DiagnosticsServices diagnosticsServicesOf(state::ProviderContainer &container)
+{
+    state::ProviderContainer *c = &container;
+    DiagnosticsServices services = DiagnosticsServices::program();
+    services.ocrCacheFolderId = [c]() { return ocrCacheFolderOfWorkspace(c); };
+    services.clearOcrCache = [c](QString folderId) {
+        return clearOcrCacheWith(c->read(intake::ocrCacheServiceProvider), std::move(folderId));
+    };
+    return services;
+}
 
 // Stand-in for the home dashboard, which its own work replaces; it keeps the menu's sign-out.
 QWidget *buildHomeScreen(state::ProviderContainer &container)
@@ -125,14 +144,11 @@ QWidget *buildDemoScreen(state::ProviderContainer &)
                      QStringLiteral("Try the receipt screens without signing in."));
 }
 
-// The diagnostics screen; "Back" pops it. Clearing the OCR cache waits for the workspace's OCR
-// cache folder.
+// The diagnostics screen; "Back" pops it.
 QWidget *buildDiagnosticsPage(state::ProviderContainer &container)
 {
     state::ProviderContainer *c = &container;
-    DiagnosticsServices services = DiagnosticsServices::program();
-    services.ocrCacheFolderId = [c]() { return ocrCacheFolderOfWorkspace(c); };
-    auto *page = new DiagnosticsScreen(services);
+    auto *page = new DiagnosticsScreen(diagnosticsServicesOf(container));
     page->setObjectName(QStringLiteral("diagnosticsPage"));
     QObject::connect(page, &DiagnosticsScreen::backRequested, page,
                      [c] { c->read(routerProvider)->pop(); });

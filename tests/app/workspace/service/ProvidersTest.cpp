@@ -3,15 +3,21 @@
 
 #include <shell/AppProviders.h>
 #include <testsupport/RunTask.h>
+#include <shell/caches/ReferenceListsCache.h>
+#include <workspace/ReferenceListsProviders.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/WorkspaceService.h>
 #include <workspace/demo/DemoUsedWorkspaceFolders.h>
 #include <workspace/settings/DriveSettings.h>
 #include <workspace/settings/SettingsProviders.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using testsupport::runTask;
+using testsupport::waitUntil;
 using namespace workspace;
 
 namespace {
@@ -36,9 +42,9 @@ protected:
         std::make_shared<MemoryActiveWorkspaceStore>();
     std::unique_ptr<state::ProviderContainer> container = makeContainer();
 
-    std::unique_ptr<state::ProviderContainer> makeContainer()
+    std::unique_ptr<state::ProviderContainer>
+    makeContainer(std::vector<state::Override> overrides = {})
     {
-        std::vector<state::Override> overrides;
         overrides.push_back(liveGatewaysProvider.overrideWithValue(live.pair()));
         overrides.push_back(activeWorkspaceStoreProvider.overrideWithValue(active));
         overrides.push_back(usedWorkspaceFoldersProvider.overrideWithValue(
@@ -157,3 +163,60 @@ TEST_F(ProvidersTest, TheDistanceUnitFollowsTheLogbookSpreadsheet)
 }
 
 } // namespace
+
+TEST_F(ProvidersTest, ReferenceListsComeFromTheSpreadsheetThenFromTheCacheInTheNextRun)
+{
+    QTemporaryDir docs;
+    ASSERT_TRUE(docs.isValid());
+    auto runWithCache = [&] {
+        std::vector<state::Override> overrides;
+        overrides.push_back(shell::referenceListsCacheProvider.overrideWithValue(
+            std::make_shared<shell::ReferenceListsCache>(
+                [path = docs.path()]() -> std::optional<QString> { return path; })));
+        return makeContainer(std::move(overrides));
+    };
+    container = runWithCache();
+    EXPECT_EQ(runTask(state::future(*container, referenceListsProvider)), shell::ReferenceLists());
+    EXPECT_FALSE(QFile::exists(docs.filePath("reference_lists_cache.json")));
+
+    WorkspaceService setUp(live.pair(), active, nullptr);
+    const QStringList categories = {QStringLiteral("Fuel"), QStringLiteral("Tools")};
+    const AppWorkspace w =
+        runTask(setUp.setUpWorkspace("projectRoot", {}, categories, bakeryConfig()));
+    const QString refs = w.referenceListsSpreadsheetId;
+    SpreadsheetGateway &sheets = *live.spreadsheets;
+    auto append = [&](const QString &tab, const QString &text) {
+        runTask(sheets.appendRow(CellRow{CellValue::text(text)}, refs, tab));
+    };
+    append(QStringLiteral("MerchantList"), QStringLiteral("zeta"));
+    append(QStringLiteral("MerchantList"), QStringLiteral("Alpha"));
+    append(QStringLiteral("Categories"), QStringLiteral(" NOTES ")); // a reserved column name
+    active->records.insert("u1", "projectRoot");
+    signIn("u1");
+
+    const shell::ReferenceLists first = runTask(state::future(*container, referenceListsProvider));
+    EXPECT_EQ(first.merchants(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("zeta")}));
+    EXPECT_EQ(first.categories(), categories);
+    EXPECT_FALSE(first.units().isEmpty());
+    EXPECT_EQ(runTask(state::future(*container, unitNamesProvider)), first.units());
+    EXPECT_EQ(shell::ReferenceListsCache([path = docs.path()]() -> std::optional<QString> {
+                  return path;
+              }).readEntry(refs),
+              first);
+
+    // The next run shows the cached lists at once, then the spreadsheet's after one refresh.
+    append(QStringLiteral("MerchantList"), QStringLiteral("Bakers"));
+    container = runWithCache();
+    signIn("u1");
+    std::vector<shell::ReferenceLists> seen;
+    auto sub = container->listen(
+        referenceListsProvider,
+        [&](const auto &, const state::AsyncValue<shell::ReferenceLists> &next) {
+            if (auto v = next.settledValue())
+                seen.push_back(*v);
+        },
+        false);
+    EXPECT_EQ(runTask(state::future(*container, referenceListsProvider)), first);
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty() && seen.back().merchants().size() == 3; }));
+    EXPECT_EQ(seen.back().merchants().value(1), QStringLiteral("Bakers"));
+}

@@ -4,6 +4,7 @@
 // diagnostics page. Each shows its screen's title; home also has its menu with the confirmed
 // sign-out. The screens' own work replaces these builders one by one.
 
+#include <shell/diagnostics/DiagnosticsServices.h>
 #include <state/Container.h>
 
 class QWidget;
@@ -18,5 +19,8 @@ QWidget *buildOnboardingScreen(state::ProviderContainer &container);
 QWidget *buildDemoScreen(state::ProviderContainer &container);
 // The diagnostics page opened on top of the sign-in page, with a way back.
 QWidget *buildDiagnosticsPage(state::ProviderContainer &container);
+// The program's diagnostics services with the OCR-cache steps of `container` (which must outlive
+// the screen): its workspace's OCR Cache folder, cleared through its OcrCacheService.
+DiagnosticsServices diagnosticsServicesOf(state::ProviderContainer &container);
 
 } // namespace shell

@@ -1,0 +1,30 @@
+#pragma once
+
+// The workspace's reference lists as the screens read them: merchants, categories and units of
+// the Reference Lists spreadsheet, served from this device's cache first.
+
+#include "workspace/UnitsService.h"
+
+#include <shell/caches/ReferenceLists.h>
+
+#include <QStringList>
+
+#include <state/Providers.h>
+
+#include <memory>
+
+namespace workspace {
+
+// One units service over the app's spreadsheet gateway (the demo's while demo mode is on).
+extern const state::Provider<std::shared_ptr<UnitsService>> unitsServiceProvider;
+
+// The current workspace's lists: three empty lists without a workspace; otherwise the cached
+// entry of its Reference Lists spreadsheet at once (refreshed once per run in the background,
+// after which this reloads), or the spreadsheet's lists, which are then cached. Reloads when
+// the workspace or the spreadsheet gateway changes, and when invalidated.
+extern const state::FutureProvider<shell::ReferenceLists> referenceListsProvider;
+
+// The unit names of referenceListsProvider.
+extern const state::FutureProvider<QStringList> unitNamesProvider;
+
+} // namespace workspace
