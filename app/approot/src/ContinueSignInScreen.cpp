@@ -3,7 +3,6 @@
 #include "shell/AppProviders.h"
 #include "shell/Async.h"
 #include "shell/RegionConfigProvider.h"
-#include "shell/auth/StackText.h"
 #include "shell/screens/ScreenLayout.h"
 #include "shell/screens/ScreenParts.h"
 #include "shell/theme/AppLogo.h"
@@ -60,15 +59,9 @@ QCoro::Task<void> ContinueSignInScreen::continueSignIn()
     clearSignInFailure(m_state);
     refreshView();
     QPointer<ContinueSignInScreen> guard(this);
-    std::shared_ptr<auth::AuthService> service = m_container.read(authServiceProvider);
-    std::exception_ptr failure;
-    QString stack;
-    try {
-        co_await service->signIn();
-    } catch (...) {
-        failure = std::current_exception();
-        stack = auth::currentStackText();
-    }
+    const SignInAttempt attempt = co_await attemptSignIn(m_container.read(authServiceProvider));
+    const std::exception_ptr failure = attempt.failure;
+    const QString stack = attempt.stack;
     if (!guard)
         co_return;
     if (!failure) {

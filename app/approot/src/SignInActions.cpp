@@ -2,6 +2,7 @@
 
 #include "shell/auth/AuthErrors.h"
 #include "shell/auth/CloudAuth.h"
+#include "shell/auth/StackText.h"
 #include "shell/screens/ErrorPanel.h"
 #include "shell/widgets/Dialogs.h"
 
@@ -28,6 +29,18 @@ SignInFailureKind classifySignInFailure(const std::exception_ptr &error)
     } catch (...) {
         return SignInFailureKind::shown;
     }
+}
+
+QCoro::Task<SignInAttempt> attemptSignIn(std::shared_ptr<auth::AuthService> service)
+{
+    SignInAttempt attempt;
+    try {
+        co_await service->signIn();
+    } catch (...) {
+        attempt.failure = std::current_exception();
+        attempt.stack = auth::currentStackText();
+    }
+    co_return attempt;
 }
 
 void clearSignInFailure(SignInPageState &state)

@@ -5,7 +5,6 @@
 #include "shell/BuildConfig.h"
 #include "shell/RegionConfigProvider.h"
 #include "shell/auth/ExternalUrl.h"
-#include "shell/auth/StackText.h"
 #include "shell/routing/AppRoutes.h"
 #include "shell/screens/PlaceholderScreens.h"
 #include "shell/screens/ScreenLayout.h"
@@ -108,15 +107,9 @@ QCoro::Task<void> SignInScreen::signIn()
     clearSignInFailure(m_state);
     refreshView();
     QPointer<SignInScreen> guard(this);
-    std::shared_ptr<auth::AuthService> service = m_container.read(authServiceProvider);
-    std::exception_ptr failure;
-    QString stack;
-    try {
-        co_await service->signIn();
-    } catch (...) {
-        failure = std::current_exception();
-        stack = auth::currentStackText();
-    }
+    const SignInAttempt attempt = co_await attemptSignIn(m_container.read(authServiceProvider));
+    const std::exception_ptr failure = attempt.failure;
+    const QString stack = attempt.stack;
     if (!guard)
         co_return;
     if (failure)

@@ -211,15 +211,9 @@ QCoro::Task<void> WorkspaceErrorScreen::retry()
     clearSignInFailure(m_state);
     refreshView();
     QPointer<WorkspaceErrorScreen> guard(this);
-    std::shared_ptr<auth::AuthService> service = m_container.read(authServiceProvider);
-    std::exception_ptr failure;
-    QString stack;
-    try {
-        co_await service->signIn();
-    } catch (...) {
-        failure = std::current_exception();
-        stack = auth::currentStackText();
-    }
+    const SignInAttempt attempt = co_await attemptSignIn(m_container.read(authServiceProvider));
+    const std::exception_ptr failure = attempt.failure;
+    const QString stack = attempt.stack;
     if (!guard)
         co_return;
     if (failure) {

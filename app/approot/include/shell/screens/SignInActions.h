@@ -42,6 +42,16 @@ void clearSignInFailure(SignInPageState &state);
 void recordSignInFailure(SignInPageState &state, const std::exception_ptr &error,
                          const QString &stack);
 
+// The outcome of one interactive sign-in: no failure, or the failure and where it was caught.
+struct SignInAttempt
+{
+    std::exception_ptr failure;
+    QString stack;
+};
+
+// Runs the browser sign-in and gives its outcome instead of throwing.
+QCoro::Task<SignInAttempt> attemptSignIn(std::shared_ptr<auth::AuthService> service);
+
 // Holds at most one error panel, replaced only when the error or its stack changes.
 class ErrorSlot : public QWidget
 {
