@@ -92,6 +92,13 @@ std::vector<state::Override> AppFixture::overrides()
     list.push_back(shell::cloudAuthProvider.overrideWithValue(
         std::shared_ptr<shell::auth::CloudAuth>(cloud.get(), [](shell::auth::CloudAuth *) {})));
     list.push_back(shell::authServiceProvider.overrideWithValue(service));
+    if (live) {
+        list.push_back(workspace::liveGatewaysProvider.overrideWithValue(live->gateways));
+        list.push_back(workspace::activeWorkspaceStoreProvider.overrideWithValue(live->active));
+        list.push_back(
+            workspace::usedWorkspaceFoldersProvider.overrideWithValue(live->usedFolders));
+        return list;
+    }
     list.push_back(workspace::workspaceProvider.overrideWith(
         [s](state::Ref ref) { return scriptedWorkspace(ref, s); }));
     list.push_back(shell::regionConfigProvider.overrideWith(

@@ -1,15 +1,18 @@
 #pragma once
 
 // The application over the real sign-in on loopback (fake OAuth, identity and a browser that
-// follows the consent page), with the workspace and its settings scripted: the workspace service
-// and the fake Google server take their places once they exist.
+// follows the consent page), with the workspace and its settings either scripted or loaded by the
+// real providers over gateways the test gives (pointed at the fake Google server).
 
 #include "AuthFixture.h"
 
 #include <fakes/PlatformFakes.h>
+#include <shell/ActiveWorkspaceStore.h>
+#include <shell/UsedWorkspaceFolders.h>
 #include <shell/routing/AppRoot.h>
 #include <state/ProviderScope.h>
 #include <state/Providers.h>
+#include <workspace/GatewayPair.h>
 
 #include <QObject>
 #include <QPushButton>
@@ -40,13 +43,22 @@ struct WorkspaceScript
     Gate gate;
 };
 
+// What the real workspace and settings providers run over in place of the account's live ones.
+struct LiveWorkspace
+{
+    workspace::GatewayPair gateways;
+    std::shared_ptr<shell::ActiveWorkspaceStore> active;
+    std::shared_ptr<shell::UsedWorkspaceFolders> usedFolders;
+};
+
 class AppFixture : public authtest::AuthFixture
 {
 protected:
     AppFixture();
     ~AppFixture() override;
 
-    // The services over the fakes, the scripted workspace and settings, and the retry clock.
+    // The services over the fakes, the workspace and settings (scripted, or the real ones over
+    // `live` when it is set), and the retry clock.
     std::vector<state::Override> overrides();
     state::ContainerOptions options();
 
@@ -60,6 +72,7 @@ protected:
 
     std::shared_ptr<shell::auth::AuthService> service;
     WorkspaceScript script;
+    std::optional<LiveWorkspace> live; // set before startApp
     state::ManualScheduler retryClock;
     std::unique_ptr<fakes::FakeAppLinks> links;
     std::unique_ptr<state::ProviderScope> m_scope;

@@ -147,6 +147,20 @@ FakeDriveFile *FakeDrive::file(const QString &id)
     return nullptr;
 }
 
+void FakeDrive::remove(const QString &id)
+{
+    QStringList gone{resolve(id)};
+    // Moves can put an older item under a newer folder, so pass until nothing more is found.
+    for (qsizetype found = -1; found != gone.size();) {
+        found = gone.size();
+        for (const auto &f : m_files)
+            for (const QString &parent : f.parents)
+                if (gone.contains(parent) && !gone.contains(f.id))
+                    gone.append(f.id);
+    }
+    m_files.removeIf([&gone](const FakeDriveFile &f) { return gone.contains(f.id); });
+}
+
 QList<const FakeDriveFile *> FakeDrive::filesNamed(const QString &name) const
 {
     QList<const FakeDriveFile *> out;

@@ -61,6 +61,8 @@ public:
     FakeDriveFile *file(const QString &id);
     const QList<FakeDriveFile> &files() const { return m_files; }
     QList<const FakeDriveFile *> filesNamed(const QString &name) const;
+    // Deletes the item for good, with everything inside it (as emptying the trash does).
+    void remove(const QString &id);
     // Sheets creates its spreadsheets through this.
     QString newId();
 
