@@ -49,4 +49,19 @@ QCoro::Task<void> runDetached(QCoro::Task<void> task, QString origin)
 
 } // namespace detail
 
+QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks)
+{
+    std::exception_ptr first;
+    for (auto &task : tasks) {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include "workspace/A1.h"
 
+#include <shell/Async.h>
 #include <shell/TextForms.h>
 
 #include <QJsonArray>
@@ -388,17 +389,7 @@ QCoro::Task<void> RestSpreadsheetGateway::applyFormatting(QColor accent,
     pending.reserve(static_cast<size_t>(batches.size()));
     for (const auto &batch : batches)
         pending.push_back(sendBatch(spreadsheetId, batch.second));
-    std::exception_ptr first;
-    for (auto &task : pending) {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
-        }
-    }
-    if (first)
-        std::rethrow_exception(first);
+    co_await shell::awaitAll(std::move(pending));
 }
 
 } // namespace workspace

@@ -6,6 +6,8 @@
 #include "workspace/settings/PropertyKeys.h"
 
 #include "workspace/InvoicesTab.h"
+
+#include <shell/Async.h>
 #include <shell/Errors.h>
 
 #include <vector>
@@ -19,23 +21,6 @@ namespace {
 
 const QString kIncompleteExportSuffix = QStringLiteral(" (INCOMPLETE — please delete and retry)");
 const QString kExportTitlePrefix = QStringLiteral("Cashbook ");
-
-// Tasks start when they are made; this waits for all of them and then fails with the first
-// failure, so no write is left running unobserved.
-QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks)
-{
-    std::exception_ptr first;
-    for (auto &task : tasks) {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
-        }
-    }
-    if (first)
-        std::rethrow_exception(first);
-}
 
 QMap<QString, QString> folderMap(const FolderIds &ids)
 {
@@ -303,7 +288,7 @@ QCoro::Task<void> WorkspaceService::writeReferenceListTabs(QString spreadsheetId
     writes.push_back(writeOneColumnTab(QStringLiteral("Category Name"), spreadsheetId,
                                        names::kCategoriesTab, std::move(categories)));
     writes.push_back(writeDefaultUnitsTab(spreadsheetId));
-    co_await awaitAll(std::move(writes));
+    co_await shell::awaitAll(std::move(writes));
 }
 
 CellRows WorkspaceService::oneColumnRows(const QString &header, const QStringList &items)
@@ -393,7 +378,7 @@ QCoro::Task<AppWorkspace> WorkspaceService::setUpWorkspaceNow(QString rootFolder
         std::vector<QCoro::Task<void>> writes;
         for (const auto &entry : percentages)
             writes.push_back(businessUse.setPercentage(referenceLists, entry.first, entry.second));
-        co_await awaitAll(std::move(writes));
+        co_await shell::awaitAll(std::move(writes));
     }
 
     co_await ensureInvoicesTab(ledger);

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace shell {
 
@@ -145,5 +146,9 @@ public:
 private:
     QPointer<QObject> m_screen;
 };
+
+// Tasks start when they are made; this waits for every one of them and then fails with the
+// first failure, so no work is left running unobserved.
+QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks);
 
 } // namespace shell
