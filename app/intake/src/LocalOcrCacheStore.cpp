@@ -20,15 +20,7 @@ QCoro::Task<std::optional<QString>> LocalOcrCacheStore::directory()
 {
     if (!m_directory) {
         auto documents = m_documentsFolder;
-        m_directory = QtConcurrent::run([documents]() -> std::optional<QString> {
-            const std::optional<QString> base = documents ? documents() : std::nullopt;
-            if (!base)
-                return std::nullopt;
-            const QString path = *base + QLatin1Char('/') + QLatin1String(kFolderName);
-            if (!QDir().mkpath(path))
-                return std::nullopt;
-            return path;
-        });
+        m_directory = shell::makeDocumentsSubfolder(documents, QLatin1String(kFolderName));
     }
     QFuture<std::optional<QString>> pending = *m_directory;
     co_return co_await pending;

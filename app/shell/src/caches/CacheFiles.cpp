@@ -93,4 +93,18 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
         throw fileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 
+QFuture<std::optional<QString>>
+makeDocumentsSubfolder(std::function<std::optional<QString>()> documentsFolder, QString name)
+{
+    return QtConcurrent::run([documentsFolder, name]() -> std::optional<QString> {
+        const std::optional<QString> base = documentsFolder ? documentsFolder() : std::nullopt;
+        if (!base)
+            return std::nullopt;
+        const QString path = *base + QLatin1Char('/') + name;
+        if (!QDir().mkpath(path))
+            return std::nullopt;
+        return path;
+    });
+}
+
 } // namespace shell

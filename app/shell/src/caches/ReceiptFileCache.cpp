@@ -18,15 +18,7 @@ QCoro::Task<std::optional<QString>> ReceiptFileCache::folder()
 {
     if (!m_folder) {
         auto documents = m_options.documentsFolder;
-        m_folder = QtConcurrent::run([documents]() -> std::optional<QString> {
-            const std::optional<QString> base = documents ? documents() : std::nullopt;
-            if (!base)
-                return std::nullopt;
-            const QString path = *base + QLatin1Char('/') + QLatin1String(kFolderName);
-            if (!QDir().mkpath(path))
-                return std::nullopt;
-            return path;
-        });
+        m_folder = makeDocumentsSubfolder(documents, QLatin1String(kFolderName));
     }
     QFuture<std::optional<QString>> pending = *m_folder;
     co_return co_await pending;

@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace shell {
 
@@ -29,6 +33,11 @@ struct CacheFolderListing
 QCoro::Task<CacheFolderListing> listCacheFilesByAge(QString folder);
 // The same, on the calling thread.
 CacheFolderListing listCacheFilesByAgeNow(const QString &folder);
+
+// Makes (on the thread pool) the folder "<documents>/<name>" with any missing parents; none when
+// the documents folder is unknown or the folder cannot be made.
+QFuture<std::optional<QString>>
+makeDocumentsSubfolder(std::function<std::optional<QString>()> documentsFolder, QString name);
 
 // Whether a Drive file id may become a local file name: Drive ids are letters, digits, "-" and
 // "_" only, so anything else (a slash, "..", a space, an empty text) could name another file and
