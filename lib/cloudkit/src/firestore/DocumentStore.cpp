@@ -124,15 +124,24 @@ DocumentSnapshot DocumentStore::fromCache(const QString &path) const
     return snapshot;
 }
 
+namespace {
+// "/seg1/seg2…" with every segment percent-encoded, appended to the documents URL.
+QString encodedPathSuffix(const QStringList &segments)
+{
+    QString suffix;
+    for (const QString &segment : segments)
+        suffix += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    return suffix;
+}
+} // namespace
+
 QCoro::Task<DocumentSnapshot> DocumentStore::get(QString path, Source source)
 {
     const QStringList segments = checkedDocumentPath(path);
     if (source == Source::cache)
         co_return fromCache(path);
 
-    QString suffix;
-    for (const QString &segment : segments)
-        suffix += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    const QString suffix = encodedPathSuffix(segments);
     http::HttpRequest request;
     request.method = "GET";
     request.url = documentsUrl(suffix);
@@ -233,9 +242,7 @@ QCoro::Task<void> DocumentStore::set(QString path, QVariantMap data,
 QCoro::Task<void> DocumentStore::remove(QString path)
 {
     const QStringList segments = checkedDocumentPath(path);
-    QString suffix;
-    for (const QString &segment : segments)
-        suffix += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    const QString suffix = encodedPathSuffix(segments);
     http::HttpRequest request;
     request.method = "DELETE";
     request.url = documentsUrl(suffix);
