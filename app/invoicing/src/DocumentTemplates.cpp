@@ -4,6 +4,8 @@
 
 #include <shell/Errors.h>
 
+#include <safejson/SafeJson.h>
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -72,8 +74,9 @@ QString moneyText(const QString &currencySymbol, double amount)
 
 QString quantityText(double quantity, const QString &unit)
 {
-    const QString number = quantity == std::trunc(quantity) && std::isfinite(quantity)
-                               ? QString::number(static_cast<qint64>(quantity))
+    const std::optional<qint64> whole = safejson::integerOf(quantity);
+    const QString number = whole && double(*whole) == quantity
+                               ? QString::number(*whole)
                                : shell::textforms::moneyText(quantity);
     return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
 }

@@ -2,6 +2,10 @@
 
 #include <shell/Errors.h>
 
+#include <invoicing/DocumentTemplates.h>
+#include <shell/TextForms.h>
+#include <testsupport/CraftedJson.h>
+
 #include <gtest/gtest.h>
 
 using namespace invoicing;
@@ -135,6 +139,28 @@ TEST(InvoiceRecord, LineItemsCell)
         EXPECT_EQ(lineItemsFromCell(QString::fromUtf8(c.cell)).size(), c.lines) << c.cell;
     const auto items = lineItemsFromCell(QStringLiteral(R"([1, {"description": "A", "quantity": 2}])"));
     EXPECT_EQ(items.at(0), (InvoiceLineItem{QStringLiteral("A"), 2, QString(), 0, 0}));
+
+    // A hand-edited cell at the sheet's limit: absurd nesting reads as no lines, never a crash;
+    // plain lines read whole.
+    EXPECT_TRUE(lineItemsFromCell(testsupport::nestedArrays(25'000)).empty());
+    EXPECT_TRUE(lineItemsFromCell(QStringLiteral("[{\"description\":") +
+                                  testsupport::nestedArrays(24'990) + QStringLiteral("}]"))
+                    .empty());
+    const QString wide = testsupport::wideArray(QStringLiteral(R"({"description":"A","quantity":2})"));
+    EXPECT_EQ(lineItemsFromCell(wide).size(), std::size_t(wide.count(QLatin1Char('{'))));
+}
+
+// Quantities come from the same cell: whole ones print as integers, and one too large for any
+// integer prints as a number, never through an overflowing conversion.
+TEST(InvoiceRecord, QuantityTexts)
+{
+    EXPECT_EQ(quantityText(3, QStringLiteral("h")), QStringLiteral("3 h"));
+    EXPECT_EQ(quantityText(-4, QString()), QStringLiteral("-4"));
+    for (const double huge : {1e300, -9.3e18, 9.3e18})
+        EXPECT_EQ(quantityText(huge, QString()), shell::textforms::moneyText(huge)) << huge;
+    const auto items = lineItemsFromCell(QStringLiteral(R"([{"description":"A","quantity":1e300}])"));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.at(0).quantity, 1e300);
 }
 
 TEST(InvoiceRecord, CopyWithAndRowChecks)

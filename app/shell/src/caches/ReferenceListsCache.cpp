@@ -3,6 +3,8 @@
 #include "shell/DocumentsFolder.h"
 #include "shell/caches/CacheFiles.h"
 
+#include <safejson/SafeJson.h>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +25,7 @@ std::optional<QJsonObject> readObject(const QString &path)
     if (bytes.trimmed().isEmpty())
         return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = safejson::parseDocument(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
