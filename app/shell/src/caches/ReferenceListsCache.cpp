@@ -16,12 +16,8 @@ namespace shell {
 namespace {
 
 // The file's object; an empty, unreadable or non-object content gives none.
-std::optional<QJsonObject> readObject(const QString &path)
+std::optional<QJsonObject> objectIn(const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
     if (bytes.trimmed().isEmpty())
         return std::nullopt;
     QJsonParseError error{};
@@ -29,6 +25,14 @@ std::optional<QJsonObject> readObject(const QString &path)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+std::optional<QJsonObject> readObject(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return objectIn(file.readAll());
 }
 
 } // namespace
@@ -57,6 +61,15 @@ QString ReferenceListsCache::file()
         m_file = path;
     }
     return *m_file;
+}
+
+std::optional<ReferenceLists> ReferenceListsCache::entryIn(const QByteArray &fileBytes,
+                                                          const QString &spreadsheetId)
+{
+    const std::optional<QJsonObject> object = objectIn(fileBytes);
+    if (!object)
+        return std::nullopt;
+    return ReferenceLists::fromJson(object->value(spreadsheetId));
 }
 
 std::optional<ReferenceLists> ReferenceListsCache::readEntry(const QString &spreadsheetId)
