@@ -367,7 +367,9 @@ QCoro::Task<void> DiagnosticsScreen::sendReport()
 
 QCoro::Task<void> DiagnosticsScreen::sendTestError()
 {
+    ScreenGuard guard(this);
     setSendingTestError(true);
+    bool sent = false;
     try {
         crashreport::ExceptionInfo error;
         error.type = QStringLiteral("Exception");
@@ -375,15 +377,23 @@ QCoro::Task<void> DiagnosticsScreen::sendTestError()
         error.stack = crashreport::StackTrace::current();
         if (!m_services.crashReporter)
             throw std::logic_error("No crash-report client");
-        m_services.crashReporter->captureException(error);
+        sent = co_await m_services.crashReporter->sendException(std::move(error));
     } catch (...) {
         // Passed on to the uncaught-error capture like any other error; no dialog.
-        setSendingTestError(false);
+        if (guard)
+            setSendingTestError(false);
         throw;
     }
+    if (!guard)
+        co_return;
     setSendingTestError(false);
-    showSnackMessage(this, QStringLiteral("Test error sent to Sentry."));
-    co_return;
+    if (sent) {
+        showSnackMessage(this, QStringLiteral("Test error sent to Sentry."));
+    } else {
+        co_await showMessageDialog(
+            this, QStringLiteral("Send failed"),
+            QStringLiteral("Couldn't send the report — check your connection and try again."));
+    }
 }
 
 QCoro::Task<void> DiagnosticsScreen::clearOcrCache()
