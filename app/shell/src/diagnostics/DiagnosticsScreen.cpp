@@ -17,6 +17,7 @@
 #include <crashreport/StackTrace.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
@@ -312,13 +313,17 @@ void DiagnosticsScreen::copyLog()
 QCoro::Task<void> DiagnosticsScreen::downloadLog()
 {
     ScreenGuard guard(this);
-    bool shared = false;
+    std::optional<QString> saved;
     if (m_services.log)
-        shared = co_await m_services.log->share();
+        saved = co_await m_services.log->share();
     if (!guard)
         co_return;
-    if (shared) {
-        showSnackMessage(this, QStringLiteral("Diagnostic log ready to share."));
+    if (saved) {
+        // The desktop's share saves a copy into Downloads: say so, and where.
+        showSnackMessage(this, saved->isEmpty()
+                                   ? QStringLiteral("Diagnostic log saved.")
+                                   : QStringLiteral("Diagnostic log saved to ") +
+                                         QDir::toNativeSeparators(*saved) + QLatin1Char('.'));
     } else {
         co_await showMessageDialog(this, QStringLiteral("Share failed"),
                                    QStringLiteral("Couldn't share the log — try Copy instead."));

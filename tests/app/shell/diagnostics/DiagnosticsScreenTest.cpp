@@ -356,11 +356,13 @@ TEST_F(DiagnosticsScreenTest, DownloadSavesACopyIntoDownloadsAndFailsWithoutAHan
         buttonIn(&s, QStringLiteral("Download as .txt"))->click();
         ASSERT_TRUE(waitUntil([&] { return revealed.size() == i + 1; }));
     }
-    ASSERT_TRUE(waitUntil(
-        [&] { return snackText(&window) == QStringLiteral("Diagnostic log ready to share."); }));
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     EXPECT_EQ(revealed, (QStringList{downloads + QStringLiteral("/diagnostic_log.txt"),
                                      downloads + QStringLiteral("/diagnostic_log (2).txt")}));
+    // The snack says what happened: saved, and where.
+    const QString saved = QStringLiteral("Diagnostic log saved to ") +
+                          QDir::toNativeSeparators(revealed[1]) + QLatin1Char('.');
+    ASSERT_TRUE(waitUntil([&] { return snackText(&window) == saved; })) << qPrintable(snackText(&window));
     QFile copy(revealed[1]);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(copy.readAll()), s.logText());
