@@ -172,7 +172,7 @@ TEST_F(DesktopSignIn, NoRedirectInTimeFailsAndClosesTheListener)
     try {
         runTask(service->signIn());
         FAIL() << "signed in without a redirect";
-    } catch (const TimeoutError &e) {
+    } catch (const SignInTimeoutError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Sign-in timed out."));
     }
     const QUrl consent(browser.launched.value(0));
