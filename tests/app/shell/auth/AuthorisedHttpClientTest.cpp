@@ -1,7 +1,10 @@
 #include "AuthFixture.h"
 
 #include <shell/auth/AuthErrors.h>
+#include <shell/AppProviders.h>
 #include <shell/auth/AuthorisedHttpClient.h>
+
+#include <state/Container.h>
 
 #include <testsupport/RunTask.h>
 
@@ -90,6 +93,21 @@ TEST_F(AuthorisedHttp, LoggedUrlsAreTheFullyEncodedUrlAsSent)
                         QStringLiteral(" — ")),
               1)
         << qPrintable(log.lines().join(QLatin1Char('\n')));
+}
+
+TEST(AuthorisedHttpClientProvider, DisposingTheProviderClosesTheClient)
+{
+    std::shared_ptr<AuthorisedHttpClient> client;
+    {
+        state::ProviderContainer container(
+            state::ContainerOptions{},
+            {shell::authServiceProvider.overrideWithValue(std::shared_ptr<AuthService>())});
+        client = container.read(shell::authorisedHttpClientProvider);
+        ASSERT_TRUE(client);
+        EXPECT_FALSE(client->isClosed());
+    }
+    // Still held by someone, yet closed with its provider.
+    EXPECT_TRUE(client->isClosed());
 }
 
 TEST_F(AuthorisedHttp, ErrorStatusesFromFourHundredAreLoggedAndReturned)

@@ -195,6 +195,14 @@ TEST_F(StartupTest, FailedCloudInitialisationIsAnUncaughtCrashAndNoRootPageAppea
         return runTask(DiagnosticsLog::instance().readAll())
             .contains(QStringLiteral("  CRASH (uncaught): PlatformException(duplicate-app"));
     }));
+    // The error, then a stack where it surfaced, never "null".
+    const QString log = runTask(DiagnosticsLog::instance().readAll());
+    const QString entry = log.mid(log.indexOf(QStringLiteral("CRASH (uncaught): ")));
+    const QStringList lines = entry.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("already exists"))) << qPrintable(entry);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("#0 "))) << qPrintable(entry);
+    EXPECT_FALSE(entry.contains(QStringLiteral("\nnull"))) << qPrintable(entry);
     EXPECT_FALSE(host.rootView()->findChild<QLabel *>(QStringLiteral("rootTitle")));
     // The build has no crash-report address: the restarted client sends nothing.
     EXPECT_FALSE(crashreport::CrashReporter::instance().isEnabled());
