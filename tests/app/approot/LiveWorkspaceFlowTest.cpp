@@ -75,7 +75,7 @@ protected:
         signInThroughTheBrowser();
     }
 
-    fakegoogle::FakeGoogleServer server{testsupport::sharedDir() + QStringLiteral("/googleapis")};
+    fakegoogle::FakeGoogleServer server{testsupport::apiDescriptionsDir()};
     std::shared_ptr<http::SocketHttpTransport> transport =
         std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     std::shared_ptr<MemoryActiveWorkspaceStore> active =

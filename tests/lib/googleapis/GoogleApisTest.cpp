@@ -54,8 +54,8 @@ class CheckerTest : public ::testing::Test
 {
 protected:
     fakegoogle::DiscoveryChecker checker{
-        {testsupport::sharedDir() + QStringLiteral("/googleapis/drive-v3.json"),
-         testsupport::sharedDir() + QStringLiteral("/googleapis/sheets-v4.json")}};
+        {testsupport::apiDescriptionsDir() + QStringLiteral("/drive-v3.json"),
+         testsupport::apiDescriptionsDir() + QStringLiteral("/sheets-v4.json")}};
 
     static fakegoogle::FakeRequest request(const char *method, const char *path,
                                            QList<QPair<QString, QString>> query = {},
