@@ -424,7 +424,8 @@ TEST_P(EveryTemplate, LongDocumentsEndAboveTheBottomMargin)
     for (int lines = 20; lines <= 44; lines += 3) {
         while (int(r.lineItems.size()) < lines) {
             const int i = int(r.lineItems.size()) + 1;
-            r.lineItems.push_back({QStringLiteral("Line item number %1").arg(i), 1, {}, double(i), 0});
+            r.lineItems.push_back(
+                {QStringLiteral("Line item number %1").arg(i), 1, {}, double(i), 0});
         }
         QByteArray bytes;
         try {
@@ -437,8 +438,8 @@ TEST_P(EveryTemplate, LongDocumentsEndAboveTheBottomMargin)
         for (const Word &w : wordsOf(pdf))
             lowest = std::max(lowest, w.box.bottom());
         EXPECT_GT(lowest, 600) << lines;
-        EXPECT_LE(lowest, 841.89 - 36) << lines << " lines end " << 841.89 - lowest
-                                       << " pt from the page edge";
+        EXPECT_LE(lowest, 841.89 - 36)
+            << lines << " lines end " << 841.89 - lowest << " pt from the page edge";
         ++checked;
     }
     EXPECT_GE(checked, 3);
@@ -469,8 +470,8 @@ TEST_P(EveryTemplate, TheBackgroundFillsTheWholePage)
     }
 
     // The preview image too.
-    const QImage preview = renderInvoicePageImage(
-        pdfContent(r), GetParam(), background, false, 2.0);
+    const QImage preview =
+        renderInvoicePageImage(pdfContent(r), GetParam(), background, false, 2.0);
     int unfilled = 0;
     for (int x = 0; x < preview.width(); ++x)
         unfilled += !near(preview.pixelColor(x, preview.height() - 1), background);

@@ -113,7 +113,8 @@ TEST(InvoiceRecord, TolerantDecoding)
 
     // A CreatedAt beyond what a date-time holds is unreadable like any other bad cell, so one
     // such row cannot fail the read of the whole tab; the limit itself still reads.
-    for (const char *outOfRange : {"8640000000000001", "-8640000000000001", "99999999999999999999"}) {
+    for (const char *outOfRange :
+         {"8640000000000001", "-8640000000000001", "99999999999999999999"}) {
         row[18] = QString::fromLatin1(outOfRange);
         std::optional<InvoiceRecord> far;
         ASSERT_NO_THROW(far = InvoiceRecord::fromRow(cells(row))) << outOfRange;

@@ -20,9 +20,9 @@ struct CloudProjectOptions;
 // Builds the root view (the router-driven application view) inside the app-wide provider scope.
 using RootViewBuilder = std::function<QWidget *(QWidget *scope)>;
 
-// The module's entry. In this order: the app locale, the start line "App started: version <version>" in the
-// diagnostics log, the toolkit and uncaught error hooks, then (not awaited) the crash-report
-// client, which runs runApplication. Returns 0 when started, 1 without a view to fill.
+// The module's entry. In this order: the app locale, the start line "App started: version
+// <version>" in the diagnostics log, the toolkit and uncaught error hooks, then (not awaited) the
+// crash-report client, which runs runApplication. Returns 0 when started, 1 without a view to fill.
 int mainEntry(viewhost::ModuleHost *host, RootViewBuilder buildRoot);
 
 // The program speaks English (United States) only: this sets it as the default locale and the

@@ -1,9 +1,9 @@
 #include "shell/auth/AuthService.h"
 
 #include "shell/DiagnosticsLog.h"
+#include "shell/TextForms.h"
 #include "shell/auth/AuthErrors.h"
 #include "shell/auth/RefreshTokenStore.h"
-#include "shell/TextForms.h"
 #include "shell/auth/StackText.h"
 
 #include <QCoroFuture>

@@ -1,7 +1,7 @@
 #include "AuthFixture.h"
 
-#include <shell/auth/AuthErrors.h>
 #include <shell/AppProviders.h>
+#include <shell/auth/AuthErrors.h>
 #include <shell/auth/AuthorisedHttpClient.h>
 
 #include <state/Container.h>
@@ -78,8 +78,8 @@ TEST_F(AuthorisedHttp, LoggedUrlsAreTheFullyEncodedUrlAsSent)
     EXPECT_EQ(runTask(client.send(get(url))).status, 404);
     ASSERT_EQ(api.requests().size(), 1);
     const QByteArray onTheWire = api.requests()[0].rawTarget;
-    const QString sent = QStringLiteral("http://127.0.0.1:%1").arg(api.port()) +
-                         QString::fromLatin1(onTheWire);
+    const QString sent =
+        QStringLiteral("http://127.0.0.1:%1").arg(api.port()) + QString::fromLatin1(onTheWire);
     EXPECT_TRUE(onTheWire.contains("Caf%C3%A9%20Sales")) << onTheWire.constData();
     EXPECT_EQ(log.count(QStringLiteral("Auth: requesting token for GET ") + sent), 1)
         << qPrintable(log.lines().join(QLatin1Char('\n')));
@@ -89,9 +89,8 @@ TEST_F(AuthorisedHttp, LoggedUrlsAreTheFullyEncodedUrlAsSent)
     api.clearFaults();
     api.faults().dropConnection = true;
     EXPECT_THROW(runTask(client.send(get(url))), TransportError);
-    EXPECT_EQ(log.count(QStringLiteral("HTTP request failed for GET ") + sent +
-                        QStringLiteral(" — ")),
-              1)
+    EXPECT_EQ(
+        log.count(QStringLiteral("HTTP request failed for GET ") + sent + QStringLiteral(" — ")), 1)
         << qPrintable(log.lines().join(QLatin1Char('\n')));
 }
 

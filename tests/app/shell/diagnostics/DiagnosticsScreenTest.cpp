@@ -318,8 +318,8 @@ TEST_F(DiagnosticsScreenTest, AReportOrTestErrorTheServiceNeverTookShowsSendFail
     DiagnosticsScreen &s = open();
     for (const Case &c : cases) {
         c.arrange();
-        for (const QString &button :
-             {QStringLiteral("Send Diagnostics now"), QStringLiteral("Send test error to Sentry")}) {
+        for (const QString &button : {QStringLiteral("Send Diagnostics now"),
+                                      QStringLiteral("Send test error to Sentry")}) {
             buttonIn(&s, button)->click();
             const auto dialog = awaitDialog(&window);
             ASSERT_TRUE(dialog) << c.name << " " << qPrintable(button);
@@ -362,7 +362,8 @@ TEST_F(DiagnosticsScreenTest, DownloadSavesACopyIntoDownloadsAndFailsWithoutAHan
     // The snack says what happened: saved, and where.
     const QString saved = QStringLiteral("Diagnostic log saved to ") +
                           QDir::toNativeSeparators(revealed[1]) + QLatin1Char('.');
-    ASSERT_TRUE(waitUntil([&] { return snackText(&window) == saved; })) << qPrintable(snackText(&window));
+    ASSERT_TRUE(waitUntil([&] { return snackText(&window) == saved; }))
+        << qPrintable(snackText(&window));
     QFile copy(revealed[1]);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(copy.readAll()), s.logText());

@@ -166,11 +166,9 @@ TEST_F(StartupTest, TheAppIsInUsEnglishWhateverTheSystemLanguage)
 
     auto *child = new QWidget(host.rootView());
     EXPECT_EQ(child->locale().name(), QStringLiteral("en_US"));
-    shell::AppDialog *picker =
-        shell::buildDatePickerDialog(child, shell::normaliseDateRange(QDate(2026, 1, 1),
-                                                                      QDate(2026, 3, 5),
-                                                                      QDate(2026, 12, 31)),
-                                     {});
+    shell::AppDialog *picker = shell::buildDatePickerDialog(
+        child, shell::normaliseDateRange(QDate(2026, 1, 1), QDate(2026, 3, 5), QDate(2026, 12, 31)),
+        {});
     auto *calendar = picker->findChild<QCalendarWidget *>(QStringLiteral("datePickerCalendar"));
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);

@@ -64,7 +64,8 @@ TEST(ErrorReport, PanelMessagesByKind)
         {errorOf(StateError(QStringLiteral("Not signed in."))), QStringLiteral("Not signed in.")},
         // What the token service and the function client raise when nobody is signed in.
         {errorOf(auth::NotSignedInError()), QStringLiteral("Not signed in.")},
-        {errorOf(ApiError(500, QStringLiteral("backend"))), QStringLiteral("Something went wrong.")},
+        {errorOf(ApiError(500, QStringLiteral("backend"))),
+         QStringLiteral("Something went wrong.")},
         {errorOf(ProjectFolderMissingError()), QStringLiteral("Something went wrong.")},
         {errorOf(std::runtime_error("raw")), QStringLiteral("Something went wrong.")},
         {errorOf(42), QStringLiteral("Something went wrong.")},
