@@ -8,8 +8,10 @@ option(BRINDLE_FUZZ "Build the libFuzzer targets of tests/fuzz (clang only)" OFF
 set(BRINDLE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    # clang 14's check of calls through function pointers cannot compile coroutine code.
-    list(APPEND BRINDLE_SANITIZER_FLAGS -fno-sanitize=function)
+    # clang 14's check of calls through function pointers cannot compile coroutine code; the
+    # ignore list names the few faults proven to lie in Qt's headers.
+    list(APPEND BRINDLE_SANITIZER_FLAGS -fno-sanitize=function
+         -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/tests/sanitize/ubsan-ignore.txt)
 endif()
 
 if(BRINDLE_FUZZ)

@@ -72,6 +72,7 @@ TEST(CrashReporter, MessageCarriesUserBreadcrumbsAndItsOwnAttachment)
     // A second event does not inherit the first one's attachment.
     client.captureMessage(QStringLiteral("second"));
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
+    EXPECT_TRUE(runTask(client.flush(std::chrono::seconds(10)))); // both uploads have their answer
 
     const fakes::ReceivedRequest &request = server.requests().at(0);
     EXPECT_EQ(request.method, QByteArray("POST"));

@@ -150,6 +150,7 @@ std::unique_ptr<shell::auth::AuthService> AuthFixture::makeService(shell::auth::
 {
     auto client = std::make_shared<http::SocketHttpTransport>();
     auto desktop = std::make_shared<shell::auth::DesktopGoogleOAuth>(oauthConfig(), client, signIn);
+    lastOAuth = desktop;
     return std::make_unique<shell::auth::AuthService>(desktop, cloud.get(), auth);
 }
 
