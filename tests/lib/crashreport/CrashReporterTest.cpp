@@ -138,6 +138,7 @@ TEST(CrashReporter, ExceptionIsSentWithItsStackOldestFrameFirst)
     ASSERT_FALSE(info.stack.isEmpty());
     client.captureException(info);
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    EXPECT_TRUE(runTask(client.flush(std::chrono::seconds(10)))); // the upload has its answer
     const QJsonObject value = server.envelopes()
                                   .at(0)
                                   .event()
