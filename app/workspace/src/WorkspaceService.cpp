@@ -256,11 +256,11 @@ QCoro::Task<void> WorkspaceService::widenTab(QString spreadsheetId, qint64 sheet
     for (const auto &entry : counts)
         if (entry.first == tab)
             have = entry.second;
-    if (have >= columns)
+    const std::optional<DimensionRequest> widen = widenColumnsTo(sheetId, have, columns);
+    if (!widen)
         co_return;
     QList<DimensionRequest> ops;
-    for (int index = have; index < columns; ++index)
-        ops.append(InsertDimensionRequest{sheetId, SheetDimension::columns, index});
+    ops.append(*widen);
     co_await sheets.applyDimensionOps(std::move(ops), std::move(spreadsheetId));
 }
 

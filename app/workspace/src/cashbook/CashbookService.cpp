@@ -206,9 +206,10 @@ QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString reference
 {
     TabIds tabs = co_await m_sheets.listTabs(cashbookId);
     const bool missing = !findTabId(tabs, tab);
+    std::optional<int> count;
     if (!missing) {
         CashbookTabContext context = co_await loadTabContext(referenceListsId, cashbookId);
-        const auto count = columnCountOf(context.columnCounts, tab);
+        count = columnCountOf(context.columnCounts, tab);
         CellRows rows;
         if (count) {
             const QString range = QStringLiteral("A1:") +
@@ -218,8 +219,11 @@ QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString reference
         }
         const bool blank = count && rowsAreBlank(rows);
         const auto layout = co_await layoutOfHeaderRows(std::move(context), tab, std::move(rows));
-        if (layout)
+        if (layout) {
+            co_await widenToLayout(*layout, tabs, count.value_or(kDefaultTabColumns), cashbookId,
+                                   tab);
             co_return *layout;
+        }
         // Rows appended under a guessed layout into a tab whose header cannot be read would
         // never be read back. Only a tab with nothing in it gets the column titles written;
         // anything else is the user's and stays untouched.
@@ -240,10 +244,31 @@ QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString reference
     } else {
         logLine(QStringLiteral("Cashbook: tab ") + quoted(tab) +
                 QStringLiteral(" was empty — writing its column titles"));
+        // An empty tab can be one that was added at the default width and never got its
+        // titles (Sheets refused the write beyond its grid): it is widened first.
+        co_await widenToLayout(layout, tabs, count.value_or(kDefaultTabColumns), cashbookId, tab);
         co_await m_sheets.writeRow(std::move(header), layout.headerRow, cashbookId, tab);
     }
     co_await dressNewTab(layout, cashbookId, tab);
     co_return layout;
+}
+
+QCoro::Task<void> CashbookService::widenToLayout(CashbookLayout layout, TabIds tabs,
+                                                 int columnCount, QString cashbookId,
+                                                 QString tab)
+{
+    const auto sheetId = findTabId(tabs, tab);
+    if (!sheetId)
+        co_return;
+    const auto widen = widenColumnsTo(*sheetId, columnCount, layout.columnCount());
+    if (!widen)
+        co_return;
+    logLine(QStringLiteral("Cashbook: tab ") + quoted(tab) + QStringLiteral(" has ") +
+            QString::number(columnCount) + QStringLiteral(" columns — widening it to ") +
+            QString::number(layout.columnCount()));
+    QList<DimensionRequest> ops;
+    ops.append(*widen);
+    co_await m_sheets.applyDimensionOps(std::move(ops), std::move(cashbookId));
 }
 
 QCoro::Task<void> CashbookService::dressNewTab(CashbookLayout layout, QString cashbookId,

@@ -232,28 +232,38 @@ QJsonObject valueRange(const FakeSheet &sheet, const Span &span, const QString &
     return out;
 }
 
+// Refuses a write to the cell (0-based) outside the requested range or the tab's grid, with
+// the service's words.
+void checkWritable(const FakeSheet &sheet, int r, int c, const Span *bound)
+{
+    if (bound && (r >= bound->r1 || c >= bound->c1))
+        throw SheetsError{400, QStringLiteral("Requested writing within range [%1], but "
+                                              "tried writing to %2%3")
+                                   .arg(spanText(sheet, bound->r0, bound->r1, bound->c0,
+                                                 bound->c1),
+                                        letters(c), QString::number(r + 1))};
+    if (r >= sheet.rowCount || c >= sheet.columnCount)
+        throw SheetsError{400, QStringLiteral("Range (%1!%2%3) exceeds grid limits. Max "
+                                              "rows: %4, max columns: %5")
+                                   .arg(quoteTitle(sheet.title), letters(c))
+                                   .arg(r + 1)
+                                   .arg(sheet.rowCount)
+                                   .arg(sheet.columnCount)};
+}
+
 // Writes rows of values into the span starting at its top left; a null value leaves its cell.
+// Every cell is checked before any is written: the service refuses the whole request.
 void writeValues(FakeSheet &sheet, int r0, int c0, const QJsonArray &rows, const Span *bound,
                  bool raw)
 {
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        for (qsizetype j = 0; j < rows[i].toArray().size(); ++j)
+            checkWritable(sheet, r0 + static_cast<int>(i), c0 + static_cast<int>(j), bound);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QJsonArray row = rows[i].toArray();
         for (qsizetype j = 0; j < row.size(); ++j) {
             const int r = r0 + static_cast<int>(i);
             const int c = c0 + static_cast<int>(j);
-            if (bound && (r >= bound->r1 || c >= bound->c1))
-                throw SheetsError{400, QStringLiteral("Requested writing within range [%1], but "
-                                                      "tried writing to %2%3")
-                                           .arg(spanText(sheet, bound->r0, bound->r1, bound->c0,
-                                                         bound->c1),
-                                                letters(c), QString::number(r + 1))};
-            if (r >= sheet.rowCount || c >= sheet.columnCount)
-                throw SheetsError{400, QStringLiteral("Range (%1!%2%3) exceeds grid limits. Max "
-                                                      "rows: %4, max columns: %5")
-                                           .arg(quoteTitle(sheet.title), letters(c))
-                                           .arg(r + 1)
-                                           .arg(sheet.rowCount)
-                                           .arg(sheet.columnCount)};
             if (row[j].isNull())
                 continue;
             FakeCell cell;
@@ -633,6 +643,13 @@ FakeResponse FakeSheets::batchUpdate(const FakeRequest &request, FakeSpreadsheet
                                 ? static_cast<qint64>(p.value(QStringLiteral("sheetId")).toDouble())
                                 : newSheetId();
             sheet.title = title;
+            const QJsonObject grid = p.value(QStringLiteral("gridProperties")).toObject();
+            sheet.rowCount = grid.value(QStringLiteral("rowCount")).toInt(sheet.rowCount);
+            sheet.columnCount = grid.value(QStringLiteral("columnCount")).toInt(sheet.columnCount);
+            if (sheet.rowCount < 1 || sheet.columnCount < 1)
+                throw SheetsError{400, QStringLiteral("Invalid requests[%1].addSheet: the grid "
+                                                      "must have at least one row and one "
+                                                      "column").arg(i)};
             const int index = p.contains(QStringLiteral("index"))
                                   ? std::clamp(p.value(QStringLiteral("index")).toInt(), 0,
                                                static_cast<int>(book.sheets.size()))
@@ -691,6 +708,16 @@ FakeResponse FakeSheets::batchUpdate(const FakeRequest &request, FakeSpreadsheet
             applyDimension(sheet, kind.startsWith(QLatin1String("insert")) ? QStringLiteral("insert")
                                                                            : QStringLiteral("delete"),
                            range, 0);
+        } else if (kind == QLatin1String("appendDimension")) {
+            FakeSheet &sheet = sheetById(
+                book, static_cast<qint64>(body.value(QStringLiteral("sheetId")).toDouble()));
+            const int length = body.value(QStringLiteral("length")).toInt();
+            const QString dimension = body.value(QStringLiteral("dimension")).toString();
+            if (length < 1 || (dimension != QLatin1String("ROWS")
+                               && dimension != QLatin1String("COLUMNS")))
+                throw SheetsError{400, QStringLiteral("Invalid requests[%1].appendDimension")
+                                           .arg(i)};
+            (dimension == QLatin1String("ROWS") ? sheet.rowCount : sheet.columnCount) += length;
         } else if (kind == QLatin1String("moveDimension")) {
             const QJsonObject range = body.value(QStringLiteral("source")).toObject();
             FakeSheet &sheet = sheetById(
@@ -790,18 +817,21 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
     if (action == QLatin1String("append") && request.method == "POST") {
         // The table starts at the range and runs down while rows hold values; new rows go
         // right after it.
+        // Applied to a copy: a refused append changes nothing.
+        FakeSheet grown = sheet;
         int at = span.r0;
-        while (rowHasData(sheet, at, span.c0))
+        while (rowHasData(grown, at, span.c0))
             ++at;
         const int n = static_cast<int>(rows.size());
         if (request.queryValue(QStringLiteral("insertDataOption")) == QLatin1String("INSERT_ROWS")) {
-            for (int i = 0; i < n && at <= sheet.rows.size(); ++i)
-                sheet.rows.insert(at, QList<FakeCell>());
-            sheet.rowCount += n;
-        } else if (at + n > sheet.rowCount) {
-            sheet.rowCount = at + n;
+            for (int i = 0; i < n && at <= grown.rows.size(); ++i)
+                grown.rows.insert(at, QList<FakeCell>());
+            grown.rowCount += n;
+        } else if (at + n > grown.rowCount) {
+            grown.rowCount = at + n;
         }
-        writeValues(sheet, at, span.c0, rows, nullptr, raw);
+        writeValues(grown, at, span.c0, rows, nullptr, raw);
+        sheet = std::move(grown);
         QJsonObject updates;
         updates.insert(QStringLiteral("updatedRows"), n);
         updates.insert(QStringLiteral("updatedRange"),

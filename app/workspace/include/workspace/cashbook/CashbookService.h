@@ -99,6 +99,9 @@ private:
     QCoro::Task<std::optional<CashbookLayout>> layoutOfHeaderRows(CashbookTabContext context,
                                                                   QString tab, CellRows rows);
     QCoro::Task<void> dressNewTab(CashbookLayout layout, QString cashbookId, QString tab);
+    // Adds the columns an existing tab lacks to hold the layout's rows.
+    QCoro::Task<void> widenToLayout(CashbookLayout layout, TabIds tabs, int columnCount,
+                                    QString cashbookId, QString tab);
 
     SpreadsheetGateway &m_sheets;
     CashbookTimings m_timings;
