@@ -7,9 +7,12 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTime>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace fakegoogle {
@@ -380,6 +383,100 @@ void FakeSheet::setCell(int rowIndex, int columnIndex, const FakeCell &cell)
     row[columnIndex] = cell;
 }
 
+namespace {
+
+const QDate kSerialEpoch(1899, 12, 30);
+
+// A number as Sheets reads it when typed: a sign, an optional currency sign (before or after
+// the sign), digits with or without thousands separators, a fraction, an exponent and a
+// trailing percent sign; a value in parentheses is negative. What it shows is its automatic
+// format: the typed text for a plain decimal, otherwise the format the input picked.
+std::optional<FakeCell> typedNumber(const QString &typed)
+{
+    static const QRegularExpression number(QStringLiteral(
+        "^(\\()?([+-]?)([$€£¥]?)([+-]?)(\\d{1,3}(?:,\\d{3})+|\\d+)?(\\.\\d+)?([eE][+-]?\\d+)?(%?)(\\))?$"));
+    const auto m = number.match(typed);
+    if (!m.hasMatch() || (m.captured(5).isEmpty() && m.captured(6).isEmpty()))
+        return std::nullopt;
+    const bool parenthesised = !m.captured(1).isEmpty();
+    if (parenthesised != !m.captured(9).isEmpty())
+        return std::nullopt;
+    if (!m.captured(2).isEmpty() && !m.captured(4).isEmpty())
+        return std::nullopt;
+    const QString currency = m.captured(3);
+    if (currency.isEmpty() && !m.captured(4).isEmpty())
+        return std::nullopt;
+    const QString sign = m.captured(2) + m.captured(4);
+    QString digits = m.captured(5);
+    digits.remove(QLatin1Char(','));
+    bool ok = false;
+    double v = (digits + m.captured(6) + m.captured(7)).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    if (sign == QLatin1String("-") || parenthesised)
+        v = -v;
+    const bool percent = !m.captured(8).isEmpty();
+    if (percent)
+        v /= 100.0;
+    FakeCell cell;
+    cell.kind = FakeCell::Kind::Number;
+    cell.number = v;
+    if (!currency.isEmpty()) {
+        cell.text = (v < 0 ? QStringLiteral("-") : QString()) + currency
+                    + QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(v), 'f', 2);
+    } else if (!m.captured(7).isEmpty()) {
+        cell.text = QString::number(v, 'E', 2); // 1e5 shows as 1.00E+05
+    } else if (parenthesised || (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))) {
+        // Leading zeros and parentheses are not kept: 007 shows as 7, (5) as -5.
+        cell.text = QString::number(percent ? v * 100 : v, 'g', QLocale::FloatingPointShortest)
+                    + (percent ? QStringLiteral("%") : QString());
+    } else {
+        cell.text = typed;
+    }
+    return cell;
+}
+
+std::optional<QDate> typedDate(const QString &typed)
+{
+    const int thisYear = QDate::currentDate().year();
+    static const char *withYear[] = {"yyyy-M-d", "yyyy/M/d", "M/d/yyyy", "d/M/yyyy", "M/d/yy",
+                                     "M-d-yyyy", "d.M.yyyy", "d MMMM yyyy", "d MMM yyyy",
+                                     "MMMM d, yyyy", "MMM d, yyyy", "MMMM d yyyy", "MMM d yyyy",
+                                     "d-MMM-yyyy", "d-MMM-yy"};
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (const char *format : withYear) {
+        QDate date = english.toDate(typed, QString::fromLatin1(format));
+        if (date.isValid()) {
+            if (QString::fromLatin1(format).endsWith(QLatin1String("yy"))
+                && !QString::fromLatin1(format).endsWith(QLatin1String("yyyy")) && date.year() < 1930)
+                date = date.addYears(100);
+            return date;
+        }
+    }
+    // Without a year the sheet takes the current one: 12/03 is a date, not a text.
+    static const char *withoutYear[] = {"M/d", "M-d", "d MMMM", "d MMM", "MMMM d", "MMM d"};
+    for (const char *format : withoutYear) {
+        const QDate date = english.toDate(typed + QStringLiteral(" %1").arg(thisYear),
+                                          QString::fromLatin1(format) + QStringLiteral(" yyyy"));
+        if (date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<QTime> typedTime(const QString &typed)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (const char *format : {"H:mm", "H:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP", "h AP"}) {
+        const QTime time = english.toTime(typed.toUpper(), QString::fromLatin1(format));
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 FakeCell parseUserEntered(const QJsonValue &value)
 {
     FakeCell cell;
@@ -407,34 +504,24 @@ FakeCell parseUserEntered(const QJsonValue &value)
         cell.text = text;
         return cell;
     }
-    static const QRegularExpression number(
-        QStringLiteral("^([+-]?)(\\d{1,3}(?:,\\d{3})+|\\d+)?(\\.\\d+)?(%?)$"));
-    const auto m = number.match(text);
-    if (m.hasMatch() && (!m.captured(2).isEmpty() || !m.captured(3).isEmpty())) {
-        QString digits = m.captured(2);
-        digits.remove(QLatin1Char(','));
-        double v = (digits + m.captured(3)).toDouble();
-        if (m.captured(1) == QLatin1String("-"))
-            v = -v;
-        if (!m.captured(4).isEmpty())
-            v /= 100.0;
-        cell.kind = FakeCell::Kind::Number;
-        cell.number = v;
+    const QString typed = text.trimmed();
+    if (auto number = typedNumber(typed))
+        return *number;
+    if (typed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
+        || typed.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+        cell.kind = FakeCell::Kind::Boolean;
+        cell.number = typed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+        return cell;
+    }
+    if (const auto date = typedDate(typed)) {
+        cell.kind = FakeCell::Kind::Date;
+        cell.number = static_cast<double>(kSerialEpoch.daysTo(*date));
         cell.text = text;
         return cell;
     }
-    if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
-        || text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
-        cell.kind = FakeCell::Kind::Boolean;
-        cell.number = text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-        return cell;
-    }
-    QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        date = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
-    if (date.isValid()) {
+    if (const auto time = typedTime(typed)) {
         cell.kind = FakeCell::Kind::Date;
-        cell.number = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+        cell.number = time->msecsSinceStartOfDay() / 86400000.0;
         cell.text = text;
         return cell;
     }

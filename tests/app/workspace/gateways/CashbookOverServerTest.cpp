@@ -1,5 +1,6 @@
-// Year tabs wider than a new tab's default 26 columns, over the fake Google server, which
-// refuses every write beyond a tab's grid as Sheets does.
+// The cashbook over the fake Google server, which refuses every write beyond a tab's grid and
+// parses typed input as Sheets does: year tabs wider than a new tab's default 26 columns, and
+// outside text that must come back exactly as it was saved.
 
 #include "GatewayFixture.h"
 
@@ -16,10 +17,10 @@ using namespace workspace;
 
 const QString kTab = QStringLiteral("FY2024-25");
 
-class WideYearTab : public GatewayFixture
+class CashbookOverServer : public GatewayFixture
 {
 protected:
-    WideYearTab()
+    CashbookOverServer()
     {
         config.financialYearStartMonth = 7;
         config.taxName = QStringLiteral("GST");
@@ -75,7 +76,7 @@ protected:
     CashbookService cashbook{sheets, [this](QString, QString) { return configOf(config); }, {}};
 };
 
-TEST_F(WideYearTab, TheFirstSaveIntoANewYearWritesTheWholeHeaderAndTheRow)
+TEST_F(CashbookOverServer, TheFirstSaveIntoANewYearWritesTheWholeHeaderAndTheRow)
 {
     testsupport::runTask(cashbook.appendEntry(receipt(QStringLiteral("row-1")), refs, config, book));
 
@@ -116,7 +117,7 @@ TEST_F(WideYearTab, TheFirstSaveIntoANewYearWritesTheWholeHeaderAndTheRow)
     EXPECT_EQ(entries.front().createdAt, expected.createdAt);
 }
 
-TEST_F(WideYearTab, AnEmptyTabLeftAtTheDefaultWidthIsWidenedBeforeItsTitlesAreWritten)
+TEST_F(CashbookOverServer, AnEmptyTabLeftAtTheDefaultWidthIsWidenedBeforeItsTitlesAreWritten)
 {
     // What an earlier failed save left behind: the tab, 26 columns wide, without its titles.
     testsupport::runTask(sheets.ensureTabWithHeader({}, {}, book, kTab));
@@ -132,7 +133,7 @@ TEST_F(WideYearTab, AnEmptyTabLeftAtTheDefaultWidthIsWidenedBeforeItsTitlesAreWr
     EXPECT_EQ(testsupport::runTask(cashbook.readEntries(kTab, refs, config, book)).size(), 2);
 }
 
-TEST_F(WideYearTab, TheServiceRefusesAWriteBeyondTheGridAndAnAppendedColumnMakesRoom)
+TEST_F(CashbookOverServer, TheServiceRefusesAWriteBeyondTheGridAndAnAppendedColumnMakesRoom)
 {
     testsupport::runTask(sheets.ensureTabWithHeader({}, {}, book, kTab));
     CellRow wide;
@@ -152,6 +153,28 @@ TEST_F(WideYearTab, TheServiceRefusesAWriteBeyondTheGridAndAnAppendedColumnMakes
     testsupport::runTask(sheets.writeRow(wide, 1, book, kTab));
     EXPECT_EQ(server.sheets().cell(book, kTab, 1, kDefaultTabColumns + 1).text,
               QStringLiteral("c26"));
+}
+
+TEST_F(CashbookOverServer, OutsideTextInARowComesBackExactly)
+{
+    ReceiptEntry e = receipt(QStringLiteral("row-1"));
+    e.merchant = QStringLiteral("True");
+    e.items = {QStringLiteral("007"), QStringLiteral("1e5")};
+    e.notes = QStringLiteral("12/03");
+    e.quantity = QStringLiteral("50%");
+    e.sourceFileId = QStringLiteral("0012");
+    testsupport::runTask(cashbook.appendEntry(e, refs, config, book));
+
+    const auto entries = testsupport::runTask(cashbook.readEntries(kTab, refs, config, book));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.front().merchant, e.merchant);
+    EXPECT_EQ(entries.front().items, e.items);
+    EXPECT_EQ(entries.front().notes, e.notes);
+    EXPECT_EQ(entries.front().quantity, e.quantity);
+    EXPECT_EQ(entries.front().sourceFileId, e.sourceFileId);
+    // The visible merchant cell too, which only people read.
+    EXPECT_EQ(server.sheets().cell(book, kTab, 2, 2).kind, fakegoogle::FakeCell::Kind::Text);
+    EXPECT_EQ(server.sheets().cell(book, kTab, 2, 2).text, QStringLiteral("True"));
 }
 
 } // namespace
