@@ -34,6 +34,12 @@ bool rowsAreBlank(const CellRows &rows)
     return true;
 }
 
+// The names the tax settings offer, and "Tax", which the demo and the example workspace use.
+bool isTaxNameTheAppWrites(const QString &header)
+{
+    return header == QLatin1String("Tax") || shell::taxNamePresets().contains(header);
+}
+
 std::optional<int> columnCountOf(const TabColumnCounts &counts, const QString &tab)
 {
     for (const auto &[title, count] : counts)
@@ -117,12 +123,13 @@ QCoro::Task<std::optional<CashbookLayout>> CashbookService::layoutOfHeaderRows(
         co_return layout;
 
     // The tax is tracked, but the column before the separator is not headed by its name. When
-    // that header is no category of the list either, it is this tab's tax column under the
-    // name the tax had when the tab was made (GST renamed VAT): reading it as a category would
-    // drop every stored tax amount.
+    // that header is a tax name the app itself writes, and no category of the list, it is
+    // this tab's tax column under the name the tax had when the tab was made (GST renamed
+    // VAT): reading it as a category would drop every stored tax amount. Only a known tax
+    // name counts: a category column the user has since removed from the list ("Travel") is
+    // never taken for tax, or untaxed rows would read its amounts as their tax.
     const CashbookColumnEntry &last = layout->columns.last();
-    if (!last.isCategory() || last.categoryName().trimmed().isEmpty() ||
-        CashbookLayout::isReservedColumnName(last.categoryName()))
+    if (!last.isCategory() || !isTaxNameTheAppWrites(last.categoryName()))
         co_return layout;
     const QStringList categories = co_await m_categories.readCategories(context.referenceListsId);
     if (categories.contains(last.categoryName()))
