@@ -4,6 +4,7 @@
 #include "shell/Errors.h"
 #include "shell/TextForms.h"
 #include "workspace/cashbook/LostResponse.h"
+#include "workspace/settings/DriveSettings.h"
 #include "workspace/cashbook/TextColumns.h"
 #include "workspace/cashbook/YearTabs.h"
 
@@ -78,23 +79,23 @@ CashbookService::~CashbookService() = default;
 
 namespace {
 
-QCoro::Task<std::optional<shell::RegionConfig>> readRegionConfigOf(DriveGateway *drive,
-                                                                   QString legacyId,
-                                                                   QString primaryId)
+// Holds the store and the gateway for as long as the read runs.
+QCoro::Task<std::optional<shell::RegionConfig>> readRegionConfigOf(
+    std::shared_ptr<FilePropertyStore> store, std::shared_ptr<DriveGateway> drive,
+    QString legacyId, QString primaryId)
 {
-    const auto primary = co_await drive->getAppProperties(std::optional<QString>(primaryId));
-    if (auto config = shell::RegionConfig::fromProperties(primary))
-        co_return config;
-    const auto legacy = co_await drive->getAppProperties(std::optional<QString>(legacyId));
-    co_return shell::RegionConfig::fromProperties(legacy);
+    DriveSettings settings(std::move(store), std::move(drive));
+    co_return co_await settings.readRegionConfig(std::move(legacyId), std::move(primaryId));
 }
 
 } // namespace
 
-CashbookService::RegionConfigReader CashbookService::regionConfigReaderOver(DriveGateway &drive)
+CashbookService::RegionConfigReader CashbookService::regionConfigReaderOver(
+    std::shared_ptr<FilePropertyStore> store, std::shared_ptr<DriveGateway> drive)
 {
-    return [drive = &drive](QString legacyId, QString primaryId) {
-        return readRegionConfigOf(drive, std::move(legacyId), std::move(primaryId));
+    return [store = std::move(store), drive = std::move(drive)](QString legacyId,
+                                                                QString primaryId) {
+        return readRegionConfigOf(store, drive, std::move(legacyId), std::move(primaryId));
     };
 }
 
