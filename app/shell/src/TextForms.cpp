@@ -108,47 +108,94 @@ QString realText(double value)
     return sign + digits.left(1) + QLatin1Char('.') + digits.mid(1) + exponentText;
 }
 
+namespace {
+
+// The digits of |value| rounded half away from zero to `decimals` places, given its expansion
+// to at least one more place (`digits`, with a point), whose extra places decide the rounding.
+QString roundedFixed(double value, int decimals, const char *digits, std::size_t length)
+{
+    const char *point = std::find(digits, digits + length, '.');
+    const std::size_t wholeLength = std::size_t(point - digits);
+    // Whole digits, the kept fraction digits, and room for a carry into a new leading digit.
+    char kept[64 + 24];
+    std::size_t n = 0;
+    kept[n++] = '0';
+    for (std::size_t i = 0; i < wholeLength; ++i)
+        kept[n++] = digits[i];
+    for (int i = 0; i < decimals; ++i)
+        kept[n++] = point[1 + i];
+    if (point[1 + decimals] >= '5') {
+        std::size_t i = n - 1;
+        while (kept[i] == '9')
+            kept[i--] = '0';
+        ++kept[i];
+    }
+    const std::size_t first = kept[0] == '0' ? 1 : 0;
+    const std::size_t whole = wholeLength + 1 - first;
+    QString out;
+    out.reserve(qsizetype(whole + std::size_t(decimals) + 2));
+    if (value < 0)
+        out += QLatin1Char('-');
+    out += QLatin1String(kept + first, qsizetype(whole));
+    if (decimals > 0) {
+        out += QLatin1Char('.');
+        out += QLatin1String(kept + first + whole, decimals);
+    }
+    return out;
+}
+
+} // namespace
+
 QString fixedText(double value, int decimals)
 {
     decimals = std::clamp(decimals, 0, 20);
     if (!std::isfinite(value) || std::fabs(value) >= 1e21)
         return realText(value);
 
-    // The exact decimal expansion of the binary value (a double has at most 1074 fraction
-    // digits), so the rounding digit is never itself the product of a rounding.
+    // Thirty places beyond the kept ones decide the rounding in all but one case: when they
+    // read 5 followed by zeros, the value may lie on the tie or either side of it, and only the
+    // exact decimal expansion of the binary value (a double has at most 1074 fraction digits)
+    // tells, so the rounding digit is never itself the product of a rounding.
+    constexpr int extra = 30;
+    char quick[21 + 1 + 20 + extra + 8];
+    const auto quickEnd = std::to_chars(quick, quick + sizeof quick, std::fabs(value),
+                                        std::chars_format::fixed, decimals + extra);
+    const char *point = std::find(quick, quickEnd.ptr, '.');
+    const char *tail = point + 1 + decimals;
+    const bool onTheTie = tail[0] == '5' && std::all_of(tail + 1, tail + extra, [](char c) {
+                              return c == '0';
+                          });
+    if (!onTheTie)
+        return roundedFixed(value, decimals, quick, std::size_t(quickEnd.ptr - quick));
+
     static constexpr int exactDigits = 1080;
     std::string buffer(1200, '\0');
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
                                       std::fabs(value), std::chars_format::fixed, exactDigits);
-    buffer.resize(std::size_t(result.ptr - buffer.data()));
-    const auto point = buffer.find('.');
-    std::string whole = buffer.substr(0, point);
-    std::string fraction = buffer.substr(point + 1, std::size_t(decimals));
-    const bool roundUp = buffer[point + 1 + std::size_t(decimals)] >= '5';
-
-    std::string digits = whole + fraction;
-    if (roundUp) {
-        int i = int(digits.size()) - 1;
-        while (i >= 0 && digits[std::size_t(i)] == '9') {
-            digits[std::size_t(i)] = '0';
-            --i;
-        }
-        if (i < 0)
-            digits.insert(digits.begin(), '1');
-        else
-            ++digits[std::size_t(i)];
-    }
-    const std::size_t wholeLength = digits.size() - std::size_t(decimals);
-    QString out = value < 0 ? QStringLiteral("-") : QString();
-    out += QString::fromLatin1(digits.data(), qsizetype(wholeLength));
-    if (decimals > 0)
-        out += QLatin1Char('.') + QString::fromLatin1(digits.data() + wholeLength, decimals);
-    return out;
+    return roundedFixed(value, decimals, buffer.data(), std::size_t(result.ptr - buffer.data()));
 }
 
 QString isoTimestamp(const QDateTime &time, int microsecond)
 {
     return timestamp(time, microsecond, QLatin1Char('T'));
+}
+
+const QTimeZone &systemZone()
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
+QDateTime localFromMSecsSinceEpoch(qint64 msecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecs, systemZone());
+}
+
+qint64 msecsSinceEpoch(const QDateTime &time)
+{
+    if (time.timeSpec() == Qt::LocalTime && time.isValid())
+        return QDateTime(time.date(), time.time(), systemZone()).toMSecsSinceEpoch();
+    return time.toMSecsSinceEpoch();
 }
 
 QString dateTimeText(const QDateTime &time, int microsecond)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -35,6 +36,15 @@ inline QString moneyText(double value)
 // `microsecond` (0..999, the part below the millisecond) is not zero, and "Z" for a UTC time.
 // Years outside 0..9999 print as a sign and six digits.
 QString isoTimestamp(const QDateTime &time, int microsecond = 0);
+
+// Local time without the C library: its local-time calls look at the time-zone file again on
+// every conversion, which made decoding a year of cashbook rows a third slower. The system zone
+// is resolved once, at the first call, and kept for the run.
+const QTimeZone &systemZone();
+// The instant as a date and time of the system zone.
+QDateTime localFromMSecsSinceEpoch(qint64 msecs);
+// The instant of a date-time; a local one is read in the system zone.
+qint64 msecsSinceEpoch(const QDateTime &time);
 
 // The same with a blank in place of the "T" ("2024-03-05 14:07:09.042"): the form of a time
 // inside a record's text form.

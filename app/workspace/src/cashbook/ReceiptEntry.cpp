@@ -215,7 +215,7 @@ QList<CategorySplit> decodeCategorySplitsCell(const QString &text)
 QString encodeCreatedAt(const QDateTime &time)
 {
     // Whole milliseconds, so the instant reads back exactly.
-    return QString::number(time.toMSecsSinceEpoch());
+    return QString::number(shell::textforms::msecsSinceEpoch(time));
 }
 
 std::optional<QDateTime> decodeCreatedAt(const QString &text)
@@ -227,7 +227,7 @@ std::optional<QDateTime> decodeCreatedAt(const QString &text)
         // any other bad value; it never ends the read of the year.
         if (*ms < -kCreatedAtLimitMs || *ms > kCreatedAtLimitMs)
             return std::nullopt;
-        return QDateTime::fromMSecsSinceEpoch(*ms);
+        return shell::textforms::localFromMSecsSinceEpoch(*ms);
     }
     QDateTime parsed = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     if (!parsed.isValid())

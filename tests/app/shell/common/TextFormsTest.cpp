@@ -57,6 +57,8 @@ TEST(MoneyText, RoundsHalfAwayFromZeroOnTheExactBinaryValue)
         {-0.001, "-0.00"},     {12.0, "12.00"},
         {9.995, "9.99"},       {9.9951, "10.00"},
         {99.999, "100.00"},    {1234567.891, "1234567.89"},
+        {99.995, "100.00"}, // binary value lies just above the tie
+        {123456.785, "123456.79"}, {0.045, "0.04"},
         {std::nan(""), "NaN"}, {HUGE_VAL, "Infinity"},
         {1e21, "1e+21"},
     };
@@ -65,6 +67,10 @@ TEST(MoneyText, RoundsHalfAwayFromZeroOnTheExactBinaryValue)
     EXPECT_EQ(fixedText(2.5, 0), "3");
     EXPECT_EQ(fixedText(0.5, 0), "1");
     EXPECT_EQ(fixedText(1.0 / 3.0, 5), "0.33333");
+    EXPECT_EQ(fixedText(2251799813685248.5, 0), "2251799813685249"); // a tie among large values
+    EXPECT_EQ(fixedText(-2251799813685247.5, 0), "-2251799813685248");
+    EXPECT_EQ(fixedText(1e-7, 20), "0.00000010000000000000");
+    EXPECT_EQ(fixedText(999999999999999999999.0 / 10, 1), "100000000000000000000.0");
 }
 
 TEST(MoneyText, IgnoresTheLocale)
