@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -152,6 +153,41 @@ QString fixedText(double value, int decimals)
     if (!std::isfinite(value) || std::fabs(value) >= 1e21)
         return realText(value);
 
+    // Scaled to whole units of the last kept place, the value rounds exactly like its exact
+    // binary value unless the scaled double lies too close to a half to tell (the scaling
+    // itself may be off by half a unit in its last place): those go the longer ways below.
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                        1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                        1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+    const double scaled = std::fabs(value) * powers[decimals];
+    if (scaled < 0x1p50) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        const double margin = scaled * 0x1p-48 + 1e-9;
+        if (std::fabs(fraction - 0.5) > margin) {
+            const auto units = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+            char digits[32];
+            char *end = std::to_chars(digits, digits + sizeof digits, units).ptr;
+            std::size_t length = std::size_t(end - digits);
+            // At least one whole digit before the point.
+            char padded[64];
+            const std::size_t width = std::max(length, std::size_t(decimals) + 1);
+            std::fill(padded, padded + (width - length), '0');
+            std::copy(digits, end, padded + (width - length));
+            const std::size_t wholeDigits = width - std::size_t(decimals);
+            QString out;
+            out.reserve(qsizetype(width) + 2);
+            if (value < 0)
+                out += QLatin1Char('-');
+            out += QLatin1String(padded, qsizetype(wholeDigits));
+            if (decimals > 0) {
+                out += QLatin1Char('.');
+                out += QLatin1String(padded + wholeDigits, decimals);
+            }
+            return out;
+        }
+    }
+
     // Thirty places beyond the kept ones decide the rounding in all but one case: when they
     // read 5 followed by zeros, the value may lie on the tie or either side of it, and only the
     // exact decimal expansion of the binary value (a double has at most 1074 fraction digits)
@@ -186,16 +222,70 @@ const QTimeZone &systemZone()
     return zone;
 }
 
+namespace {
+
+// The stretch of time, in UTC milliseconds [from, to), over which the system zone keeps one
+// offset from UTC. Offsets change a few times a year, so the last stretch looked up answers
+// nearly every conversion of a year of rows without asking the zone again.
+struct OffsetSpan
+{
+    qint64 from = 0;
+    qint64 to = 0; // empty until the first look-up
+    int offsetSeconds = 0;
+};
+
+int offsetAt(qint64 utcMsecs)
+{
+    thread_local OffsetSpan span;
+    if (utcMsecs >= span.from && utcMsecs < span.to)
+        return span.offsetSeconds;
+    const QTimeZone &zone = systemZone();
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::UTC);
+    OffsetSpan found;
+    found.offsetSeconds = zone.offsetFromUtc(at);
+    found.from = utcMsecs;
+    found.to = utcMsecs + 1;
+    if (zone.hasTransitions()) {
+        const QTimeZone::OffsetData before = zone.previousTransition(at);
+        const QTimeZone::OffsetData after = zone.nextTransition(at);
+        if (before.atUtc.isValid() && before.offsetFromUtc == found.offsetSeconds)
+            found.from = before.atUtc.toMSecsSinceEpoch();
+        found.to = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch()
+                                         : std::numeric_limits<qint64>::max();
+        if (!before.atUtc.isValid())
+            found.from = std::numeric_limits<qint64>::min();
+    } else {
+        found.from = std::numeric_limits<qint64>::min();
+        found.to = std::numeric_limits<qint64>::max();
+    }
+    span = found;
+    return span.offsetSeconds;
+}
+
+} // namespace
+
 QDateTime localFromMSecsSinceEpoch(qint64 msecs)
 {
-    return QDateTime::fromMSecsSinceEpoch(msecs, systemZone());
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offsetAt(msecs));
 }
 
 qint64 msecsSinceEpoch(const QDateTime &time)
 {
-    if (time.timeSpec() == Qt::LocalTime && time.isValid())
-        return QDateTime(time.date(), time.time(), systemZone()).toMSecsSinceEpoch();
-    return time.toMSecsSinceEpoch();
+    if (time.timeSpec() != Qt::LocalTime || !time.isValid())
+        return time.toMSecsSinceEpoch();
+    // The wall-clock reading as if it were UTC, moved by the offset that holds there; checked
+    // once more, so that a reading near a change of offset takes the offset of its own side.
+    // Readings the change skips or repeats go the long way.
+    const qint64 wall = QDateTime(time.date(), time.time(), Qt::UTC).toMSecsSinceEpoch();
+    const int guess = offsetAt(wall);
+    const qint64 utc = wall - qint64(guess) * 1000;
+    const int offset = offsetAt(utc);
+    if (offset == guess)
+        return utc;
+    const qint64 second = wall - qint64(offset) * 1000;
+    if (offsetAt(second) == offset)
+        return second;
+    return QDateTime(time.date(), time.time(), systemZone()).toMSecsSinceEpoch();
 }
 
 QString dateTimeText(const QDateTime &time, int microsecond)

@@ -41,7 +41,8 @@ QString isoTimestamp(const QDateTime &time, int microsecond = 0);
 // every conversion, which made decoding a year of cashbook rows a third slower. The system zone
 // is resolved once, at the first call, and kept for the run.
 const QTimeZone &systemZone();
-// The instant as a date and time of the system zone.
+// The instant as a date and time of the system zone (at the zone's offset from UTC at that
+// instant).
 QDateTime localFromMSecsSinceEpoch(qint64 msecs);
 // The instant of a date-time; a local one is read in the system zone.
 qint64 msecsSinceEpoch(const QDateTime &time);

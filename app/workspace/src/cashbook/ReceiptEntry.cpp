@@ -6,6 +6,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace workspace {
@@ -87,6 +88,14 @@ template <typename Record> QList<Record> decodeRecordList(const QString &text)
 void appendJsonString(QString &out, const QString &text)
 {
     out += QLatin1Char('"');
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QLatin1Char('"') || c == QLatin1Char('\\');
+    });
+    if (plain) {
+        out += text;
+        out += QLatin1Char('"');
+        return;
+    }
     for (QChar c : text) {
         switch (c.unicode()) {
         case '"':
@@ -130,7 +139,9 @@ template <typename Record>
 QString encodeRecordList(const QList<Record> &records, QLatin1String nameKey,
                          const QString Record::*name)
 {
-    QString out = QStringLiteral("[");
+    QString out;
+    out.reserve(2 + records.size() * 48);
+    out += QLatin1Char('[');
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (i > 0)
             out += QLatin1Char(',');
@@ -140,7 +151,8 @@ QString encodeRecordList(const QList<Record> &records, QLatin1String nameKey,
         appendJsonNumber(out, records.at(i).amount);
         out += QLatin1Char('}');
     }
-    return out + QLatin1Char(']');
+    out += QLatin1Char(']');
+    return out;
 }
 
 nlohmann::ordered_json optionalJson(const std::optional<QString> &text)
@@ -169,13 +181,19 @@ std::optional<QDate> parseDateCell(const QString &text, const shell::RegionConfi
 
 QString encodeItemsCell(const QStringList &items)
 {
-    QString out = QStringLiteral("[");
+    qsizetype length = 2;
+    for (const QString &item : items)
+        length += item.size() + 3;
+    QString out;
+    out.reserve(length);
+    out += QLatin1Char('[');
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i > 0)
             out += QLatin1Char(',');
         appendJsonString(out, items.at(i));
     }
-    return out + QLatin1Char(']');
+    out += QLatin1Char(']');
+    return out;
 }
 
 QString encodeDeductionsCell(const QList<DeductionLine> &deductions)

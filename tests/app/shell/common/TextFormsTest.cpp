@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <iomanip>
+#include <random>
+#include <string>
+
 #include <QLocale>
 #include <QTimeZone>
 
@@ -71,6 +77,43 @@ TEST(MoneyText, RoundsHalfAwayFromZeroOnTheExactBinaryValue)
     EXPECT_EQ(fixedText(-2251799813685247.5, 0), "-2251799813685248");
     EXPECT_EQ(fixedText(1e-7, 20), "0.00000010000000000000");
     EXPECT_EQ(fixedText(999999999999999999999.0 / 10, 1), "100000000000000000000.0");
+}
+
+// The quick paths against the exact rule: the binary value's full decimal expansion, rounded
+// half away from zero, over many amounts near and on ties.
+TEST(MoneyText, QuickPathsAgreeWithTheExactExpansion)
+{
+    const auto exact = [](double value, int decimals) {
+        std::string digits(1200, '\0');
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                       std::fabs(value), std::chars_format::fixed, 1080);
+        digits.resize(std::size_t(end.ptr - digits.data()));
+        const std::size_t point = digits.find('.');
+        std::string kept = "0" + digits.substr(0, point) + digits.substr(point + 1, std::size_t(decimals));
+        if (digits[point + 1 + std::size_t(decimals)] >= '5') {
+            std::size_t i = kept.size() - 1;
+            while (kept[i] == '9')
+                kept[i--] = '0';
+            ++kept[i];
+        }
+        if (kept.size() > 1 && kept[0] == '0')
+            kept.erase(0, 1);
+        const std::size_t whole = kept.size() - std::size_t(decimals);
+        std::string out = (value < 0 ? "-" : "") + kept.substr(0, whole);
+        if (decimals > 0)
+            out += "." + kept.substr(whole);
+        return QString::fromStdString(out);
+    };
+    std::mt19937_64 random(20261231);
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = int(random() % 5);
+        // Amounts typed with one more place than kept (ties in decimal), and arbitrary ones.
+        const double typed = double(qint64(random() % 20000000) - 10000000) / 1000.0;
+        const double arbitrary = std::ldexp(double(random() % (1ull << 53)), int(random() % 80) - 70);
+        for (const double value : {typed, arbitrary, typed / 7.0})
+            ASSERT_EQ(fixedText(value, decimals), exact(value, decimals))
+                << std::setprecision(20) << value << " to " << decimals;
+    }
 }
 
 TEST(MoneyText, IgnoresTheLocale)
