@@ -232,13 +232,14 @@ struct OffsetSpan
     qint64 from = 0;
     qint64 to = 0; // empty until the first look-up
     int offsetSeconds = 0;
+    QTimeZone fixed; // a zone of that one offset, which answers without any look-up
 };
 
-int offsetAt(qint64 utcMsecs)
+const OffsetSpan &spanAt(qint64 utcMsecs)
 {
     thread_local OffsetSpan span;
     if (utcMsecs >= span.from && utcMsecs < span.to)
-        return span.offsetSeconds;
+        return span;
     const QTimeZone &zone = systemZone();
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::UTC);
     OffsetSpan found;
@@ -258,15 +259,23 @@ int offsetAt(qint64 utcMsecs)
         found.from = std::numeric_limits<qint64>::min();
         found.to = std::numeric_limits<qint64>::max();
     }
+    found.fixed = QTimeZone(found.offsetSeconds);
     span = found;
-    return span.offsetSeconds;
+    return span;
+}
+
+int offsetAt(qint64 utcMsecs)
+{
+    return spanAt(utcMsecs).offsetSeconds;
 }
 
 } // namespace
 
 QDateTime localFromMSecsSinceEpoch(qint64 msecs)
 {
-    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offsetAt(msecs));
+    // In a zone of the offset that holds at that instant: the same wall-clock reading as the
+    // system zone's, found without asking the system zone again.
+    return QDateTime::fromMSecsSinceEpoch(msecs, spanAt(msecs).fixed);
 }
 
 qint64 msecsSinceEpoch(const QDateTime &time)

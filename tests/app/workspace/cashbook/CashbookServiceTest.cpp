@@ -126,7 +126,7 @@ TEST_F(CashbookServiceTest, FirstAppendCreatesTheYearTabAndReadsBackUnchanged)
                                            "25.00", "5.00", "", "2", "weekly shop", "1.50", ""}));
     const auto entries = runTask(service.readEntries("FY2024-25", kRefs, config, kBook));
     ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries.at(0), saved);
+    EXPECT_EQ(entries.at(0), saved) << entries.at(0).toString().toStdString() << "\n" << saved.toString().toStdString();
 }
 
 TEST_F(CashbookServiceTest, TypedCellsKeepOutsideTextOutOfFormulas)
