@@ -1,6 +1,8 @@
 #include "mdns/MdnsClient.h"
 
-#include <QCoro/QCoroSignal>
+#include <QTimer>
+
+#include <coroutine>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QPointer>
@@ -13,15 +15,25 @@ namespace mdns {
 namespace detail {
 
 // One lookup in progress: the records waiting to be yielded and the wake-up of its generator.
-struct Lookup : QObject
+// The generator is always resumed from a fresh turn of the event loop, never from inside a
+// signal or a timer of its own: the consumer may drop the generator (and this object) as soon
+// as it has a record.
+struct Lookup : std::enable_shared_from_this<Lookup>
 {
-    Q_OBJECT
-public:
     quint16 type = 0;
     DnsName name;
     std::deque<DnsRecord> pending;
     QList<DnsRecord> seen;
     bool ended = false;
+    std::coroutine_handle<> waiter;
+    bool wakePosted = false;
+    QTimer timer;
+
+    Lookup()
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this] { wake(); });
+    }
 
     bool matches(const DnsRecord &r) const
     {
@@ -36,16 +48,42 @@ public:
                 return;
         seen.append(r);
         pending.push_back(r);
-        Q_EMIT woken();
+        wake();
     }
     void end()
     {
         ended = true;
-        Q_EMIT woken();
+        wake();
     }
+    void wake()
+    {
+        if (!waiter || wakePosted)
+            return;
+        wakePosted = true;
+        QTimer::singleShot(0, [weak = weak_from_this()] {
+            const std::shared_ptr<Lookup> self = weak.lock();
+            if (!self)
+                return;
+            self->wakePosted = false;
+            self->timer.stop();
+            if (auto h = std::exchange(self->waiter, nullptr))
+                h.resume();
+        });
+    }
+};
 
-Q_SIGNALS:
-    void woken();
+// Suspends the generator until a record arrives, the lookup ends or `wait` passes.
+struct WakeAwaiter
+{
+    Lookup *lookup;
+    std::chrono::milliseconds wait;
+    bool await_ready() const noexcept { return lookup->ended || !lookup->pending.empty(); }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        lookup->waiter = h;
+        lookup->timer.start(wait);
+    }
+    void await_resume() const noexcept {}
 };
 
 } // namespace detail
@@ -236,10 +274,10 @@ QCoro::AsyncGenerator<DnsRecord> MdnsClient::lookup(quint16 type, DnsName name,
             interval = std::min<qint64>(interval * 2, m_timings.maxRepeat.count());
         }
         const qint64 wait = std::max<qint64>(1, std::min(deadline, nextQuery) - now);
-        co_await qCoro(lookup.get(), &detail::Lookup::woken, std::chrono::milliseconds(wait));
+        detail::WakeAwaiter awaiter{lookup.get(), std::chrono::milliseconds(wait)};
+        co_await awaiter;
     }
 }
 
 } // namespace mdns
 
-#include "MdnsClient.moc"
