@@ -97,16 +97,16 @@ QImage resizeAreaAverage(const QImage &input, int width, int height)
     const std::vector<Span> xs = spans(source.width(), width);
     const std::vector<Span> ys = spans(source.height(), height);
 
-    // Horizontal pass into floats, one source row at a time, then the vertical pass.
-    std::vector<float> rows(size_t(source.height()) * size_t(width) * 3);
-    for (int y = 0; y < source.height(); ++y) {
+    // Row by row: each source row is resized horizontally once (a row shared by two target
+    // rows is kept for the second), then weighted into its target rows, so the memory needed is
+    // a few rows whatever the page size.
+    auto resizeRow = [&](int y, std::vector<float> &out) {
         const uchar *in = source.constScanLine(y);
-        float *out = rows.data() + size_t(y) * size_t(width) * 3;
         for (int x = 0; x < width; ++x) {
             const Span &span = xs[size_t(x)];
             float r = 0, g = 0, b = 0;
-            for (size_t i = 0; i < span.weights.size(); ++i) {
-                const uchar *p = in + (size_t(span.first) + i) * 3;
+            const uchar *p = in + size_t(span.first) * 3;
+            for (size_t i = 0; i < span.weights.size(); ++i, p += 3) {
                 r += p[0] * span.weights[i];
                 g += p[1] * span.weights[i];
                 b += p[2] * span.weights[i];
@@ -115,14 +115,20 @@ QImage resizeAreaAverage(const QImage &input, int width, int height)
             out[size_t(x) * 3 + 1] = g;
             out[size_t(x) * 3 + 2] = b;
         }
-    }
+    };
     QImage target(width, height, QImage::Format_RGB888);
     std::vector<float> accumulator(size_t(width) * 3);
+    std::vector<float> row(size_t(width) * 3);
+    int rowHeld = -1;
     for (int y = 0; y < height; ++y) {
         const Span &span = ys[size_t(y)];
         std::fill(accumulator.begin(), accumulator.end(), 0.0f);
         for (size_t i = 0; i < span.weights.size(); ++i) {
-            const float *row = rows.data() + (size_t(span.first) + i) * size_t(width) * 3;
+            const int sourceRow = span.first + int(i);
+            if (sourceRow != rowHeld) {
+                resizeRow(sourceRow, row);
+                rowHeld = sourceRow;
+            }
             const float w = span.weights[i];
             for (size_t k = 0; k < accumulator.size(); ++k)
                 accumulator[k] += row[k] * w;
