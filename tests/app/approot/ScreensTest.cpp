@@ -3,16 +3,16 @@
 
 #include "AppTestSupport.h"
 
+#include <approot/screens/IntroTimeline.h>
+#include <approot/screens/SignInActions.h>
+#include <approot/screens/SignInScreen.h>
+#include <approot/screens/StartupScreen.h>
+#include <approot/screens/WorkspaceErrorScreen.h>
 #include <shell/AppProviders.h>
 #include <shell/auth/AuthErrors.h>
 #include <shell/auth/CloudAuth.h>
 #include <shell/screens/ErrorPanel.h>
-#include <shell/screens/IntroTimeline.h>
 #include <shell/screens/ScreenParts.h>
-#include <shell/screens/SignInActions.h>
-#include <shell/screens/SignInScreen.h>
-#include <shell/screens/StartupScreen.h>
-#include <shell/screens/WorkspaceErrorScreen.h>
 #include <shell/theme/Motion.h>
 #include <workspace/WorkspaceProviders.h>
 
@@ -105,8 +105,7 @@ TEST_F(Screens, TheButtonStaysBusyWhileTheBrowserRunsAndATimeOutShowsThePanel)
     auto *panel = page->findChild<ErrorPanel *>();
     ASSERT_TRUE(panel && panel->isVisible());
     EXPECT_EQ(panel->contextLabel(), "Sign-in");
-    EXPECT_EQ(panel->message(),
-              "This is taking longer than expected — likely a slow or interrupted connection.");
+    EXPECT_EQ(panel->message(), "Sign-in timed out.");
     QGuiApplication::clipboard()->clear();
     panel->copyFullDetails();
     ASSERT_TRUE(waitUntil([] {
