@@ -279,3 +279,20 @@ TEST(DiscoveryPeer, CancelWithResolutionsPendingReportsTheKnownHostsAndGoesQuiet
     EXPECT_EQ(lists, 1);
     EXPECT_TRUE(discovery.isClosed());
 }
+
+TEST(DiscoveryPeer, WithoutACandidateTheSocketKeepsTheDefaultRoute)
+{
+    REQUIRE_NAMESPACE();
+    DeviceLogCapture log;
+    auto factory = multicastSocketFactory(
+        QStringLiteral("WiFi scan discovery: "),
+        [](QAbstractSocket::NetworkLayerProtocol) { return QList<QNetworkInterface>{}; });
+    const auto socket = factory(QStringLiteral("0.0.0.0"), mdns::kMdnsPort, true, false, 1);
+    ASSERT_TRUE(socket);
+    EXPECT_EQ(socket->state(), QAbstractSocket::BoundState);
+    EXPECT_EQ(socket->localPort(), mdns::kMdnsPort);
+    EXPECT_EQ(log.lines(),
+              (QStringList{"WiFi scan discovery: candidate interfaces for the outgoing multicast pin = ",
+                           "WiFi scan discovery: no safe interface found to pin — leaving OS default "
+                           "routing in place."}));
+}
