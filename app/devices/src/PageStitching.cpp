@@ -75,7 +75,6 @@ QImage decodeScannedPage(const QByteArray &bytes, int decodeLimitMiB)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(decodeLimitMiB);
-    reader.setAutoTransform(true);
     // The header alone must already fit the limit; a forged size never reaches the decoder.
     const QSize claimed = reader.size();
     if (claimed.isValid()
