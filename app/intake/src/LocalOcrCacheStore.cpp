@@ -14,9 +14,13 @@ namespace intake {
 LocalOcrCacheStore::LocalOcrCacheStore() : LocalOcrCacheStore(&shell::documentsFolderPath) {}
 
 LocalOcrCacheStore::LocalOcrCacheStore(std::function<std::optional<QString>()> documentsFolder)
-    : m_documentsFolder(std::move(documentsFolder))
+    : m_documentsFolder(std::move(documentsFolder)), m_writer(std::make_unique<QThreadPool>())
 {
+    m_writer->setMaxThreadCount(1);
 }
+
+// Writes already started finish first (the pool waits for them).
+LocalOcrCacheStore::~LocalOcrCacheStore() = default;
 
 QCoro::Task<std::optional<QString>> LocalOcrCacheStore::directory()
 {
@@ -50,7 +54,7 @@ QCoro::Task<void> LocalOcrCacheStore::write(QString fileId, QByteArray json)
         if (!path)
             co_return;
         const QString folder = QFileInfo(*path).path();
-        QFuture<void> work = QtConcurrent::run([path = *path, folder, json]() {
+        QFuture<void> work = QtConcurrent::run(m_writer.get(), [path = *path, folder, json]() {
             try {
                 shell::writeFileAtomically(path, json);
             } catch (...) {

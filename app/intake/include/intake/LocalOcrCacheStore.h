@@ -7,7 +7,10 @@
 
 #include "intake/OcrCacheEntry.h"
 
+#include <QThreadPool>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace intake {
@@ -20,6 +23,7 @@ public:
     static constexpr const char *kFolderName = "ocr_cache";
 
     LocalOcrCacheStore(); // over the user's documents folder
+    ~LocalOcrCacheStore();
     explicit LocalOcrCacheStore(std::function<std::optional<QString>()> documentsFolder);
 
     // The cache folder, created with any missing parents when it does not exist. The lookup is
@@ -34,7 +38,8 @@ public:
     static constexpr int kMaxEntries = 1000;
 
     // Writes one entry's JSON (replacing the file atomically, flushed to disk), then prunes the
-    // folder. Errors, and an unusable id, are swallowed.
+    // folder. Writes land in the order they were started. Errors, and an unusable id, are
+    // swallowed.
     QCoro::Task<void> write(QString fileId, OcrCacheEntry entry);
     QCoro::Task<void> write(QString fileId, QByteArray json);
 
@@ -56,6 +61,9 @@ public:
 private:
     std::function<std::optional<QString>()> m_documentsFolder;
     std::optional<QFuture<std::optional<QString>>> m_directory;
+    // Writes run one at a time in the order they were started, so an older entry never lands
+    // over a newer one of the same receipt.
+    std::unique_ptr<QThreadPool> m_writer;
 };
 
 } // namespace intake
