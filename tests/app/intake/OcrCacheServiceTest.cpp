@@ -132,7 +132,7 @@ protected:
     }
     QString localFile(const QString &id) const { return folder() + "/" + id + ".json"; }
 
-    fakegoogle::FakeGoogleServer server{testsupport::sharedDir() + QStringLiteral("/googleapis")};
+    fakegoogle::FakeGoogleServer server{testsupport::apiDescriptionsDir()};
     std::shared_ptr<http::SocketHttpTransport> transport =
         std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     workspace::RestDriveGateway liveDrive{transport, server.rootUrl()};
