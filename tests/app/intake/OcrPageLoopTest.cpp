@@ -299,3 +299,20 @@ TEST_F(LoadOcrTest, aClosedScreenReadsNothing)
 }
 
 } // namespace
+
+#include "intake/OcrCacheProviders.h"
+
+#include <shell/auth/AuthErrors.h>
+
+// The app's set-up calls the real cloud function client: signed out, the call fails (and a
+// page falls back to the local program).
+TEST(OcrEngineSetupProvider, callsTheAppsCloudFunctionClient)
+{
+    state::ProviderContainer container;
+    const OcrEngineSetup setup = container.read(ocrEngineSetupProvider);
+    EXPECT_EQ(setup.timings.pageBound, 45s);
+    EXPECT_EQ(setup.timings.cloudRequestBound, 20s);
+    ASSERT_TRUE(setup.cloudCall);
+    EXPECT_THROW(runTask(setup.cloudCall("runCloudVisionOcr", nlohmann::ordered_json::object())),
+                 shell::auth::NotSignedInError);
+}
