@@ -125,12 +125,16 @@ struct Reader
         reader.setAllocationLimit(kAllocationLimitMiB);
     }
 
-    // The stored and the upright size; none for an unreadable or over-cap header.
+    // The stored and the upright size; none for an unreadable or over-cap header. A format
+    // whose header tells no size gives an invalid size here: it is checked once decoded (the
+    // allocation limit bounds that decode).
     std::optional<std::pair<QSize, QSize>> sizes()
     {
         if (!reader.canRead())
             return std::nullopt;
         const QSize stored = reader.size();
+        if (!stored.isValid())
+            return std::pair{QSize(), QSize()};
         if (!withinCap(stored))
             return std::nullopt;
         const QSize upright = swapsSides(reader.transformation()) ? stored.transposed() : stored;
@@ -157,7 +161,12 @@ std::optional<QSize> imageBytesSize(const QByteArray &bytes)
     const auto sizes = r.sizes();
     if (!sizes)
         return std::nullopt;
-    return sizes->second;
+    if (sizes->second.isValid())
+        return sizes->second;
+    const std::optional<QImage> decoded = decodeImageBytes(bytes);
+    if (!decoded)
+        return std::nullopt;
+    return decoded->size();
 }
 
 std::optional<QImage> decodeImageBytes(const QByteArray &bytes, std::optional<int> targetWidth)
@@ -171,6 +180,15 @@ std::optional<QImage> decodeImageBytes(const QByteArray &bytes, std::optional<in
     if (!sizes)
         return std::nullopt;
     const auto [stored, upright] = *sizes;
+    if (!upright.isValid()) {
+        QImage image = r.reader.read();
+        if (image.isNull() || !withinCap(image.size()))
+            return std::nullopt;
+        const QSize wanted = targetSize(image.size(), targetWidth);
+        if (wanted != image.size())
+            image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
     const QSize wanted = targetSize(upright, targetWidth);
     if (wanted != upright) {
         // The reader scales before it turns the image upright.

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -216,6 +218,24 @@ TEST_F(OcrPageLoopTest, aScreenGoneBeforeTheTimeOutGetsNoPrompt)
     EXPECT_EQ(logged("OCR: page 1/1 timed out after 0:00:00.150000"), 1);
     EXPECT_TRUE(log->filter("user chose").isEmpty());
     EXPECT_TRUE(screen.findChildren<shell::AppDialog *>().isEmpty());
+}
+
+TEST_F(OcrPageLoopTest, thePromptIgnoresEscapeAndAnyOtherEndIsContinue)
+{
+    std::optional<bool> answer;
+    auto ask = [&]() -> QCoro::Task<void> { answer = co_await ocrTimeoutDialog(&screen, 2, 3); };
+    auto running = ask();
+    ASSERT_TRUE(waitUntil([&] { return !screen.findChildren<shell::AppDialog *>().isEmpty(); }));
+    shell::AppDialog *dialog = screen.findChildren<shell::AppDialog *>().first();
+    EXPECT_EQ(dialog->windowTitle(), "Couldn't read page 2 of 3");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &escape);
+    dialog->reject(); // the window's close button
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(answer);
+    delete dialog; // closed some other way
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
 }
 
 // ---- with the cache in front ----
