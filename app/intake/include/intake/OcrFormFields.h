@@ -20,7 +20,9 @@ namespace intake {
 
 // The receipt form's merchant, date and total as the OCR sees them. The page loop reads them
 // right before each page's extraction and writes them right after, so the form fills as pages
-// arrive and text the user typed in between is seen (and kept) by the next page.
+// arrive and text the user typed in between is seen (and kept) by the next page. The run holds
+// it by shared pointer and may outlive the screen: an implementation over a screen's controls
+// must hold them weakly (QPointer) and read nothing, write nothing, once they are gone.
 class OcrFormFields
 {
 public:
