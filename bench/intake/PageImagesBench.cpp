@@ -46,7 +46,10 @@ QByteArray receiptPdf()
             writer.newPage();
         for (int line = 0; line < 12; ++line)
             painter.drawText(QPointF(16, 40 + 44 * line),
-                             QStringLiteral("Item %1 of page %2      %3.50").arg(line).arg(page + 1).arg(line + 3));
+                             QStringLiteral("Item %1 of page %2      %3.50")
+                                 .arg(line)
+                                 .arg(page + 1)
+                                 .arg(line + 3));
     }
     painter.end();
     return bytes;
@@ -85,11 +88,11 @@ void BM_PdftoppmBothSizes(benchmark::State &state)
         qint64 bytes = 0;
         for (const auto &[dpi, quality] : {std::pair{"288", "90"}, std::pair{"108", "85"}}) {
             const QString prefix = dir.filePath(QStringLiteral("out") + QLatin1String(dpi));
-            const int code = QProcess::execute(
-                QStringLiteral("pdftoppm"),
-                {QStringLiteral("-jpeg"), QStringLiteral("-jpegopt"),
-                 QStringLiteral("quality=") + QLatin1String(quality), QStringLiteral("-r"),
-                 QLatin1String(dpi), input, prefix});
+            const int code =
+                QProcess::execute(QStringLiteral("pdftoppm"),
+                                  {QStringLiteral("-jpeg"), QStringLiteral("-jpegopt"),
+                                   QStringLiteral("quality=") + QLatin1String(quality),
+                                   QStringLiteral("-r"), QLatin1String(dpi), input, prefix});
             if (code != 0)
                 state.SkipWithError("pdftoppm failed");
             for (const QFileInfo &out :
@@ -114,9 +117,11 @@ OcrCacheEntry threePageEntry()
         QList<OcrCacheTextBlock> l;
         for (int line = 0; line < 30; ++line) {
             const double top = 0.02 + line * 0.03;
-            l.append({QStringLiteral("Item %1 flat white 4.50 each").arg(line), {0.05, top, 0.8, 0.02}});
+            l.append(
+                {QStringLiteral("Item %1 flat white 4.50 each").arg(line), {0.05, top, 0.8, 0.02}});
             for (int word = 0; word < 4; ++word)
-                w.append({QStringLiteral("word%1").arg(word), {0.05 + word * 0.2, top, 0.15, 0.02}});
+                w.append(
+                    {QStringLiteral("word%1").arg(word), {0.05 + word * 0.2, top, 0.15, 0.02}});
         }
         words.append(w);
         lines.append(l);
@@ -132,7 +137,8 @@ struct CacheFixture
     CacheFixture()
     {
         const QString base = documents.path();
-        store = std::make_shared<LocalOcrCacheStore>([base]() -> std::optional<QString> { return base; });
+        store = std::make_shared<LocalOcrCacheStore>(
+            [base]() -> std::optional<QString> { return base; });
         testsupport::runTask(store->write(QStringLiteral("receipt3"), threePageEntry()));
     }
 };
@@ -158,7 +164,8 @@ void BM_ReadAndParseJsonOnly(benchmark::State &state)
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
-        auto json = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
+        auto json =
+            nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
         benchmark::DoNotOptimize(json);
     }
 }

@@ -319,18 +319,19 @@ const std::vector<Shot> &shots()
 {
     static const std::vector<Shot> list = [] {
         std::vector<Shot> all = {
-        {QStringLiteral("brand"), QStringLiteral("logo, title, intro logo, badge, highlight"),
-         brandPage},
-        {QStringLiteral("buttons"), QStringLiteral("both button styles, fields, labels"),
-         buttonsPage},
-        {QStringLiteral("controls"),
-         QStringLiteral("toggles, chips, steps, panel, tables, halo, card"), controlsPage},
-        {QStringLiteral("dialogs"), QStringLiteral("message, confirmation, date picker, snack"),
-         dialogsPage},
-        {QStringLiteral("diagnostics"), QStringLiteral("the diagnostics screen with a short log"),
-         diagnosticsPage},
-        {QStringLiteral("ocr-timeout"),
-         QStringLiteral("the OCR page time-out prompt: one page, and page 2 of 3"), ocrTimeoutPage},
+            {QStringLiteral("brand"), QStringLiteral("logo, title, intro logo, badge, highlight"),
+             brandPage},
+            {QStringLiteral("buttons"), QStringLiteral("both button styles, fields, labels"),
+             buttonsPage},
+            {QStringLiteral("controls"),
+             QStringLiteral("toggles, chips, steps, panel, tables, halo, card"), controlsPage},
+            {QStringLiteral("dialogs"), QStringLiteral("message, confirmation, date picker, snack"),
+             dialogsPage},
+            {QStringLiteral("diagnostics"),
+             QStringLiteral("the diagnostics screen with a short log"), diagnosticsPage},
+            {QStringLiteral("ocr-timeout"),
+             QStringLiteral("the OCR page time-out prompt: one page, and page 2 of 3"),
+             ocrTimeoutPage},
         };
         for (Shot &shot : shellScreenShots())
             all.push_back(std::move(shot));

@@ -56,8 +56,8 @@ bool openHeif(const QByteArray &bytes, HeifContext &heif)
 {
     if (!heif.ctx)
         return false;
-    if (heif_context_read_from_memory_without_copy(heif.ctx, bytes.constData(), size_t(bytes.size()),
-                                                   nullptr)
+    if (heif_context_read_from_memory_without_copy(heif.ctx, bytes.constData(),
+                                                   size_t(bytes.size()), nullptr)
             .code != heif_error_Ok)
         return false;
     return heif_context_get_primary_image_handle(heif.ctx, &heif.handle).code == heif_error_Ok;
@@ -93,8 +93,7 @@ std::optional<QImage> decodeHeif(const QByteArray &bytes, std::optional<int> tar
         return std::nullopt;
     std::unique_ptr<heif_image, void (*)(const heif_image *)> owned(image, heif_image_release);
     int stride = 0;
-    const uint8_t *data =
-        heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    const uint8_t *data = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(image, heif_channel_interleaved);
     const int height = heif_image_get_height(image, heif_channel_interleaved);
     if (!data || width <= 0 || height <= 0)
@@ -193,7 +192,7 @@ std::optional<QImage> decodeImageBytes(const QByteArray &bytes, std::optional<in
     if (wanted != upright) {
         // The reader scales before it turns the image upright.
         r.reader.setScaledSize(swapsSides(r.reader.transformation()) ? wanted.transposed()
-                                                                      : wanted);
+                                                                     : wanted);
     }
     QImage image = r.reader.read();
     if (image.isNull())

@@ -101,8 +101,7 @@ void LocalOcrCacheStore::prune(const QString &folder, int maxEntries)
 {
     try {
         // Counting names is cheap; the times are read only when there is something to prune.
-        const QStringList names =
-            QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         qsizetype count = 0;
         for (const QString &name : names)
             count += name.endsWith(QLatin1String(".json")) ? 1 : 0;

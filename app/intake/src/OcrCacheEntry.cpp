@@ -34,12 +34,20 @@ bool OcrCacheBoundingBox::operator==(const OcrCacheBoundingBox &o) const
 
 std::size_t OcrCacheBoundingBox::hash() const
 {
-    return records::HashBuilder("OcrCacheBoundingBox").add(left).add(top).add(width).add(height).value();
+    return records::HashBuilder("OcrCacheBoundingBox")
+        .add(left)
+        .add(top)
+        .add(width)
+        .add(height)
+        .value();
 }
 
 QString OcrCacheTextBlock::toString() const
 {
-    return records::TextForm("OcrCacheTextBlock").field("text", text).field("boundingBox", boundingBox).str();
+    return records::TextForm("OcrCacheTextBlock")
+        .field("text", text)
+        .field("boundingBox", boundingBox)
+        .str();
 }
 
 bool OcrCacheTextBlock::operator==(const OcrCacheTextBlock &o) const
@@ -64,9 +72,10 @@ OcrCacheEntry::OcrCacheEntry(int schemaVersion, OcrCachePageBlocks blocksByPage,
 
 QString OcrCacheEntry::toString() const
 {
-    const QString time = m_generatedAt.isValid()
-                             ? shell::textforms::dateTimeText(m_generatedAt, m_generatedAtMicrosecond)
-                             : QStringLiteral("null");
+    const QString time =
+        m_generatedAt.isValid()
+            ? shell::textforms::dateTimeText(m_generatedAt, m_generatedAtMicrosecond)
+            : QStringLiteral("null");
     return records::TextForm("OcrCacheEntry")
         .field("schemaVersion", m_schemaVersion)
         .field("blocksByPage", m_blocksByPage)
@@ -78,10 +87,10 @@ QString OcrCacheEntry::toString() const
 
 bool OcrCacheEntry::operator==(const OcrCacheEntry &o) const
 {
-    return records::fieldsEqual(m_schemaVersion, o.m_schemaVersion, m_blocksByPage, o.m_blocksByPage,
-                                m_linesByPage, o.m_linesByPage, m_generatedAt, o.m_generatedAt,
-                                m_generatedAtMicrosecond, o.m_generatedAtMicrosecond,
-                                m_fromWeakEngine, o.m_fromWeakEngine);
+    return records::fieldsEqual(m_schemaVersion, o.m_schemaVersion, m_blocksByPage,
+                                o.m_blocksByPage, m_linesByPage, o.m_linesByPage, m_generatedAt,
+                                o.m_generatedAt, m_generatedAtMicrosecond,
+                                o.m_generatedAtMicrosecond, m_fromWeakEngine, o.m_fromWeakEngine);
 }
 
 std::size_t OcrCacheEntry::hash() const
@@ -260,10 +269,10 @@ std::optional<OcrCacheEntry> OcrCacheEntry::fromJsonBytes(const QByteArray &byte
 
 QDateTime parseIsoTimestamp(const QString &text, int *microsecond)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^([+-]?\\d{4,6})-(\\d{2})-(\\d{2})"
-        "(?:[T ](\\d{2})(?::?(\\d{2})(?::?(\\d{2})(?:[.,](\\d+))?)?)?)?"
-        " ?(Z|z|[+-]\\d{2}(?::?\\d{2})?)?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^([+-]?\\d{4,6})-(\\d{2})-(\\d{2})"
+                       "(?:[T ](\\d{2})(?::?(\\d{2})(?::?(\\d{2})(?:[.,](\\d+))?)?)?)?"
+                       " ?(Z|z|[+-]\\d{2}(?::?\\d{2})?)?$"));
     if (microsecond)
         *microsecond = 0;
     const QRegularExpressionMatch m = form.match(text);
@@ -292,8 +301,7 @@ QDateTime parseIsoTimestamp(const QString &text, int *microsecond)
         digits.remove(QLatin1Char(':'));
         const int offsetMinutes = digits.left(2).toInt() * 60 + digits.mid(2).toInt();
         // Kept as the same instant in UTC, as a reader of a zoned time does.
-        result = QDateTime(date, time, Qt::OffsetFromUTC, sign * offsetMinutes * 60)
-                     .toUTC();
+        result = QDateTime(date, time, Qt::OffsetFromUTC, sign * offsetMinutes * 60).toUTC();
     }
     if (!result.isValid())
         return {};

@@ -20,10 +20,11 @@ PageCandidates applyPageExtractionToForm(OcrFormFields &form, const QString &pag
     return picked;
 }
 
-std::optional<DocumentOcrResult>
-ocrResultFromCache(OcrFormFields &form, const OcrCacheEntry &entry,
-                   const MerchantDetectionSettings &settings, const QStringList &knownMerchants,
-                   const ReceiptPageImages &pages, const shell::RegionConfig &regionConfig)
+std::optional<DocumentOcrResult> ocrResultFromCache(OcrFormFields &form, const OcrCacheEntry &entry,
+                                                    const MerchantDetectionSettings &settings,
+                                                    const QStringList &knownMerchants,
+                                                    const ReceiptPageImages &pages,
+                                                    const shell::RegionConfig &regionConfig)
 {
     std::optional<QList<OcrPageResult>> rebuilt = cachedOcrPages(entry, pages);
     if (!rebuilt)

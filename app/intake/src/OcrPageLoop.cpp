@@ -67,9 +67,9 @@ QCoro::Task<OcrPageResult> OcrEnginePair::run(std::shared_ptr<OcrEnginePair> sel
 {
     QString failure;
     try {
-        OcrPageResult result = co_await shell::withTimeout(
-            cloudRecognise(self, bytes), self->m_cloudBound,
-            QStringLiteral("The cloud OCR call took too long"));
+        OcrPageResult result =
+            co_await shell::withTimeout(cloudRecognise(self, bytes), self->m_cloudBound,
+                                        QStringLiteral("The cloud OCR call took too long"));
         self->m_usedFallback = false;
         co_return result;
     } catch (const std::exception &e) {
@@ -97,10 +97,10 @@ QCoro::Task<void> OcrEnginePair::dispose()
 shell::AppDialog *buildOcrTimeoutDialog(QWidget *context, int pageNumber, int pageCount)
 {
     shell::ConfirmOptions options;
-    options.title = pageCount < 2 ? QStringLiteral("Couldn't read this receipt")
-                                  : QStringLiteral("Couldn't read page %1 of %2")
-                                        .arg(pageNumber)
-                                        .arg(pageCount);
+    options.title =
+        pageCount < 2
+            ? QStringLiteral("Couldn't read this receipt")
+            : QStringLiteral("Couldn't read page %1 of %2").arg(pageNumber).arg(pageCount);
     options.text = QStringLiteral("Automatic recognition took too long. You can try again, or "
                                   "continue and fill in the details yourself.");
     options.cancelLabel = QStringLiteral("Continue manually");
@@ -111,7 +111,8 @@ shell::AppDialog *buildOcrTimeoutDialog(QWidget *context, int pageNumber, int pa
 
 QCoro::Task<bool> ocrTimeoutDialog(QWidget *context, int pageNumber, int pageCount)
 {
-    const int answer = co_await shell::runDialog(buildOcrTimeoutDialog(context, pageNumber, pageCount));
+    const int answer =
+        co_await shell::runDialog(buildOcrTimeoutDialog(context, pageNumber, pageCount));
     co_return answer == QDialog::Accepted;
 }
 
@@ -131,9 +132,9 @@ QCoro::Task<AttemptOutcome> attemptPage(const OcrEngineSetup &setup, const QByte
     std::shared_ptr<OcrEnginePair> pair = OcrEnginePair::create(setup);
     AttemptOutcome attempt;
     try {
-        OcrPageResult result = co_await shell::withTimeout(
-            pair->recognise(bytes), setup.timings.pageBound,
-            QStringLiteral("The OCR page took too long"));
+        OcrPageResult result =
+            co_await shell::withTimeout(pair->recognise(bytes), setup.timings.pageBound,
+                                        QStringLiteral("The OCR page took too long"));
         attempt.outcome = {std::move(result), pair->usedFallback()};
     } catch (const shell::TimeoutError &) {
         attempt.kind = Attempt::timedOut;
@@ -151,8 +152,8 @@ QCoro::Task<AttemptOutcome> attemptPage(const OcrEngineSetup &setup, const QByte
 } // namespace
 
 QCoro::Task<OcrPageOutcome> ocrPageWithTimeout(OcrEngineSetup setup, QPointer<QWidget> screen,
-                                               QByteArray pageBytes, bool unattended,
-                                               int pageCount, int pageNumber)
+                                               QByteArray pageBytes, bool unattended, int pageCount,
+                                               int pageNumber)
 {
     const QString page = QStringLiteral("%1/%2").arg(pageNumber).arg(pageCount);
     while (true) {
@@ -165,15 +166,16 @@ QCoro::Task<OcrPageOutcome> ocrPageWithTimeout(OcrEngineSetup setup, QPointer<QW
         setup.append(QStringLiteral("OCR: page %1 timed out after %2")
                          .arg(page, shell::TimeoutError::durationText(setup.timings.pageBound)));
         if (unattended) {
-            setup.append(
-                QStringLiteral("OCR: page %1 — auto-continuing manually (unattended run)").arg(page));
+            setup.append(QStringLiteral("OCR: page %1 — auto-continuing manually (unattended run)")
+                             .arg(page));
             co_return OcrPageOutcome{};
         }
         if (!screen)
             co_return OcrPageOutcome{};
         const bool retry = co_await ocrTimeoutDialog(screen, pageNumber, pageCount);
-        setup.append(retry ? QStringLiteral("OCR: page %1 — user chose retry").arg(page)
-                           : QStringLiteral("OCR: page %1 — user chose continue manually").arg(page));
+        setup.append(retry
+                         ? QStringLiteral("OCR: page %1 — user chose retry").arg(page)
+                         : QStringLiteral("OCR: page %1 — user chose continue manually").arg(page));
         if (!retry)
             co_return OcrPageOutcome{};
     }
@@ -241,7 +243,8 @@ QCoro::Task<DocumentOcrResult> ocrDocumentPages(OcrEngineSetup setup, OcrDocumen
             continue;
         }
         const QString label = QStringLiteral("page %1/%2").arg(j).arg(n);
-        setup.append(QStringLiteral("OCR: %1 raw lines: %2").arg(label, rawLinesText(*outcome.result)));
+        setup.append(
+            QStringLiteral("OCR: %1 raw lines: %2").arg(label, rawLinesText(*outcome.result)));
         extracted.append(applyPageExtractionToForm(*form, label, run.merchantSettings,
                                                    run.knownMerchants, *outcome.result,
                                                    run.regionConfig));
@@ -273,9 +276,8 @@ QCoro::Task<DocumentOcrResult> loadOcrForReceipt(OcrEngineSetup setup,
     if (hasScreen && !run.screen)
         co_return emptyDocumentOcrResult();
     if (entry && !entry->fromWeakEngine()) {
-        std::optional<DocumentOcrResult> cached =
-            ocrResultFromCache(*form, *entry, run.merchantSettings, run.knownMerchants, run.pages,
-                               run.regionConfig);
+        std::optional<DocumentOcrResult> cached = ocrResultFromCache(
+            *form, *entry, run.merchantSettings, run.knownMerchants, run.pages, run.regionConfig);
         if (cached) {
             setup.append(QStringLiteral("OCR: cache hit for file=%1").arg(fileId));
             co_return std::move(*cached);
@@ -295,14 +297,13 @@ QCoro::Task<DocumentOcrResult> loadOcrForReceipt(OcrEngineSetup setup,
     if (result.candidatesPerPage.size() == pages.size()) {
         if (isCacheableOcrResult(result, pages.size())) {
             shell::launchDetached(
-                saveHoldingService(cache, ocrCacheFolderId,
-                                   OcrCacheEntry::fromDocumentResult(result.usedFallback, pages,
-                                                                     result),
-                                   fileId),
+                saveHoldingService(
+                    cache, ocrCacheFolderId,
+                    OcrCacheEntry::fromDocumentResult(result.usedFallback, pages, result), fileId),
                 QStringLiteral("OCR: cache save"));
         } else {
-            setup.append(QStringLiteral("OCR: not caching file=%1 — a page was left unread")
-                             .arg(fileId));
+            setup.append(
+                QStringLiteral("OCR: not caching file=%1 — a page was left unread").arg(fileId));
         }
     }
     co_return result;

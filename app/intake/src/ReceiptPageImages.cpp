@@ -66,8 +66,8 @@ QCoro::Task<QByteArray> renderJpeg(int handle, int page, QSizeF points, double s
 
 } // namespace
 
-QCoro::Task<std::optional<ReceiptPageImages>>
-renderPdfPagesForOcr(QByteArray pdfBytes, std::function<void(int)> onPage)
+QCoro::Task<std::optional<ReceiptPageImages>> renderPdfPagesForOcr(QByteArray pdfBytes,
+                                                                   std::function<void(int)> onPage)
 {
     const shell::PdfDocumentInfo document = co_await PdfRaster::open(std::move(pdfBytes));
     ReceiptPageImages pages;
@@ -107,9 +107,8 @@ QCoro::Task<std::optional<ReceiptPageImage>> renderPdfFirstPageForDisplay(QByteA
     std::exception_ptr failure;
     try {
         if (document.pageCount() > 0) {
-            const QByteArray bytes =
-                co_await renderJpeg(document.handle, 0, document.pageSizes[0], kPdfDisplayScale,
-                                    kPdfDisplayJpegQuality);
+            const QByteArray bytes = co_await renderJpeg(document.handle, 0, document.pageSizes[0],
+                                                         kPdfDisplayScale, kPdfDisplayJpegQuality);
             const QSize size = renderedSize(bytes);
             if (!size.isEmpty())
                 page = ReceiptPageImage{bytes, size.width(), size.height(), bytes};

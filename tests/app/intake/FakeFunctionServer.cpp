@@ -51,8 +51,8 @@ void FakeFunctionServer::serve(QTcpSocket *socket)
             return;
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) +
                            " X\r\nContent-Type: application/json\r\nContent-Length: " +
-                           QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                           answer.body;
+                           QByteArray::number(answer.body.size()) +
+                           "\r\nConnection: close\r\n\r\n" + answer.body;
         socket->write(reply);
         socket->disconnectFromHost();
     });

@@ -81,7 +81,10 @@ TEST(OcrCacheEntry, readDefaultsAndUnreadableForms)
         {"real version", R"({"schemaVersion":2.9,)" + pages + "," + at + "}", 2},
         {"strong", R"({"fromWeakEngine":false,)" + pages + "," + at + "}", 2, false},
         {"zoned stamp", "{" + pages + R"(,"generatedAt":"2024-01-02T03:04:05.5Z"})", 2},
-        {"integer box", R"({"blocksByPage":[[{"text":"a","boundingBox":{"left":1,"top":0,"width":2,"height":3}}]],"linesByPage":[[]],)" + at + "}", 2},
+        {"integer box",
+         R"({"blocksByPage":[[{"text":"a","boundingBox":{"left":1,"top":0,"width":2,"height":3}}]],"linesByPage":[[]],)" +
+             at + "}",
+         2},
         {"version text", R"({"schemaVersion":"2",)" + pages + "," + at + "}", std::nullopt},
         {"weak text", R"({"fromWeakEngine":"false",)" + pages + "," + at + "}", std::nullopt},
         {"no blocks", R"({"linesByPage":[[]],)" + at + "}", std::nullopt},
@@ -90,9 +93,18 @@ TEST(OcrCacheEntry, readDefaultsAndUnreadableForms)
         {"bad stamp", "{" + pages + R"(,"generatedAt":"yesterday"})", std::nullopt},
         {"stamp number", "{" + pages + R"(,"generatedAt":5})", std::nullopt},
         {"page not list", R"({"blocksByPage":[{}],"linesByPage":[[]],)" + at + "}", std::nullopt},
-        {"box missing", R"({"blocksByPage":[[{"text":"a","boundingBox":{"left":1,"top":0,"width":2}}]],"linesByPage":[[]],)" + at + "}", std::nullopt},
-        {"box text", R"({"blocksByPage":[[{"text":"a","boundingBox":{"left":"1","top":0,"width":2,"height":3}}]],"linesByPage":[[]],)" + at + "}", std::nullopt},
-        {"text number", R"({"blocksByPage":[[{"text":1,"boundingBox":{"left":1,"top":0,"width":2,"height":3}}]],"linesByPage":[[]],)" + at + "}", std::nullopt},
+        {"box missing",
+         R"({"blocksByPage":[[{"text":"a","boundingBox":{"left":1,"top":0,"width":2}}]],"linesByPage":[[]],)" +
+             at + "}",
+         std::nullopt},
+        {"box text",
+         R"({"blocksByPage":[[{"text":"a","boundingBox":{"left":"1","top":0,"width":2,"height":3}}]],"linesByPage":[[]],)" +
+             at + "}",
+         std::nullopt},
+        {"text number",
+         R"({"blocksByPage":[[{"text":1,"boundingBox":{"left":1,"top":0,"width":2,"height":3}}]],"linesByPage":[[]],)" +
+             at + "}",
+         std::nullopt},
         {"not an object", "[]", std::nullopt},
         {"not JSON", "{", std::nullopt},
         {"bad UTF-8", "{\"x\":\"\xff\"," + pages + "," + at + "}", std::nullopt},
@@ -125,7 +137,8 @@ TEST(OcrCacheEntry, aDocumentResultIsStoredAsPageFractionsAndComesBackInPixels)
     EXPECT_EQ(entry.schemaVersion(), 2);
     EXPECT_TRUE(entry.fromWeakEngine());
     ASSERT_EQ(entry.blocksByPage().size(), 2);
-    EXPECT_EQ(entry.blocksByPage()[0][0].boundingBox, (OcrCacheBoundingBox{0.25, 0.5, 0.125, 0.05}));
+    EXPECT_EQ(entry.blocksByPage()[0][0].boundingBox,
+              (OcrCacheBoundingBox{0.25, 0.5, 0.125, 0.05}));
     EXPECT_TRUE(entry.blocksByPage()[1].isEmpty());
     EXPECT_LT(entry.generatedAt().secsTo(QDateTime::currentDateTime()), 60);
 
@@ -137,7 +150,8 @@ TEST(OcrCacheEntry, aDocumentResultIsStoredAsPageFractionsAndComesBackInPixels)
 
     // The receipt now decodes to three pages: the entry does not fit and is read again.
     EXPECT_FALSE(cachedOcrPages(entry, pages + ReceiptPageImages{{"c", 1, 1, "c"}}));
-    const OcrCacheEntry old(1, entry.blocksByPage(), entry.linesByPage(), entry.generatedAt(), false);
+    const OcrCacheEntry old(1, entry.blocksByPage(), entry.linesByPage(), entry.generatedAt(),
+                            false);
     EXPECT_FALSE(cachedOcrPages(old, pages));
 }
 

@@ -108,7 +108,8 @@ protected:
     {
         OcrCacheTest::SetUp();
         service = std::make_unique<OcrCacheService>(liveDrive, local);
-        folderId = server.drive().addFolder(QStringLiteral("OCR Cache"), server.drive().rootFolderId());
+        folderId =
+            server.drive().addFolder(QStringLiteral("OCR Cache"), server.drive().rootFolderId());
     }
     void TearDown() override { EXPECT_THAT(server.violations(), ::testing::IsEmpty()); }
 
@@ -217,7 +218,8 @@ TEST_F(OcrCacheTest, theThousandAndFirstEntryPrunesTheOldest)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("{}");
         // e0 is the oldest, and not first by name.
-        ASSERT_TRUE(f.setFileTime(base.addSecs(i == 0 ? -100 : i), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            f.setFileTime(base.addSecs(i == 0 ? -100 : i), QFileDevice::FileModificationTime));
         f.close();
     }
     QFile other(dir + "/notes.txt");

@@ -47,7 +47,8 @@ ReceiptPageImages receiptPages(int count)
 class DialogClicker
 {
 public:
-    DialogClicker(QWidget *screen, QStringList clicks) : m_screen(screen), m_clicks(std::move(clicks))
+    DialogClicker(QWidget *screen, QStringList clicks)
+        : m_screen(screen), m_clicks(std::move(clicks))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start(20);
@@ -130,7 +131,8 @@ TEST_F(OcrPageLoopTest, aFailingOrHangingCloudCallFallsBackToTheLocalProgram)
     EXPECT_EQ(form->fields.total, "23.45");
     const QStringList fallbacks = log->filter("— falling back silently");
     ASSERT_EQ(fallbacks.size(), 2);
-    EXPECT_TRUE(fallbacks[1].startsWith("OCR: primary engine failed (TimeoutException after 0:00:00.300000"))
+    EXPECT_TRUE(fallbacks[1].startsWith(
+        "OCR: primary engine failed (TimeoutException after 0:00:00.300000"))
         << fallbacks[1].toStdString();
     EXPECT_EQ(log->filter("OCR: page 1/2 raw lines: [").size(), 1);
 }
@@ -248,7 +250,8 @@ protected:
         OcrPageLoopTest::SetUp();
         ASSERT_TRUE(documents.isValid());
         const QString base = documents.path();
-        local = std::make_shared<LocalOcrCacheStore>([base]() -> std::optional<QString> { return base; });
+        local = std::make_shared<LocalOcrCacheStore>(
+            [base]() -> std::optional<QString> { return base; });
         cache = std::make_shared<OcrCacheService>(drive, local);
     }
     QTemporaryDir documents;
@@ -261,7 +264,8 @@ protected:
 TEST_F(LoadOcrTest, aFreshReadIsSavedAndTheNextLoadIsACacheHitWithoutACall)
 {
     server.respond(200, kCafeAnswer);
-    const DocumentOcrResult first = runTask(loadOcrForReceipt(setup, folder, cache, "rec1", run(2)));
+    const DocumentOcrResult first =
+        runTask(loadOcrForReceipt(setup, folder, cache, "rec1", run(2)));
     EXPECT_EQ(first.candidatesPerPage.size(), 2);
     ASSERT_TRUE(waitUntil([&] { return drive.filesIn(folder).size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return runTask(local->read("rec1")).has_value(); }));
@@ -269,7 +273,8 @@ TEST_F(LoadOcrTest, aFreshReadIsSavedAndTheNextLoadIsACacheHitWithoutACall)
 
     const int calls = int(server.requests().size());
     form->fields = {};
-    const DocumentOcrResult again = runTask(loadOcrForReceipt(setup, folder, cache, "rec1", run(2)));
+    const DocumentOcrResult again =
+        runTask(loadOcrForReceipt(setup, folder, cache, "rec1", run(2)));
     EXPECT_EQ(server.requests().size(), calls);
     EXPECT_EQ(logged("OCR: cache hit for file=rec1"), 1);
     EXPECT_EQ(again.priceCandidates, first.priceCandidates);
@@ -280,7 +285,8 @@ TEST_F(LoadOcrTest, aWeakEntryIsReadAgainAndAMoveOnDuringPageTwoIsNotCached)
 {
     DocumentOcrResult weakRun;
     weakRun.pageResults = {OcrPageResult{}, OcrPageResult{}, OcrPageResult{}};
-    runTask(local->write("rec1", OcrCacheEntry::fromDocumentResult(true, receiptPages(3), weakRun)));
+    runTask(
+        local->write("rec1", OcrCacheEntry::fromDocumentResult(true, receiptPages(3), weakRun)));
     server.respond(200, kCafeAnswer);
 
     bool movedOn = false;
@@ -301,7 +307,8 @@ TEST_F(LoadOcrTest, aPageContinuedWithoutAfterATimeOutIsNotCached)
     server.enqueue({200, kCafeAnswer});
     server.enqueue({200, {}, true});
     DialogClicker clicker(&screen, {"Continue manually"});
-    const DocumentOcrResult result = runTask(loadOcrForReceipt(setup, folder, cache, "rec1", run(2)));
+    const DocumentOcrResult result =
+        runTask(loadOcrForReceipt(setup, folder, cache, "rec1", run(2)));
     ASSERT_EQ(result.candidatesPerPage.size(), 2);
     EXPECT_FALSE(result.pageResults[1]);
     EXPECT_EQ(logged("OCR: not caching file=rec1 — a page was left unread"), 1);

@@ -98,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
 // before the program reads it, so the text is found and its boxes lie on the upright page.
 TEST(RealLocalOcrOrientation, aSidewaysPhotoIsReadUpright)
 {
-    const QByteArray upright = drawReceiptJpeg({QStringLiteral("HARBOURSIDE CAFE"),
-                                                QStringLiteral("Flat white        4.50"),
-                                                QStringLiteral("TOTAL 23.45")});
+    const QByteArray upright =
+        drawReceiptJpeg({QStringLiteral("HARBOURSIDE CAFE"),
+                         QStringLiteral("Flat white        4.50"), QStringLiteral("TOTAL 23.45")});
     const QImage image = QImage::fromData(upright);
     const QByteArray sideways = jpegWithOrientation6(image);
 

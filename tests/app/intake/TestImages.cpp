@@ -24,11 +24,11 @@ QByteArray jpegWithOrientation6(const QImage &upright)
     QByteArray jpeg = encodeImage(stored, "jpeg", 92);
     // APP1 "Exif": a little-endian TIFF header and one IFD entry, Orientation (0x0112) SHORT 6.
     const unsigned char exif[] = {
-        0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0x00, 0x00,   // marker, length 34, id
-        'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,               // TIFF header, IFD at 8
+        0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0x00, 0x00, // marker, length 34, id
+        'I',  'I',  0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,             // TIFF header, IFD at 8
         0x01, 0x00,                                                 // one entry
         0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, // orientation
-        0x00, 0x00, 0x00, 0x00};                                    // no next IFD
+        0x00, 0x00, 0x00, 0x00};                                                // no next IFD
     jpeg.insert(2, reinterpret_cast<const char *>(exif), int(sizeof exif));
     return jpeg;
 }
@@ -54,8 +54,8 @@ QByteArray encodeHeic(const QImage &source)
     }
     heif_encoder_set_lossy_quality(encoder, 90);
     heif_image *image = nullptr;
-    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
-                      heif_chroma_interleaved_RGB, &image);
+    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                      &image);
     heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
     int stride = 0;
     uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
@@ -86,7 +86,7 @@ QByteArray pdfWithoutPages()
         pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     const std::size_t at = pdf.size();
-    pdf += xref + "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) +
-           "\n%%EOF\n";
+    pdf +=
+        xref + "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
     return QByteArray::fromStdString(pdf);
 }

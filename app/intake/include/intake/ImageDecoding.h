@@ -33,7 +33,7 @@ std::optional<QImage> decodeImageBytes(const QByteArray &bytes,
 
 // The same on the thread pool, for callers on the UI thread (the camera path's auto-crop
 // decodes at a small width first).
-QCoro::Task<std::optional<QImage>> decodeImageFileAtWidth(QByteArray bytes,
-                                                          std::optional<int> targetWidth = std::nullopt);
+QCoro::Task<std::optional<QImage>>
+decodeImageFileAtWidth(QByteArray bytes, std::optional<int> targetWidth = std::nullopt);
 
 } // namespace intake

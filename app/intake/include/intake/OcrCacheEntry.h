@@ -55,8 +55,9 @@ public:
     OcrCacheEntry() = default;
     // microsecond is the part of the time below its millisecond (0..999): QDateTime keeps only
     // milliseconds and other devices write six fraction digits.
-    OcrCacheEntry(int schemaVersion, OcrCachePageBlocks blocksByPage, OcrCachePageBlocks linesByPage,
-                  QDateTime generatedAt, bool fromWeakEngine, int generatedAtMicrosecond = 0);
+    OcrCacheEntry(int schemaVersion, OcrCachePageBlocks blocksByPage,
+                  OcrCachePageBlocks linesByPage, QDateTime generatedAt, bool fromWeakEngine,
+                  int generatedAtMicrosecond = 0);
 
     int schemaVersion() const { return m_schemaVersion; }
     const OcrCachePageBlocks &blocksByPage() const { return m_blocksByPage; }

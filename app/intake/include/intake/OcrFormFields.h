@@ -52,9 +52,10 @@ PageCandidates applyPageExtractionToForm(OcrFormFields &form, const QString &pag
 // A cached entry rebuilt into a document result: each page is extracted again ("cached page
 // j/n"), filling the empty form fields as a fresh run would; usedFallback is false. None when
 // the entry does not fit the pages (cachedOcrPages).
-std::optional<DocumentOcrResult>
-ocrResultFromCache(OcrFormFields &form, const OcrCacheEntry &entry,
-                   const MerchantDetectionSettings &settings, const QStringList &knownMerchants,
-                   const ReceiptPageImages &pages, const shell::RegionConfig &regionConfig);
+std::optional<DocumentOcrResult> ocrResultFromCache(OcrFormFields &form, const OcrCacheEntry &entry,
+                                                    const MerchantDetectionSettings &settings,
+                                                    const QStringList &knownMerchants,
+                                                    const ReceiptPageImages &pages,
+                                                    const shell::RegionConfig &regionConfig);
 
 } // namespace intake

@@ -108,8 +108,8 @@ struct OcrPageOutcome
 // attempt with a new pair); with the screen gone, the page is skipped. Other errors are thrown.
 // `screen` may be null (no screen: as gone unless unattended).
 QCoro::Task<OcrPageOutcome> ocrPageWithTimeout(OcrEngineSetup setup, QPointer<QWidget> screen,
-                                               QByteArray pageBytes, bool unattended,
-                                               int pageCount, int pageNumber);
+                                               QByteArray pageBytes, bool unattended, int pageCount,
+                                               int pageNumber);
 
 // "Couldn't read this receipt" (fewer than 2 pages) or "Couldn't read page j of n"; "Continue
 // manually" (false) and the filled "Retry" (true). Not dismissible: Escape and the window's

@@ -39,7 +39,8 @@ TEST_F(CloudFunctions, ACallWithATimeoutEndsWhenTheAnswerStallsInItsHeadersOrIts
     });
     for (const bool inBody : {false, true}) {
         functions.http().clearFaults();
-        (inBody ? functions.http().faults().bodyStallMs : functions.http().faults().latencyMs) = 5000;
+        (inBody ? functions.http().faults().bodyStallMs : functions.http().faults().latencyMs) =
+            5000;
         try {
             runTask(client.call(QStringLiteral("runCloudVisionOcr"), Json::object(),
                                 std::chrono::milliseconds(200)));
