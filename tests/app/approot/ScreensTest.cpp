@@ -105,14 +105,35 @@ TEST_F(Screens, TheButtonStaysBusyWhileTheBrowserRunsAndATimeOutShowsThePanel)
     auto *panel = page->findChild<ErrorPanel *>();
     ASSERT_TRUE(panel && panel->isVisible());
     EXPECT_EQ(panel->contextLabel(), "Sign-in");
-    EXPECT_EQ(panel->message(),
-              "This is taking longer than expected — likely a slow or interrupted connection.");
+    EXPECT_EQ(panel->message(), "Sign-in timed out.");
     QGuiApplication::clipboard()->clear();
     panel->copyFullDetails();
     ASSERT_TRUE(waitUntil([] {
         return QGuiApplication::clipboard()->text().contains("Sign-in timed out.");
     }));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Context: Sign-in\n"));
+}
+
+TEST_F(Screens, ABuildWithoutAClientIdSaysSoOnTheSignInPage)
+{
+    shell::OAuthClientConfig unconfigured = oauthConfig();
+    unconfigured.clientId.clear();
+    unconfigured.clientSecret.clear();
+    service = std::shared_ptr<auth::AuthService>(makeService({}, {}, unconfigured).release());
+    reachSignIn();
+    SignInScreen *page = signInPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(clickWhenShown(page->mainButton()));
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<ErrorPanel *>() != nullptr; }));
+    auto *panel = page->findChild<ErrorPanel *>();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->message().startsWith(
+        "This build has no Google sign-in client configured, so it cannot sign in."));
+    EXPECT_TRUE(panel->message().contains("BRINDLE_OAUTH_CLIENT_ID"));
+    EXPECT_FALSE(page->pageState().busy);
+    EXPECT_TRUE(page->mainButton()->isEnabled());
+    EXPECT_TRUE(browser.launched.isEmpty());
+    EXPECT_EQ(location(), "/sign-in");
 }
 
 TEST_F(Screens, OnceSignedInTheButtonSaysItIsSettingThingsUp)

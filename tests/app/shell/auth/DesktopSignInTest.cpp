@@ -83,8 +83,11 @@ TEST_F(DesktopSignIn, WholeSignInThroughTheBrowserSignsInToGoogleAndTheCloud)
     EXPECT_EQ(identity.lastGoogleIdToken, QStringLiteral("fake-google-id-token"));
     ASSERT_TRUE(service->currentUser());
     EXPECT_EQ(service->currentUser()->uid, QStringLiteral("uid-sam"));
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]->email, QStringLiteral("sam@example.com"));
+    // The state at start (nobody), then the user.
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(events[0]);
+    ASSERT_TRUE(events[1]);
+    EXPECT_EQ(events[1]->email, QStringLiteral("sam@example.com"));
 
     // The cached token is handed out without a refresh.
     const QString cached = runTask(service->getAccessToken());
@@ -172,7 +175,7 @@ TEST_F(DesktopSignIn, NoRedirectInTimeFailsAndClosesTheListener)
     try {
         runTask(service->signIn());
         FAIL() << "signed in without a redirect";
-    } catch (const TimeoutError &e) {
+    } catch (const SignInTimeoutError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Sign-in timed out."));
     }
     const QUrl consent(browser.launched.value(0));
@@ -192,6 +195,32 @@ TEST_F(DesktopSignIn, ABrowserThatCannotOpenFailsTheSignIn)
         FAIL() << "signed in without a browser";
     } catch (const AuthError &e) {
         EXPECT_STREQ(e.what(), "Could not open the browser to sign in.");
+    }
+}
+
+TEST_F(DesktopSignIn, WithoutAClientIdSignInFailsAtOnceWithoutBrowserOrListener)
+{
+    for (const QString &clientId : {QString(), QStringLiteral("  ")}) {
+        shell::OAuthClientConfig config = oauthConfig();
+        config.clientId = clientId;
+        config.clientSecret.clear();
+        // Were the listener opened, the sign-in would wait far longer than the test may run.
+        SignInTimings timings;
+        timings.redirectWait = std::chrono::hours(1);
+        auto service = makeService(timings, {}, config);
+        log.clear();
+        try {
+            runTask(service->signIn());
+            FAIL() << "signed in without a client id";
+        } catch (const SignInNotConfiguredError &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("This build has no Google sign-in client configured")));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("-DBRINDLE_OAUTH_CLIENT_ID=")));
+        }
+        EXPECT_TRUE(browser.launched.isEmpty());
+        EXPECT_FALSE(log.any(QStringLiteral("Auth: Windows — listening")));
+        EXPECT_TRUE(log.any(QStringLiteral("Auth: no OAuth client id")));
+        EXPECT_EQ(oauth.exchangeCount, 0);
     }
 }
 
