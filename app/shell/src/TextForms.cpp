@@ -222,79 +222,76 @@ const QTimeZone &systemZone()
     return zone;
 }
 
-namespace {
+ZoneOffsets::ZoneOffsets(QTimeZone zone) : m_zone(std::move(zone)) {}
 
-// The stretch of time, in UTC milliseconds [from, to), over which the system zone keeps one
-// offset from UTC. Offsets change a few times a year, so the last stretch looked up answers
-// nearly every conversion of a year of rows without asking the zone again.
-struct OffsetSpan
+const ZoneOffsets::Span &ZoneOffsets::spanAt(qint64 utcMsecs)
 {
-    qint64 from = 0;
-    qint64 to = 0; // empty until the first look-up
-    int offsetSeconds = 0;
-    QTimeZone fixed; // a zone of that one offset, which answers without any look-up
-};
-
-const OffsetSpan &spanAt(qint64 utcMsecs)
-{
-    thread_local OffsetSpan span;
-    if (utcMsecs >= span.from && utcMsecs < span.to)
-        return span;
-    const QTimeZone &zone = systemZone();
+    if (utcMsecs >= m_span.from && utcMsecs < m_span.to)
+        return m_span;
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::UTC);
-    OffsetSpan found;
-    found.offsetSeconds = zone.offsetFromUtc(at);
-    found.from = utcMsecs;
-    found.to = utcMsecs + 1;
-    if (zone.hasTransitions()) {
-        const QTimeZone::OffsetData before = zone.previousTransition(at);
-        const QTimeZone::OffsetData after = zone.nextTransition(at);
-        if (before.atUtc.isValid() && before.offsetFromUtc == found.offsetSeconds)
-            found.from = before.atUtc.toMSecsSinceEpoch();
-        found.to = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch()
-                                         : std::numeric_limits<qint64>::max();
-        if (!before.atUtc.isValid())
-            found.from = std::numeric_limits<qint64>::min();
-    } else {
-        found.from = std::numeric_limits<qint64>::min();
-        found.to = std::numeric_limits<qint64>::max();
+    Span found;
+    found.offsetSeconds = m_zone.offsetFromUtc(at);
+    found.from = std::numeric_limits<qint64>::min();
+    found.to = std::numeric_limits<qint64>::max();
+    if (m_zone.hasTransitions()) {
+        const QTimeZone::OffsetData before = m_zone.previousTransition(at);
+        const QTimeZone::OffsetData after = m_zone.nextTransition(at);
+        // At the very instant of a change the previous transition is the one before it: the
+        // stretch then starts here.
+        if (before.atUtc.isValid())
+            found.from = before.offsetFromUtc == found.offsetSeconds
+                             ? before.atUtc.toMSecsSinceEpoch()
+                             : utcMsecs;
+        if (after.atUtc.isValid())
+            found.to = after.atUtc.toMSecsSinceEpoch();
     }
     found.fixed = QTimeZone(found.offsetSeconds);
-    span = found;
-    return span;
+    m_span = found;
+    return m_span;
 }
 
-int offsetAt(qint64 utcMsecs)
+QDateTime ZoneOffsets::fromMSecsSinceEpoch(qint64 msecs)
 {
-    return spanAt(utcMsecs).offsetSeconds;
+    // In a zone of the offset that holds at that instant: the same wall-clock reading as the
+    // zone's own, found without asking the zone again.
+    return QDateTime::fromMSecsSinceEpoch(msecs, spanAt(msecs).fixed);
+}
+
+qint64 ZoneOffsets::toMSecsSinceEpoch(QDate date, QTime time)
+{
+    // The wall-clock reading as if it were UTC, moved by the offset that holds there. Far from
+    // any change of offset (no change moves the clock by a day) no other offset can give the
+    // same reading; near one the reading may be skipped or repeated, and the zone decides.
+    constexpr qint64 aDay = 86'400'000;
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 utc = wall - qint64(spanAt(wall).offsetSeconds) * 1000;
+    const Span &span = spanAt(utc);
+    if (wall - qint64(span.offsetSeconds) * 1000 == utc && utc >= span.from + aDay &&
+        utc <= span.to - aDay)
+        return utc;
+    return QDateTime(date, time, m_zone).toMSecsSinceEpoch();
+}
+
+namespace {
+
+ZoneOffsets &systemOffsets()
+{
+    thread_local ZoneOffsets offsets(systemZone());
+    return offsets;
 }
 
 } // namespace
 
 QDateTime localFromMSecsSinceEpoch(qint64 msecs)
 {
-    // In a zone of the offset that holds at that instant: the same wall-clock reading as the
-    // system zone's, found without asking the system zone again.
-    return QDateTime::fromMSecsSinceEpoch(msecs, spanAt(msecs).fixed);
+    return systemOffsets().fromMSecsSinceEpoch(msecs);
 }
 
 qint64 msecsSinceEpoch(const QDateTime &time)
 {
     if (time.timeSpec() != Qt::LocalTime || !time.isValid())
         return time.toMSecsSinceEpoch();
-    // The wall-clock reading as if it were UTC, moved by the offset that holds there; checked
-    // once more, so that a reading near a change of offset takes the offset of its own side.
-    // Readings the change skips or repeats go the long way.
-    const qint64 wall = QDateTime(time.date(), time.time(), Qt::UTC).toMSecsSinceEpoch();
-    const int guess = offsetAt(wall);
-    const qint64 utc = wall - qint64(guess) * 1000;
-    const int offset = offsetAt(utc);
-    if (offset == guess)
-        return utc;
-    const qint64 second = wall - qint64(offset) * 1000;
-    if (offsetAt(second) == offset)
-        return second;
-    return QDateTime(time.date(), time.time(), systemZone()).toMSecsSinceEpoch();
+    return systemOffsets().toMSecsSinceEpoch(time.date(), time.time());
 }
 
 QString dateTimeText(const QDateTime &time, int microsecond)

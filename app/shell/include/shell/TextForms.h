@@ -41,6 +41,34 @@ QString isoTimestamp(const QDateTime &time, int microsecond = 0);
 // every conversion, which made decoding a year of cashbook rows a third slower. The system zone
 // is resolved once, at the first call, and kept for the run.
 const QTimeZone &systemZone();
+
+// Conversions in one zone that keep the last stretch of time over which its offset from UTC
+// stays the same: offsets change a few times a year, so a year of rows asks the zone a few
+// times at most. One thread's.
+class ZoneOffsets
+{
+public:
+    explicit ZoneOffsets(QTimeZone zone);
+
+    // The instant as a date and time of the zone (in a zone of the offset that holds then).
+    QDateTime fromMSecsSinceEpoch(qint64 msecs);
+    // The instant of a wall-clock reading of the zone; a reading a change of offset skips or
+    // repeats is resolved as QDateTime resolves it.
+    qint64 toMSecsSinceEpoch(QDate date, QTime time);
+
+private:
+    struct Span
+    {
+        qint64 from = 0; // UTC milliseconds, [from, to)
+        qint64 to = 0;   // empty until the first look-up
+        int offsetSeconds = 0;
+        QTimeZone fixed; // a zone of that one offset, which answers without any look-up
+    };
+    const Span &spanAt(qint64 utcMsecs);
+
+    QTimeZone m_zone;
+    Span m_span;
+};
 // The instant as a date and time of the system zone (at the zone's offset from UTC at that
 // instant).
 QDateTime localFromMSecsSinceEpoch(qint64 msecs);

@@ -116,6 +116,36 @@ TEST(MoneyText, QuickPathsAgreeWithTheExactExpansion)
     }
 }
 
+// The cached offsets give what the zone itself gives, across its changes of offset, in order
+// and out of order.
+TEST(ZoneOffsetsTest, AgreeWithTheZoneAcrossItsChanges)
+{
+    for (const char *id : {"Australia/Sydney", "Europe/London", "America/New_York", "UTC"}) {
+        const QTimeZone zone{QByteArray(id)};
+        ASSERT_TRUE(zone.isValid()) << id;
+        ZoneOffsets offsets(zone);
+        const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 step = 37 * 60 * 1000;
+        std::mt19937_64 random(7);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < 400 * 24 * 60 / 37; ++i) {
+                const qint64 at = pass == 0 ? start + i * step
+                                            : start + qint64(random() % (400ull * 86400000ull));
+                const QDateTime mine = offsets.fromMSecsSinceEpoch(at);
+                const QDateTime theirs = QDateTime::fromMSecsSinceEpoch(at, zone);
+                ASSERT_EQ(mine.toMSecsSinceEpoch(), at) << id;
+                ASSERT_EQ(mine.date(), theirs.date()) << id << " at " << at;
+                ASSERT_EQ(mine.time(), theirs.time()) << id << " at " << at;
+                // Wall-clock readings, the skipped and repeated ones included.
+                const QDateTime wall = QDateTime::fromMSecsSinceEpoch(at, Qt::UTC);
+                ASSERT_EQ(offsets.toMSecsSinceEpoch(wall.date(), wall.time()),
+                          QDateTime(wall.date(), wall.time(), zone).toMSecsSinceEpoch())
+                    << id << " " << wall.toString(Qt::ISODate).toStdString();
+            }
+        }
+    }
+}
+
 TEST(MoneyText, IgnoresTheLocale)
 {
     const QLocale previous;
