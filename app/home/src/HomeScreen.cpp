@@ -278,8 +278,12 @@ void HomeScreen::rebuild()
     // Everything below the layout is rebuilt from the state; the counts live in providers, so
     // nothing is lost.
     while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Out of the tree at once, so nothing finds the old widgets before they are gone.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     const auto config = m_context.container->read(shell::regionConfigProvider).valueOrNone();
@@ -405,10 +409,12 @@ QWidget *HomeScreen::moreCard(const std::vector<QWidget *> &entries, QWidget *pa
     column->addWidget(header);
     for (QWidget *entry : entries) {
         entry->setParent(card);
-        if (m_state.moreExpanded)
+        if (m_state.moreExpanded) {
             column->addWidget(entry);
-        else
+        } else {
+            entry->setParent(nullptr);
             entry->deleteLater();
+        }
     }
     return card;
 }

@@ -239,8 +239,12 @@ void HomeStatsStrip::rebuild()
 {
     QLayout *column = layout();
     while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Out of the tree at once, so nothing finds the old widgets before they are gone.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     const auto processed = keptValueCell(m_container.read(homeProcessedCountProvider));

@@ -39,8 +39,11 @@ ImportHistoryScreen::ImportHistoryScreen(state::ProviderContainer &container, Pa
 
 void ImportHistoryScreen::display(const state::AsyncValue<QList<intake::ImportedEmailReceipt>> &list)
 {
-    if (m_content)
+    if (m_content) {
+        m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
+    }
     if (list.isLoading() && !list.hasValue()) {
         auto *spinner = new QProgressBar(this);
         spinner->setObjectName(QStringLiteral("historyLoading"));

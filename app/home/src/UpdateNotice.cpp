@@ -9,7 +9,7 @@
 #include <shell/widgets/Dialogs.h>
 
 #include <QCoreApplication>
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -228,13 +228,25 @@ QCoro::Task<QByteArray> UpdateService::downloadToFile(QUrl url, QString path,
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw shell::StateError(QStringLiteral("Could not write the update: ") + file.errorString());
 
-    QNetworkAccessManager network;
+    // The manager and its reply are deleted later: this coroutine resumes inside the reply's own
+    // finished signal, where deleting it directly is not allowed.
+    auto *network = new QNetworkAccessManager;
+    struct Release
+    {
+        QNetworkAccessManager *network;
+        ~Release()
+        {
+            for (QNetworkReply *reply : network->findChildren<QNetworkReply *>())
+                QObject::disconnect(reply, nullptr, nullptr, nullptr);
+            network->deleteLater();
+        }
+    } release{network};
     QNetworkRequest request(url);
     request.setRawHeader("Accept-Encoding", "identity");
     // Redirects may only stay on https (or go nowhere less safe than where they started).
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QNetworkReply *r = network->get(request);
 
     QCryptographicHash hash(QCryptographicHash::Sha256);
     int status = 0;
@@ -246,10 +258,10 @@ QCoro::Task<QByteArray> UpdateService::downloadToFile(QUrl url, QString path,
     QTimer stall;
     stall.setSingleShot(true);
     stall.setInterval(m_config.timings.stallBound);
-    QNetworkReply *r = reply.get();
     QObject::connect(&stall, &QTimer::timeout, r, [&] {
         stalled = true;
-        r->abort();
+        if (r->isRunning())
+            r->abort();
     });
     auto onHeaders = [&] {
         if (headersSeen)
@@ -290,7 +302,7 @@ QCoro::Task<QByteArray> UpdateService::downloadToFile(QUrl url, QString path,
     });
     stall.start();
     if (!r->isFinished())
-        co_await qCoro(r, &QNetworkReply::finished);
+        co_await qCoro(r).waitForFinished();
     stall.stop();
     onHeaders();
     const QNetworkReply::NetworkError error = r->error();
