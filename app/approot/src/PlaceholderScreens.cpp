@@ -1,7 +1,7 @@
-#include "shell/screens/PlaceholderScreens.h"
+#include "approot/screens/PlaceholderScreens.h"
 
+#include "approot/routing/AppRoutes.h"
 #include "shell/diagnostics/DiagnosticsScreen.h"
-#include "shell/routing/AppRoutes.h"
 #include "shell/screens/ScreenParts.h"
 #include "shell/theme/AppTheme.h"
 #include "shell/theme/AppTitleWithLogo.h"
