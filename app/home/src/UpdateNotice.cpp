@@ -396,11 +396,13 @@ QCoro::Task<void> checkForUpdateAndPrompt(QWidget *screen, std::shared_ptr<Updat
     std::exception_ptr failure;
     bool installedNow = false;
     try {
-        installedNow = co_await service->downloadAndInstall(
-            *update, [dialog](qint64 received, std::optional<qint64> total) {
-                if (dialog)
-                    dialog->setProgress(received, total);
-            });
+        // Built apart: a temporary with a non-trivial destructor inside co_await is destroyed
+        // twice by GCC 12.
+        DownloadProgress progress = [dialog](qint64 received, std::optional<qint64> total) {
+            if (dialog)
+                dialog->setProgress(received, total);
+        };
+        installedNow = co_await service->downloadAndInstall(*update, std::move(progress));
     } catch (...) {
         failure = std::current_exception();
     }

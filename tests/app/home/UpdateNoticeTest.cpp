@@ -72,7 +72,7 @@ protected:
         config.ownCommit = kOwn;
         config.executableFolder = exeFolder.path();
         config.allowLoopbackHttp = true;
-        config.timings.manifestBound = std::chrono::milliseconds(400);
+        config.timings.manifestBound = std::chrono::seconds(20);
         config.timings.stallBound = std::chrono::milliseconds(300);
         screen.show();
     }
@@ -168,9 +168,11 @@ TEST_F(Update, TheManifestOverTheNetwork)
     server.faults().forceStatus = 404;
     EXPECT_FALSE(testsupport::runTask(service()->fetchVersionManifest()));
     server.clearFaults();
+    config.timings.manifestBound = std::chrono::milliseconds(300);
     server.faults().latencyMs = 1500; // past the (shrunk) bound
     EXPECT_FALSE(testsupport::runTask(service()->fetchVersionManifest()));
     server.clearFaults();
+    config.timings.manifestBound = std::chrono::seconds(20);
 
     // Plain http is refused outside loopback tests.
     config.allowLoopbackHttp = false;
@@ -195,9 +197,7 @@ TEST_F(Update, LaterDoesNothing)
     EXPECT_TRUE(launcher->program.isEmpty());
 }
 
-// Disabled: the installed-copy hand-off crashes the test process at tear-down (a Qt object
-// deleted directly while shared); to be found before this path ships.
-TEST_F(Update, DISABLED_AnInstalledCopyRunsTheCheckedInstallerSilentlyAndExits)
+TEST_F(Update, AnInstalledCopyRunsTheCheckedInstallerSilentlyAndExits)
 {
     installed();
     runNotice({QStringLiteral("Update Now")});
@@ -208,7 +208,10 @@ TEST_F(Update, DISABLED_AnInstalledCopyRunsTheCheckedInstallerSilentlyAndExits)
     EXPECT_EQ(exitCode, 0);
     const auto request = server.requests().last();
     EXPECT_EQ(request.header("Accept-Encoding"), QByteArray("identity"));
-    QDir(QFileInfo(launcher->program).dir()).removeRecursively();
+    // Only the update's own folder, never whatever "." is when the hand-off did not happen.
+    const QDir handedOver = QFileInfo(launcher->program).dir();
+    if (!launcher->program.isEmpty() && handedOver.dirName().startsWith(QLatin1String("app_update_")))
+        QDir(handedOver).removeRecursively();
 }
 
 TEST_F(Update, UncheckedInstallersNeverRun)
@@ -246,8 +249,7 @@ TEST_F(Update, UncheckedInstallersNeverRun)
     EXPECT_EQ(opened.size(), 1);
 }
 
-// Disabled for the same crash as the hand-off above.
-TEST_F(Update, DISABLED_FailedAndStalledDownloadsCloseTheProgressAndSayWhy)
+TEST_F(Update, FailedAndStalledDownloadsCloseTheProgressAndSayWhy)
 {
     installed();
     installerStatus = 404;
