@@ -32,27 +32,80 @@ public:
 
     QCoro::Task<void> mergeField(QString path, QString field, QVariant value) override
     {
-        // The store writes whole documents: the current fields are read first and kept.
-        shell::DocumentStore store;
-        shell::DocumentSnapshot now = co_await store.get(path, shell::DocumentSource::server);
-        QVariantMap data = now.exists ? now.data : QVariantMap();
+        QVariantMap data;
         data.insert(field, value);
-        co_await store.set(path, data);
+        shell::DocumentStore store;
+        co_await store.merge(path, data);
         Q_EMIT written(path);
+    }
+
+    // The plug-in's listen: it reads on its own after each write and every refresh interval.
+    QCoro::Task<StopWatching> watch(QString path, std::chrono::milliseconds, OnSnapshot onSnapshot,
+                                    OnError onError) override
+    {
+        shell::DocumentStore store;
+        shell::DocumentStore::ListenErrorHandler failed = [onError](const QString &code,
+                                                                    const QString &message) {
+            if (onError)
+                onError(std::make_exception_ptr(
+                    shell::TransportError(code + QStringLiteral(": ") + message)));
+        };
+        const qint64 id = co_await store.listen(std::move(path), std::move(onSnapshot),
+                                                std::move(failed));
+        StopWatching stop = [id] {
+            shell::launchDetached(shell::DocumentStore::unlisten(id),
+                                  QStringLiteral("Home: e-mail nudge unlisten"));
+        };
+        co_return stop;
     }
 };
 
-// Reads the document and hands its value to the sink; a failed read after the first value keeps
-// that value (the next read tries again).
-QCoro::Task<void> readInto(std::shared_ptr<EmailNudgeStore> store, QString path,
-                           state::StreamSink<bool> sink, std::shared_ptr<bool> hadValue)
+QCoro::Task<void> readOnce(QPointer<EmailNudgeStore> store, QString path,
+                           EmailNudgeStore::OnSnapshot got, EmailNudgeStore::OnError failed)
 {
+    if (!store)
+        co_return;
     try {
         const shell::DocumentSnapshot snapshot = co_await store->read(path);
-        *hadValue = true;
-        sink.add(emailNudgeDismissedFrom(snapshot));
+        if (got)
+            got(snapshot);
     } catch (...) {
-        if (!*hadValue)
+        if (failed)
+            failed(std::current_exception());
+    }
+}
+
+// The watch of one build: started at once, stopped when the build is disposed (also when that
+// happens before the watch has started).
+struct NudgeWatch
+{
+    bool disposed = false;
+    bool hadValue = false;
+    EmailNudgeStore::StopWatching stop;
+};
+
+QCoro::Task<void> startWatch(std::shared_ptr<EmailNudgeStore> store, QString path,
+                             std::chrono::milliseconds refresh, state::StreamSink<bool> sink,
+                             std::shared_ptr<NudgeWatch> watch)
+{
+    EmailNudgeStore::OnSnapshot got = [sink, watch](const shell::DocumentSnapshot &snapshot) {
+        watch->hadValue = true;
+        sink.add(emailNudgeDismissedFrom(snapshot));
+    };
+    // A failed read after the first value keeps that value; the next read tries again.
+    EmailNudgeStore::OnError failed = [sink, watch](std::exception_ptr error) {
+        if (!watch->hadValue)
+            sink.addError(std::move(error));
+    };
+    try {
+        EmailNudgeStore::StopWatching stop =
+            co_await store->watch(std::move(path), refresh, std::move(got), std::move(failed));
+        if (watch->disposed)
+            stop();
+        else
+            watch->stop = std::move(stop);
+    } catch (...) {
+        if (!watch->disposed)
             sink.addError(std::current_exception());
     }
 }
@@ -72,6 +125,29 @@ bool emailNudgeDismissedFrom(const shell::DocumentSnapshot &snapshot)
     if (!value.isValid() || value.isNull())
         return false;
     return value.toBool();
+}
+
+QCoro::Task<EmailNudgeStore::StopWatching>
+EmailNudgeStore::watch(QString path, std::chrono::milliseconds refresh, OnSnapshot onSnapshot,
+                       OnError onError)
+{
+    auto *timer = new QTimer;
+    QPointer<EmailNudgeStore> self(this);
+    auto readNow = [self, path, onSnapshot, onError] {
+        shell::launchDetached(readOnce(self, path, onSnapshot, onError),
+                              QStringLiteral("Home: e-mail nudge read"));
+    };
+    timer->setInterval(refresh);
+    QObject::connect(timer, &QTimer::timeout, timer, readNow);
+    QObject::connect(this, &EmailNudgeStore::written, timer, [path, readNow](const QString &w) {
+        if (w == path)
+            readNow();
+    });
+    timer->start();
+    readNow();
+    QPointer<QTimer> owned(timer);
+    StopWatching stop = [owned] { delete owned.data(); };
+    co_return stop;
 }
 
 QCoro::Task<void> EmailNudgeStore::dismissEmailNudge(QString uid)
@@ -99,23 +175,14 @@ const state::StreamProvider<bool> emailNudgeDismissedProvider(
         }
         std::shared_ptr<EmailNudgeStore> store = ref.watch(emailNudgeStoreProvider);
         const EmailNudgeTimings timings = ref.watch(emailNudgeTimingsProvider);
-        const QString path = emailNudgePath(*uid);
-        auto hadValue = std::make_shared<bool>(false);
-        auto readNow = [store, path, sink, hadValue] {
-            shell::launchDetached(readInto(store, path, sink, hadValue),
-                                  QStringLiteral("Home: e-mail nudge read"));
-        };
-        auto *timer = new QTimer;
-        timer->setInterval(timings.refresh);
-        QObject::connect(timer, &QTimer::timeout, timer, readNow);
-        QObject::connect(store.get(), &EmailNudgeStore::written, timer,
-                         [path, readNow](const QString &written) {
-                             if (written == path)
-                                 readNow();
-                         });
-        timer->start();
-        ref.onDispose([timer] { delete timer; });
-        readNow();
+        auto watch = std::make_shared<NudgeWatch>();
+        ref.onDispose([watch] {
+            watch->disposed = true;
+            if (watch->stop)
+                watch->stop();
+        });
+        shell::launchDetached(startWatch(store, emailNudgePath(*uid), timings.refresh, sink, watch),
+                              QStringLiteral("Home: e-mail nudge watch"));
     },
     QStringLiteral("emailNudgeDismissed"));
 

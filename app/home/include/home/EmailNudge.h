@@ -19,6 +19,8 @@
 #include <QVariant>
 
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <memory>
 
 namespace home {
@@ -33,14 +35,22 @@ QString emailNudgePath(const QString &uid);
 // truth value.
 bool emailNudgeDismissedFrom(const shell::DocumentSnapshot &snapshot);
 
-// Reads and merge-writes the nudge documents and tells watchers of every write.
+// Reads, merge-writes and watches the nudge documents.
 class EmailNudgeStore : public QObject
 {
     Q_OBJECT
 public:
+    using OnSnapshot = std::function<void(const shell::DocumentSnapshot &)>;
+    using OnError = std::function<void(std::exception_ptr)>;
+    using StopWatching = std::function<void()>;
+
     virtual QCoro::Task<shell::DocumentSnapshot> read(QString path) = 0;
     // Sets one field, keeping the document's other fields.
     virtual QCoro::Task<void> mergeField(QString path, QString field, QVariant value) = 0;
+    // Snapshots of the document until the returned function is called. This one reads it now,
+    // after every write through this store (written) and every refresh interval.
+    virtual QCoro::Task<StopWatching> watch(QString path, std::chrono::milliseconds refresh,
+                                            OnSnapshot onSnapshot, OnError onError);
 
     // The nudge's two operations for one account.
     QCoro::Task<void> dismissEmailNudge(QString uid);
@@ -49,7 +59,7 @@ Q_SIGNALS:
     void written(const QString &path);
 };
 
-// The store over the cloud document store.
+// The store over the cloud document store; it watches through the plug-in's listen.
 std::shared_ptr<EmailNudgeStore> cloudEmailNudgeStore();
 
 extern const state::Provider<std::shared_ptr<EmailNudgeStore>> emailNudgeStoreProvider;
