@@ -355,14 +355,12 @@ void HomeScreen::runAction(Destination destination)
 
 QCoro::Task<void> HomeScreen::openTile(Destination destination)
 {
-    shell::ScreenGuard guard(this);
     HomeContext context = m_context;
     const HomeCounts refresh = countsRefreshedAfter(destination);
     state::ProviderContainer *container = m_context.container;
     co_await openDestination(destination, context);
     // The counts are app-wide: they are refreshed even when home has gone meanwhile.
     invalidateHomeCounts(*container, refresh);
-    (void)guard;
 }
 
 QWidget *HomeScreen::sectionCard(const QString &title, const std::vector<QWidget *> &entries,

@@ -5,6 +5,7 @@
 
 #include <home/HomeDestinations.h>
 #include <shell/screens/ErrorPanel.h>
+#include <shell/widgets/SnackMessage.h>
 
 #include <QLabel>
 #include <QToolButton>
@@ -231,4 +232,18 @@ TEST(NudgeDocument, MissingFieldsReadAsNotDismissed)
     EXPECT_FALSE(emailNudgeDismissedFrom(s));
     s.data.insert(QStringLiteral("emailReceiptsIn"), true);
     EXPECT_TRUE(emailNudgeDismissedFrom(s));
+}
+
+TEST_F(Home, InputReceiptsWithNothingWaitingSaysSoAndIsReadyAgain)
+{
+    start();
+    auto *button = home()->findChild<QPushButton *>("inputReceiptsButton");
+    ASSERT_TRUE(button);
+    button->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        auto *snack = shell::SnackMessage::current(home()->window());
+        return snack && snack->text() == QStringLiteral("Nothing waiting to be processed.");
+    }));
+    EXPECT_FALSE(home()->state().openingQueue);
+    EXPECT_EQ(router->depth(), 1);
 }

@@ -42,6 +42,7 @@ protected:
     QJsonObject manifest;
     QByteArray installer = QByteArray(300000, 'x');
     int installerStatus = 200;
+    bool sizeUnknown = false;
     QTemporaryDir exeFolder;
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     QList<QUrl> opened;
@@ -66,6 +67,7 @@ protected:
             response.status = installerStatus;
             response.contentType = "application/octet-stream";
             response.body = installerStatus == 200 ? installer : QByteArray("nope");
+            response.omitContentLength = sizeUnknown;
             return response;
         });
         config.serverRoot = server.url(QStringLiteral("/"));
@@ -285,6 +287,18 @@ TEST_F(Update, APartialFileIsRemoved)
     EXPECT_EQ(digest, QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
     ASSERT_GE(steps.size(), 2u);
     EXPECT_EQ(steps.front(), std::make_pair(qint64(0), std::optional<qint64>(installer.size())));
+    EXPECT_EQ(steps.back().first, installer.size());
+
+    // Without a length every step says so, and the file is still whole.
+    sizeUnknown = true;
+    steps.clear();
+    const QByteArray again = testsupport::runTask(service()->downloadToFile(
+        server.url("/setup.exe"), path,
+        [&](qint64 r, std::optional<qint64> t) { steps.emplace_back(r, t); }));
+    EXPECT_EQ(again, digest);
+    ASSERT_FALSE(steps.empty());
+    for (const auto &step : steps)
+        EXPECT_FALSE(step.second);
     EXPECT_EQ(steps.back().first, installer.size());
 }
 
