@@ -46,8 +46,8 @@ template <typename T> T run(QCoro::Task<T> task)
 void processedCount(benchmark::State &state)
 {
     fakegoogle::FakeGoogleServer server;
-    const QString processed =
-        server.drive().addFolder(QStringLiteral("Processed Receipts"), server.drive().rootFolderId());
+    const QString processed = server.drive().addFolder(QStringLiteral("Processed Receipts"),
+                                                       server.drive().rootFolderId());
     QStringList years;
     for (int y = 0; y < kYears; ++y) {
         const QString year = server.drive().addFolder(QString::number(2015 + y), processed);

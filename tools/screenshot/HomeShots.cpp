@@ -61,17 +61,18 @@ QWidget *over(QSize size, std::function<QWidget *(state::ProviderContainer &)> b
         [](state::Ref, state::StreamSink<std::optional<shell::auth::CloudUser>> sink) {
             sink.add(shell::auth::CloudUser{QStringLiteral("u1"), QString(), QString()});
         }));
-    overrides.push_back(workspace::workspaceProvider.overrideWith(
-        [](state::Ref) { return noWorkspace(); }));
-    overrides.push_back(shell::regionConfigProvider.overrideWith([](state::Ref) { return settings(); }));
-    overrides.push_back(home::homeProcessedCountProvider.overrideWith(
-        [](state::Ref) { return countOf(1284); }));
-    overrides.push_back(home::homeDeletedCountProvider.overrideWith(
-        [](state::Ref) { return countOf(17); }));
-    overrides.push_back(home::homeRemainingCountProvider.overrideWith(
-        [](state::Ref) { return countOf(6); }));
-    overrides.push_back(invoicing::invoiceListProvider.overrideWith(
-        [](state::Ref) { return someInvoices(); }));
+    overrides.push_back(
+        workspace::workspaceProvider.overrideWith([](state::Ref) { return noWorkspace(); }));
+    overrides.push_back(
+        shell::regionConfigProvider.overrideWith([](state::Ref) { return settings(); }));
+    overrides.push_back(
+        home::homeProcessedCountProvider.overrideWith([](state::Ref) { return countOf(1284); }));
+    overrides.push_back(
+        home::homeDeletedCountProvider.overrideWith([](state::Ref) { return countOf(17); }));
+    overrides.push_back(
+        home::homeRemainingCountProvider.overrideWith([](state::Ref) { return countOf(6); }));
+    overrides.push_back(
+        invoicing::invoiceListProvider.overrideWith([](state::Ref) { return someInvoices(); }));
     overrides.push_back(home::emailNudgeDismissedProvider.overrideWith(
         [](state::Ref, state::StreamSink<bool> sink) { sink.add(false); }));
     overrides.push_back(intake::importedEmailReceiptsProvider.overrideWith(
@@ -100,9 +101,8 @@ home::HomeContext contextOf(state::ProviderContainer &c)
 
 QWidget *homeWide()
 {
-    return over(QSize(1100, 760), [](state::ProviderContainer &c) {
-        return home::buildHomeScreen(contextOf(c));
-    });
+    return over(QSize(1100, 760),
+                [](state::ProviderContainer &c) { return home::buildHomeScreen(contextOf(c)); });
 }
 
 QWidget *homeCompact()
@@ -143,7 +143,8 @@ QWidget *updateDialogs()
         options.title = QStringLiteral("Update available");
         options.text = home::updateNoticeText(remote, own, installed);
         options.cancelLabel = QStringLiteral("Later");
-        options.confirmLabel = installed ? QStringLiteral("Update Now") : QStringLiteral("Download");
+        options.confirmLabel =
+            installed ? QStringLiteral("Update Now") : QStringLiteral("Download");
         shell::AppDialog *dialog = shell::buildConfirmDialog(nullptr, options);
         dialog->setWindowFlags(Qt::Widget);
         row->addWidget(dialog, 0, Qt::AlignTop);

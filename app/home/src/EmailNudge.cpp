@@ -50,8 +50,8 @@ public:
                 onError(std::make_exception_ptr(
                     shell::TransportError(code + QStringLiteral(": ") + message)));
         };
-        const qint64 id = co_await store.listen(std::move(path), std::move(onSnapshot),
-                                                std::move(failed));
+        const qint64 id =
+            co_await store.listen(std::move(path), std::move(onSnapshot), std::move(failed));
         StopWatching stop = [id] {
             shell::launchDetached(shell::DocumentStore::unlisten(id),
                                   QStringLiteral("Home: e-mail nudge unlisten"));
@@ -127,9 +127,10 @@ bool emailNudgeDismissedFrom(const shell::DocumentSnapshot &snapshot)
     return value.toBool();
 }
 
-QCoro::Task<EmailNudgeStore::StopWatching>
-EmailNudgeStore::watch(QString path, std::chrono::milliseconds refresh, OnSnapshot onSnapshot,
-                       OnError onError)
+QCoro::Task<EmailNudgeStore::StopWatching> EmailNudgeStore::watch(QString path,
+                                                                  std::chrono::milliseconds refresh,
+                                                                  OnSnapshot onSnapshot,
+                                                                  OnError onError)
 {
     auto *timer = new QTimer;
     QPointer<EmailNudgeStore> self(this);
@@ -160,11 +161,13 @@ std::shared_ptr<EmailNudgeStore> cloudEmailNudgeStore()
     return std::make_shared<CloudEmailNudgeStore>();
 }
 
-const state::Provider<std::shared_ptr<EmailNudgeStore>> emailNudgeStoreProvider(
-    [](state::Ref &) { return cloudEmailNudgeStore(); }, QStringLiteral("emailNudgeStore"));
+const state::Provider<std::shared_ptr<EmailNudgeStore>>
+    emailNudgeStoreProvider([](state::Ref &) { return cloudEmailNudgeStore(); },
+                            QStringLiteral("emailNudgeStore"));
 
-const state::Provider<EmailNudgeTimings> emailNudgeTimingsProvider(
-    [](state::Ref &) { return EmailNudgeTimings{}; }, QStringLiteral("emailNudgeTimings"));
+const state::Provider<EmailNudgeTimings>
+    emailNudgeTimingsProvider([](state::Ref &) { return EmailNudgeTimings{}; },
+                              QStringLiteral("emailNudgeTimings"));
 
 const state::StreamProvider<bool> emailNudgeDismissedProvider(
     [](state::Ref ref, state::StreamSink<bool> sink) {
@@ -202,8 +205,8 @@ QCoro::Task<void> dismissEmailNudge(state::ProviderContainer &container)
         co_await store->dismissEmailNudge(*uid);
     } catch (...) {
         shell::DiagnosticsLog::instance().append(
-            QStringLiteral("Home: e-mail nudge dismissal failed — ")
-            + shell::errorText(std::current_exception()));
+            QStringLiteral("Home: e-mail nudge dismissal failed — ") +
+            shell::errorText(std::current_exception()));
     }
 }
 
@@ -218,8 +221,8 @@ EmailNudgeCard::EmailNudgeCard(QWidget *parent) : QFrame(parent)
     auto *texts = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("Import receipts by email"), this);
     title->setFont(shell::fontWithWeight(title->font(), 600));
-    auto *text = new QLabel(QStringLiteral("Forward receipt emails straight into your queue."),
-                            this);
+    auto *text =
+        new QLabel(QStringLiteral("Forward receipt emails straight into your queue."), this);
     QFont small = text->font();
     small.setPixelSize(12);
     text->setFont(small);

@@ -24,8 +24,7 @@ QWidget *diagnosticsPage(const HomeContext &context, PageClose close)
 {
     auto *page = new shell::DiagnosticsScreen(intake::diagnosticsServicesOf(*context.container));
     page->setObjectName(QStringLiteral("diagnosticsPage"));
-    QObject::connect(page, &shell::DiagnosticsScreen::backRequested, page,
-                     [close] { close(); });
+    QObject::connect(page, &shell::DiagnosticsScreen::backRequested, page, [close] { close(); });
     return page;
 }
 

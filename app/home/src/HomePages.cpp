@@ -12,8 +12,8 @@ namespace home {
 QHBoxLayout *pageHeader(QWidget *page, const QString &title, PageClose close)
 {
     auto *row = new QHBoxLayout;
-    QToolButton *back = shell::textButton(QStringLiteral("Back"), shell::IconShape::ArrowLeft,
-                                          page);
+    QToolButton *back =
+        shell::textButton(QStringLiteral("Back"), shell::IconShape::ArrowLeft, page);
     back->setObjectName(QStringLiteral("backButton"));
     QObject::connect(back, &QToolButton::clicked, page, [close] {
         if (close)

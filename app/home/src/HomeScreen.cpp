@@ -1,8 +1,8 @@
 #include "home/HomeScreen.h"
 
+#include "home/EmailNudge.h"
 #include "home/HomePages.h"
 #include "home/HomeStatsStrip.h"
-#include "home/EmailNudge.h"
 #include "home/UpdateNotice.h"
 
 #include <shell/AppProviders.h>
@@ -144,10 +144,9 @@ HomeTile::HomeTile(const TileView &view, QWidget *parent)
         m_turn.setEndValue(1.0);
         m_turn.setDuration(1000);
         m_turn.setLoopCount(-1);
-        QObject::connect(&m_turn, &QVariantAnimation::valueChanged, this,
-                         [this, colour](const QVariant &v) {
-                             setIcon(shell::spinnerIcon(colour, v.toReal()));
-                         });
+        QObject::connect(
+            &m_turn, &QVariantAnimation::valueChanged, this,
+            [this, colour](const QVariant &v) { setIcon(shell::spinnerIcon(colour, v.toReal())); });
         setIcon(shell::spinnerIcon(colour, 0));
         m_turn.start();
     }
@@ -325,9 +324,8 @@ HomeTile *HomeScreen::destinationTile(Destination destination, QWidget *parent)
     if (!view.busy)
         t->setIcon(style()->standardIcon(glyphOf(destination)));
     t->setProperty("destination", static_cast<int>(destination));
-    QObject::connect(t, &QPushButton::clicked, this, [this, destination] {
-        runAction(destination);
-    });
+    QObject::connect(t, &QPushButton::clicked, this,
+                     [this, destination] { runAction(destination); });
     return t;
 }
 
@@ -346,8 +344,9 @@ HomeTile *HomeScreen::signOutTile(QWidget *parent)
 void HomeScreen::runAction(Destination destination)
 {
     if (HomeActionRun run = homeActionFor(destination)) {
-        shell::launchDetached(run(*this), QStringLiteral("Home: ") +
-                                              QString::fromUtf8(destinationEntry(destination).title));
+        shell::launchDetached(run(*this),
+                              QStringLiteral("Home: ") +
+                                  QString::fromUtf8(destinationEntry(destination).title));
         return;
     }
     shell::launchDetached(openTile(destination), QStringLiteral("Home: open page"));
@@ -512,10 +511,9 @@ QWidget *HomeScreen::buildMenu()
           destinationTile(Destination::shareAndDownload, columnHost)});
     column->addWidget(wrap);
     column->addSpacing(16);
-    QWidget *account = sectionCard(QStringLiteral("Account"),
-                                   {destinationTile(Destination::settings, columnHost),
-                                    signOutTile(columnHost)},
-                                   columnHost);
+    QWidget *account = sectionCard(
+        QStringLiteral("Account"),
+        {destinationTile(Destination::settings, columnHost), signOutTile(columnHost)}, columnHost);
     account->setFixedWidth(260);
     column->addWidget(account, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -547,14 +545,14 @@ QWidget *HomeScreen::buildCompactMenu()
                                    destinationTile(Destination::dashboardAndCashbook, columnHost)},
                                   columnHost));
     column->addSpacing(12);
-    column->addWidget(moreCard({destinationTile(Destination::preScan, columnHost),
-                                destinationTile(Destination::restoreDeleted, columnHost),
-                                destinationTile(Destination::invoicesAndQuotes, columnHost),
-                                destinationTile(Destination::vehicleLogbook, columnHost),
-                                destinationTile(Destination::shareAndDownload, columnHost),
-                                destinationTile(Destination::settings, columnHost),
-                                signOutTile(columnHost)},
-                               columnHost));
+    column->addWidget(
+        moreCard({destinationTile(Destination::preScan, columnHost),
+                  destinationTile(Destination::restoreDeleted, columnHost),
+                  destinationTile(Destination::invoicesAndQuotes, columnHost),
+                  destinationTile(Destination::vehicleLogbook, columnHost),
+                  destinationTile(Destination::shareAndDownload, columnHost),
+                  destinationTile(Destination::settings, columnHost), signOutTile(columnHost)},
+                 columnHost));
     column->addStretch(1);
     return content;
 }
@@ -597,8 +595,8 @@ QCoro::Task<void> openInputReceiptsQueue(HomeScreen &home)
     } catch (...) {
         if (screen) {
             screen->setOpeningQueue(false);
-            shell::showSnackMessage(screen, QStringLiteral("Couldn't open the inbox: ")
-                                                + shell::errorText(std::current_exception()));
+            shell::showSnackMessage(screen, QStringLiteral("Couldn't open the inbox: ") +
+                                                shell::errorText(std::current_exception()));
         }
     }
 }
@@ -613,8 +611,7 @@ void homeScreenFirstShown(HomeScreen &home)
     shell::launchDetached(recordAppOpen(container.read(shell::cloudFunctionClientProvider)),
                           QStringLiteral("Home: app-open record"));
     if (kEmailPickUpOnHomeOpen)
-        shell::launchDetached(kEmailPickUpOnHomeOpen(home),
-                              QStringLiteral("Home: e-mail pick-up"));
+        shell::launchDetached(kEmailPickUpOnHomeOpen(home), QStringLiteral("Home: e-mail pick-up"));
 }
 
 QWidget *buildHomeScreen(const HomeContext &context)

@@ -71,24 +71,21 @@ StatsLog diagnosticsStatsLog()
 }
 
 QCoro::Task<int> fetchRemainingCount(workspace::DriveGateway &drive,
-                                     std::optional<workspace::AppWorkspace> workspace,
-                                     StatsLog log)
+                                     std::optional<workspace::AppWorkspace> workspace, StatsLog log)
 {
     co_return co_await fetchFolderCount(drive, std::move(workspace), kInbox,
                                         QStringLiteral("Remaining"), std::move(log));
 }
 
 QCoro::Task<int> fetchDeletedCount(workspace::DriveGateway &drive,
-                                   std::optional<workspace::AppWorkspace> workspace,
-                                   StatsLog log)
+                                   std::optional<workspace::AppWorkspace> workspace, StatsLog log)
 {
     co_return co_await fetchFolderCount(drive, std::move(workspace), kRubbish,
                                         QStringLiteral("Deleted"), std::move(log));
 }
 
 QCoro::Task<int> fetchProcessedCount(workspace::DriveGateway &drive,
-                                     std::optional<workspace::AppWorkspace> workspace,
-                                     StatsLog log)
+                                     std::optional<workspace::AppWorkspace> workspace, StatsLog log)
 {
     QElapsedTimer clock;
     clock.start();

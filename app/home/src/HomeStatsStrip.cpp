@@ -46,9 +46,10 @@ public:
         m_turn.setEndValue(1.0);
         m_turn.setDuration(1000);
         m_turn.setLoopCount(-1);
-        QObject::connect(&m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            setPixmap(shell::spinnerIcon(shell::appTheme().primary, v.toReal()).pixmap(20, 20));
-        });
+        QObject::connect(
+            &m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                setPixmap(shell::spinnerIcon(shell::appTheme().primary, v.toReal()).pixmap(20, 20));
+            });
         setPixmap(shell::spinnerIcon(shell::appTheme().primary, 0).pixmap(20, 20));
         m_turn.start();
     }
@@ -155,9 +156,8 @@ CountBadge::CountBadge(const QString &label, CellView view, bool pulse, QWidget 
 
 bool CountBadge::isActive() const
 {
-    return isActive(m_pulse, m_view.kind == CellView::Kind::count
-                                 ? std::optional<int>(m_view.count)
-                                 : std::nullopt);
+    return isActive(m_pulse, m_view.kind == CellView::Kind::count ? std::optional<int>(m_view.count)
+                                                                  : std::nullopt);
 }
 
 QColor CountBadge::countColour() const
@@ -175,7 +175,8 @@ void CountBadge::update(CellView view)
 
 void CountBadge::sync()
 {
-    if (auto *number = qobject_cast<QLabel *>(m_top); number && m_view.kind == CellView::Kind::count) {
+    if (auto *number = qobject_cast<QLabel *>(m_top);
+        number && m_view.kind == CellView::Kind::count) {
         QPalette palette = number->palette();
         palette.setColor(QPalette::WindowText, countColour());
         number->setPalette(palette);
@@ -197,8 +198,8 @@ void CountBadge::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal t = shell::pulseHaloProgress(m_ring.currentValue().toReal());
-    shell::paintPulseHalo(painter, QRectF(m_top->geometry()).center(),
-                          QSizeF(ringSize, ringSize), t, kActiveRed);
+    shell::paintPulseHalo(painter, QRectF(m_top->geometry()).center(), QSizeF(ringSize, ringSize),
+                          t, kActiveRed);
 }
 
 // ---- HomeStatsStrip ----
@@ -218,8 +219,7 @@ HomeStatsStrip::HomeStatsStrip(state::ProviderContainer &container, QWidget *par
     m_listening->subscriptions.push_back(m_container.listen(homeRemainingCountProvider, again));
     m_listening->subscriptions.push_back(m_container.listen(homeProcessedCountProvider, again));
     m_listening->subscriptions.push_back(m_container.listen(homeDeletedCountProvider, again));
-    m_listening->subscriptions.push_back(
-        m_container.listen(invoicing::invoiceListProvider, again));
+    m_listening->subscriptions.push_back(m_container.listen(invoicing::invoiceListProvider, again));
     m_listening->subscriptions.push_back(
         m_container.listen(intake::receiptRefreshTicksProvider, again));
     rebuild();

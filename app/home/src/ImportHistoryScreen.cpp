@@ -18,8 +18,8 @@ QString importTimeText(const QDateTime &time)
 {
     const QLocale locale;
     const QDateTime local = time.toLocalTime();
-    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QLatin1Char(' ')
-           + locale.toString(local.time(), QLocale::ShortFormat);
+    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QLatin1Char(' ') +
+           locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 ImportHistoryScreen::ImportHistoryScreen(state::ProviderContainer &container, PageClose close,
@@ -37,7 +37,8 @@ ImportHistoryScreen::ImportHistoryScreen(state::ProviderContainer &container, Pa
                                       [this](const auto &, const auto &next) { display(next); });
 }
 
-void ImportHistoryScreen::display(const state::AsyncValue<QList<intake::ImportedEmailReceipt>> &list)
+void ImportHistoryScreen::display(
+    const state::AsyncValue<QList<intake::ImportedEmailReceipt>> &list)
 {
     if (m_content) {
         m_content->hide();
@@ -61,8 +62,8 @@ void ImportHistoryScreen::display(const state::AsyncValue<QList<intake::Imported
         m_body->addWidget(panel, 1);
         return;
     }
-    const QList<intake::ImportedEmailReceipt> rows = list.valueOrNone().value_or(
-        QList<intake::ImportedEmailReceipt>());
+    const QList<intake::ImportedEmailReceipt> rows =
+        list.valueOrNone().value_or(QList<intake::ImportedEmailReceipt>());
     if (rows.isEmpty()) {
         QLabel *text = shell::centredText(QString::fromUtf8(kImportHistoryEmptyText), this);
         text->setObjectName(QStringLiteral("historyEmpty"));
@@ -81,9 +82,10 @@ void ImportHistoryScreen::display(const state::AsyncValue<QList<intake::Imported
         const intake::ImportedEmailReceipt &row = rows[i];
         table->setItem(i, 0, new QTableWidgetItem(row.fileName));
         table->setItem(i, 1, new QTableWidgetItem(importTimeText(row.importedAt)));
-        table->setItem(i, 2, new QTableWidgetItem(row.sender && !row.sender->isEmpty()
-                                                      ? *row.sender
-                                                      : QStringLiteral("—")));
+        table->setItem(i, 2,
+                       new QTableWidgetItem(row.sender && !row.sender->isEmpty()
+                                                ? *row.sender
+                                                : QStringLiteral("—")));
     }
     table->resizeColumnsToContents();
     table->setColumnWidth(0, std::min(table->columnWidth(0), 200));

@@ -43,8 +43,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
-            && m_onClick)
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            m_onClick)
             m_onClick();
         QFrame::mouseReleaseEvent(event);
     }
@@ -82,8 +82,8 @@ std::vector<SettingsEntry> settingsEntries(const std::optional<shell::RegionConf
     const QString name = config && !config->businessName.isEmpty() ? config->businessName
                                                                    : QStringLiteral("Not set yet");
     const QString symbol = config ? config->currencySymbol : QStringLiteral("$");
-    const QString tax = config && !config->taxName.isEmpty() ? config->taxName
-                                                             : QStringLiteral("Tax");
+    const QString tax =
+        config && !config->taxName.isEmpty() ? config->taxName : QStringLiteral("Tax");
     auto page = [](Destination d, const char *icon, QString title, const char *subtitle) {
         return SettingsEntry{Kind::page, d, QString::fromUtf8(icon), std::move(title),
                              QString::fromUtf8(subtitle)};
@@ -98,8 +98,7 @@ std::vector<SettingsEntry> settingsEntries(const std::optional<shell::RegionConf
              "Merchants are the businesses you buy from or sell to. Items are what was bought or "
              "sold with each one, saved automatically so you can pick from them again instead of "
              "retyping."),
-        page(Destination::merchantDetection, "travel explore",
-             QStringLiteral("Merchant Detection"),
+        page(Destination::merchantDetection, "travel explore", QStringLiteral("Merchant Detection"),
              "Tune how OCR guesses which saved merchant a scanned receipt belongs to — ignore "
              "generic words, or require a full name match."),
         page(Destination::receiptAssistant, "auto awesome", QStringLiteral("Receipt Assistant"),
@@ -147,8 +146,8 @@ std::vector<SettingsEntry> settingsEntries(const std::optional<shell::RegionConf
 
 QString settingsVersionLine(const QString &version, const QString &buildCommit)
 {
-    return QStringLiteral("Version ") + version + QStringLiteral(" (") + buildCommit.left(7)
-           + QLatin1Char(')');
+    return QStringLiteral("Version ") + version + QStringLiteral(" (") + buildCommit.left(7) +
+           QLatin1Char(')');
 }
 
 SettingsScreen::SettingsScreen(HomeContext context, PageClose close, QWidget *parent)
@@ -209,9 +208,10 @@ SettingsScreen::SettingsScreen(HomeContext context, PageClose close, QWidget *pa
         m_titles.push_back(title);
         m_subtitles.push_back(subtitle);
     }
-    auto *version = new QLabel(settingsVersionLine(QString::fromUtf8(shell::buildconfig::kAppVersion),
-                                                   QString::fromUtf8(shell::buildconfig::kBuildCommit)),
-                               content);
+    auto *version =
+        new QLabel(settingsVersionLine(QString::fromUtf8(shell::buildconfig::kAppVersion),
+                                       QString::fromUtf8(shell::buildconfig::kBuildCommit)),
+                   content);
     version->setObjectName(QStringLiteral("versionLine"));
     version->setAlignment(Qt::AlignCenter);
     list->addSpacing(8);
@@ -222,8 +222,7 @@ SettingsScreen::SettingsScreen(HomeContext context, PageClose close, QWidget *pa
 
     applyConfig(config ? *config : std::optional<shell::RegionConfig>());
     m_configSubscription = m_context.container->listen(
-        shell::regionConfigProvider,
-        [this](const auto &, const auto &next) {
+        shell::regionConfigProvider, [this](const auto &, const auto &next) {
             const auto value = next.settledValue();
             applyConfig(value ? *value : std::optional<shell::RegionConfig>());
         });
@@ -272,8 +271,8 @@ void SettingsScreen::launchDetachedOpen(Destination destination)
 
 namespace {
 
-QCoro::Task<void> confirmThenOpen(QWidget *screen, HomeContext context, shell::ConfirmOptions options,
-                                  Destination destination)
+QCoro::Task<void> confirmThenOpen(QWidget *screen, HomeContext context,
+                                  shell::ConfirmOptions options, Destination destination)
 {
     shell::ScreenGuard guard(screen);
     const bool yes = co_await shell::showConfirmDialog(screen, std::move(options));
@@ -293,8 +292,8 @@ QCoro::Task<void> SettingsScreen::confirmSwitchProject()
     shell::ConfirmOptions options;
     options.title = QStringLiteral("Switch project?");
     options.text = QStringLiteral("You'll pick a different Google Drive folder that already has a "
-                                  "project set up in it. ")
-                   + kNothingChanges;
+                                  "project set up in it. ") +
+                   kNothingChanges;
     options.confirmLabel = QStringLiteral("Continue");
     co_await confirmThenOpen(this, m_context, std::move(options), Destination::switchProject);
 }
@@ -305,8 +304,8 @@ QCoro::Task<void> SettingsScreen::confirmCreateProject()
     options.title = QStringLiteral("Create a new project?");
     options.text = QStringLiteral("You'll pick (or create) a Google Drive folder to set up a "
                                   "brand-new, empty project in — separate categories, receipts, "
-                                  "and everything else, starting fresh. ")
-                   + kNothingChanges;
+                                  "and everything else, starting fresh. ") +
+                   kNothingChanges;
     options.confirmLabel = QStringLiteral("Continue");
     co_await confirmThenOpen(this, m_context, std::move(options), Destination::createProject);
 }

@@ -109,8 +109,7 @@ void UpdateProgressDialog::setProgress(qint64 received, std::optional<qint64> to
     const double fraction = std::clamp(double(received) / double(*total), 0.0, 1.0);
     m_bar->setValue(int(std::round(fraction * 1000)));
     m_status->setText(roundedHalfAway(fraction * 100) + QLatin1Char('%'));
-    m_amount->setText(formatMegabytes(received) + QStringLiteral(" of ")
-                      + formatMegabytes(*total));
+    m_amount->setText(formatMegabytes(received) + QStringLiteral(" of ") + formatMegabytes(*total));
 }
 
 QString formatMegabytes(qint64 bytes)
@@ -217,8 +216,8 @@ bool UpdateService::isTrustedDownload(const QUrl &url) const
         return false;
     if (url.scheme() == QLatin1String("https"))
         return true;
-    return m_config.allowLoopbackHttp && url.scheme() == QLatin1String("http")
-           && isLoopbackHost(url.host());
+    return m_config.allowLoopbackHttp && url.scheme() == QLatin1String("http") &&
+           isLoopbackHost(url.host());
 }
 
 QCoro::Task<QByteArray> UpdateService::downloadToFile(QUrl url, QString path,
@@ -226,7 +225,8 @@ QCoro::Task<QByteArray> UpdateService::downloadToFile(QUrl url, QString path,
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw shell::StateError(QStringLiteral("Could not write the update: ") + file.errorString());
+        throw shell::StateError(QStringLiteral("Could not write the update: ") +
+                                file.errorString());
 
     // The manager and its reply are deleted later: this coroutine resumes inside the reply's own
     // finished signal, where deleting it directly is not allowed.
@@ -331,8 +331,8 @@ QCoro::Task<bool> UpdateService::downloadAndInstall(AvailableUpdate update,
 {
     QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("app_update_XXXXXX")));
     if (!folder.isValid())
-        throw shell::StateError(QStringLiteral("Could not make a folder for the update: ")
-                                + folder.errorString());
+        throw shell::StateError(QStringLiteral("Could not make a folder for the update: ") +
+                                folder.errorString());
     const QString installer = folder.filePath(kInstallerName);
     // The folder is removed on every path but the hand-off (QTemporaryDir's own clean-up).
     const QByteArray digest =
@@ -384,7 +384,8 @@ QCoro::Task<void> checkForUpdateAndPrompt(QWidget *screen, std::shared_ptr<Updat
         co_return;
     }
     // Code is only downloaded and run over a checked channel and with a published digest.
-    if (!service->isTrustedDownload(QUrl(update->installerUrl)) || update->installerSha256.isEmpty()) {
+    if (!service->isTrustedDownload(QUrl(update->installerUrl)) ||
+        update->installerSha256.isEmpty()) {
         shell::DiagnosticsLog::instance().append(
             QStringLiteral("Update: the installer is not offered over https with a digest; "
                            "opening the download page"));

@@ -31,9 +31,8 @@ QCoro::Task<QList<InvoiceRecord>> loadInvoices(state::Ref ref)
         co_await state::watchFuture(ref, workspace::workspaceProvider);
     if (!ws || ws->spreadsheetId.isEmpty())
         co_return QList<InvoiceRecord>();
-    const workspace::CellRows rows =
-        co_await sheets->readRange(QStringLiteral("A2:AA"), ws->spreadsheetId,
-                                   workspace::workspacenames::kInvoicesTab);
+    const workspace::CellRows rows = co_await sheets->readRange(
+        QStringLiteral("A2:AA"), ws->spreadsheetId, workspace::workspacenames::kInvoicesTab);
     co_return invoicesFromRows(rows);
 }
 
@@ -58,7 +57,7 @@ QList<InvoiceRecord> invoicesFromRows(const workspace::CellRows &rows)
     return records;
 }
 
-const state::FutureProvider<QList<InvoiceRecord>> invoiceListProvider(loadInvoices,
-                                                                      QStringLiteral("invoiceList"));
+const state::FutureProvider<QList<InvoiceRecord>>
+    invoiceListProvider(loadInvoices, QStringLiteral("invoiceList"));
 
 } // namespace invoicing

@@ -88,12 +88,18 @@ struct HomeFixture : ::testing::Test
                 co_return std::nullopt;
             }));
         int *f = fetches;
-        o.push_back(home::homeRemainingCountProvider.overrideWith(
-            [f](state::Ref) { ++f[0]; return countOf(1); }));
-        o.push_back(home::homeProcessedCountProvider.overrideWith(
-            [f](state::Ref) { ++f[1]; return countOf(2); }));
-        o.push_back(home::homeDeletedCountProvider.overrideWith(
-            [f](state::Ref) { ++f[2]; return countOf(3); }));
+        o.push_back(home::homeRemainingCountProvider.overrideWith([f](state::Ref) {
+            ++f[0];
+            return countOf(1);
+        }));
+        o.push_back(home::homeProcessedCountProvider.overrideWith([f](state::Ref) {
+            ++f[1];
+            return countOf(2);
+        }));
+        o.push_back(home::homeDeletedCountProvider.overrideWith([f](state::Ref) {
+            ++f[2];
+            return countOf(3);
+        }));
         o.push_back(invoicing::invoiceListProvider.overrideWith(
             [](state::Ref) -> QCoro::Task<QList<invoicing::InvoiceRecord>> { co_return {}; }));
         o.push_back(home::emailNudgeStoreProvider.overrideWithValue(nudges));

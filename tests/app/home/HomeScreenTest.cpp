@@ -33,14 +33,16 @@ TEST_F(Home, SevenSixtyIsWideAndSevenFiftyNineCompact)
 {
     start(760);
     ASSERT_TRUE(home());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return home()->findChild<QWidget *>("homeWideMenu"); }));
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return home()->findChild<QWidget *>("homeWideMenu"); }));
     EXPECT_TRUE(home()->isWide());
     EXPECT_EQ(tileLabels(home()).size(), 11);
 
     scope->resize(759, 800);
     QApplication::processEvents();
     EXPECT_FALSE(home()->isWide());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return home()->findChild<QWidget *>("homeCompactMenu"); }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return home()->findChild<QWidget *>("homeCompactMenu"); }));
     auto *more = home()->findChild<QToolButton *>("moreHeader");
     ASSERT_TRUE(more);
     EXPECT_EQ(more->text(), QStringLiteral("More (7)"));
@@ -89,7 +91,8 @@ TEST(HomeRules, EveryDestinationHasOneEntryAndATitle)
 TEST(HomeRules, TheDeviceTileShowsTheFilesRunEvenWhenAFolderRunsToo)
 {
     HomeState state;
-    EXPECT_EQ(deviceImportTile(state), (TileView{QStringLiteral("Import Receipts From Device"), true, false}));
+    EXPECT_EQ(deviceImportTile(state),
+              (TileView{QStringLiteral("Import Receipts From Device"), true, false}));
     state.folder = {true, 2, 9};
     EXPECT_EQ(deviceImportTile(state), (TileView{QStringLiteral("Importing 2/9…"), false, true}));
     state.files = {true, 1, 4};
@@ -185,7 +188,8 @@ TEST_F(Home, TheNudgeHidesWhileLoadingAndSignedOutAndADismissalReachesASecondLis
     EXPECT_TRUE(emailNudgeShown(state::AsyncValue<bool>::data(false)));
 
     start();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return home()->findChild<QWidget *>("emailNudgeCard"); }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return home()->findChild<QWidget *>("emailNudgeCard"); }));
 
     // A second container over the same store watches the same document.
     std::vector<state::Override> o;
@@ -193,9 +197,9 @@ TEST_F(Home, TheNudgeHidesWhileLoadingAndSignedOutAndADismissalReachesASecondLis
     o.push_back(emailNudgeStoreProvider.overrideWithValue(nudges));
     state::ProviderContainer other(state::ContainerOptions{}, std::move(o));
     std::optional<bool> seen;
-    auto sub = other.listen(emailNudgeDismissedProvider,
-                            [&](const auto &, const auto &next) { seen = next.valueOrNone(); },
-                            true);
+    auto sub = other.listen(
+        emailNudgeDismissedProvider,
+        [&](const auto &, const auto &next) { seen = next.valueOrNone(); }, true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return seen == false; }));
 
     nudges->failWrites = true;
@@ -205,7 +209,8 @@ TEST_F(Home, TheNudgeHidesWhileLoadingAndSignedOutAndADismissalReachesASecondLis
 
     nudges->failWrites = false;
     home()->findChild<QToolButton *>("nudgeDismiss")->click();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !home()->findChild<QWidget *>("emailNudgeCard"); }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return !home()->findChild<QWidget *>("emailNudgeCard"); }));
     EXPECT_EQ(nudges->documents.value(emailNudgePath("u1")).value("emailReceiptsIn"), true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return seen == true; }));
 }

@@ -40,8 +40,8 @@ protected:
     {
         QStringList out;
         for (QString line : lines)
-            out.append(line.replace(QRegularExpression(QStringLiteral("\\d+ms")),
-                                    QStringLiteral("<t>")));
+            out.append(
+                line.replace(QRegularExpression(QStringLiteral("\\d+ms")), QStringLiteral("<t>")));
         return out;
     }
 };
@@ -50,7 +50,8 @@ protected:
 
 TEST_F(Counts, RemainingCounts2500InboxFilesInThreePagesAndLogsIt)
 {
-    const QString inbox = server.drive().addFolder(QStringLiteral("Receipts To Be Processed"), "root");
+    const QString inbox =
+        server.drive().addFolder(QStringLiteral("Receipts To Be Processed"), "root");
     for (int i = 0; i < 2500; ++i)
         fileIn(inbox, QStringLiteral("r%1.jpg").arg(i));
     const auto ws = workspaceWith({{QStringLiteral("Receipts To Be Processed"), inbox}});
@@ -60,8 +61,9 @@ TEST_F(Counts, RemainingCounts2500InboxFilesInThreePagesAndLogsIt)
     ASSERT_EQ(lists.size(), 3);
     EXPECT_EQ(lists[0].queryValue("fields"), QStringLiteral("nextPageToken, files(id)"));
     EXPECT_EQ(lists[0].queryValue("pageSize"), QStringLiteral("1000"));
-    EXPECT_EQ(withoutTimes(), (QStringList{QStringLiteral("HomeStats: fetching Remaining count"),
-                                           QStringLiteral("HomeStats: Remaining count = 2500 (<t>)")}));
+    EXPECT_EQ(withoutTimes(),
+              (QStringList{QStringLiteral("HomeStats: fetching Remaining count"),
+                           QStringLiteral("HomeStats: Remaining count = 2500 (<t>)")}));
 }
 
 TEST_F(Counts, NoWorkspaceOrNoFolderIsZeroWithoutAnError)
@@ -75,7 +77,8 @@ TEST_F(Counts, NoWorkspaceOrNoFolderIsZeroWithoutAnError)
 
 TEST_F(Counts, ProcessedSumsTheYearFoldersOnlyWithSingularAndPluralWording)
 {
-    const QString processed = server.drive().addFolder(QStringLiteral("Processed Receipts"), "root");
+    const QString processed =
+        server.drive().addFolder(QStringLiteral("Processed Receipts"), "root");
     const auto ws = workspaceWith({{QStringLiteral("Processed Receipts"), processed}});
     fileIn(processed, QStringLiteral("loose.jpg")); // not in a year folder: not counted
 
@@ -89,33 +92,39 @@ TEST_F(Counts, ProcessedSumsTheYearFoldersOnlyWithSingularAndPluralWording)
     EXPECT_EQ(testsupport::runTask(fetchProcessedCount(drive, ws, log)), 4);
 
     const QStringList got = withoutTimes();
-    EXPECT_TRUE(got.contains(QStringLiteral("HomeStats: Processed count = 0 across 0 year folders (<t>)")));
-    EXPECT_TRUE(got.contains(QStringLiteral("HomeStats: Processed count = 3 across 1 year folder (<t>)")));
-    EXPECT_TRUE(got.contains(QStringLiteral("HomeStats: Processed count = 4 across 2 year folders (<t>)")));
+    EXPECT_TRUE(
+        got.contains(QStringLiteral("HomeStats: Processed count = 0 across 0 year folders (<t>)")));
+    EXPECT_TRUE(
+        got.contains(QStringLiteral("HomeStats: Processed count = 3 across 1 year folder (<t>)")));
+    EXPECT_TRUE(
+        got.contains(QStringLiteral("HomeStats: Processed count = 4 across 2 year folders (<t>)")));
 }
 
 TEST_F(Counts, AFailingCountIsLoggedWithItsTimeAndLetThrough)
 {
     const QString rubbish = server.drive().addFolder(QStringLiteral("Rubbish"), "root");
-    const QString processed = server.drive().addFolder(QStringLiteral("Processed Receipts"), "root");
+    const QString processed =
+        server.drive().addFolder(QStringLiteral("Processed Receipts"), "root");
     server.drive().addFolder(QStringLiteral("2024"), processed);
     server.drive().addFolder(QStringLiteral("2025"), processed);
-    const auto ws = workspaceWith({{QStringLiteral("Rubbish"), rubbish},
-                                   {QStringLiteral("Processed Receipts"), processed}});
+    const auto ws = workspaceWith(
+        {{QStringLiteral("Rubbish"), rubbish}, {QStringLiteral("Processed Receipts"), processed}});
     fakegoogle::Fault fault;
     fault.status = 500;
     fault.count = 1;
     server.addFault(fault);
     EXPECT_ANY_THROW(testsupport::runTask(fetchDeletedCount(drive, ws, log)));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("HomeStats: Deleted count fetch failed after ")));
+    EXPECT_TRUE(
+        lines[1].startsWith(QStringLiteral("HomeStats: Deleted count fetch failed after ")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("ms — ")));
 
     // Processed fails the same way when Drive refuses.
     lines.clear();
     server.addFault(fault);
     EXPECT_ANY_THROW(testsupport::runTask(fetchProcessedCount(drive, ws, log)));
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("HomeStats: Processed count fetch failed after ")));
+    EXPECT_TRUE(
+        lines.last().startsWith(QStringLiteral("HomeStats: Processed count fetch failed after ")));
 }
 
 TEST(CountCells, RefetchKeepsTheOldValueExceptRemaining)
@@ -124,7 +133,8 @@ TEST(CountCells, RefetchKeepsTheOldValueExceptRemaining)
     const auto loading = state::AsyncValue<int>::loading();
     const auto five = state::AsyncValue<int>::data(5);
     const auto refetching = five.reloading();
-    const auto failed = state::AsyncValue<int>::failure(std::make_exception_ptr(std::runtime_error("x")), {});
+    const auto failed =
+        state::AsyncValue<int>::failure(std::make_exception_ptr(std::runtime_error("x")), {});
 
     EXPECT_EQ(keptValueCell(loading), (CellView{K::loading, 0}));
     EXPECT_EQ(keptValueCell(refetching), (CellView{K::count, 5}));

@@ -68,10 +68,7 @@ protected:
             return nullptr;
         return qobject_cast<SettingsScreen *>(top());
     }
-    void tap(QWidget *row)
-    {
-        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(10, 10));
-    }
+    void tap(QWidget *row) { QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(10, 10)); }
 };
 
 } // namespace

@@ -57,9 +57,8 @@ protected:
                     {"installerUrl", server.url(QStringLiteral("/setup.exe")).toString()},
                     {"portableUrl", QStringLiteral("https://example.com/portable")},
                     {"installerSha256",
-                     QString::fromLatin1(QCryptographicHash::hash(installer,
-                                                                  QCryptographicHash::Sha256)
-                                             .toHex())}};
+                     QString::fromLatin1(
+                         QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex())}};
         server.setHandler([this](const fakes::FakeRequest &r) {
             if (r.path() == QLatin1String("/version.json"))
                 return fakes::FakeResponse::json(200, QJsonDocument(manifest).toJson());
@@ -90,7 +89,10 @@ protected:
             [this](int code) { exitCode = code; });
     }
 
-    void installed() { QFile(QDir(exeFolder.path()).filePath("unins000.exe")).open(QIODevice::WriteOnly); }
+    void installed()
+    {
+        QFile(QDir(exeFolder.path()).filePath("unins000.exe")).open(QIODevice::WriteOnly);
+    }
 
     // Runs the notice, answering its dialogs in turn.
     void runNotice(const QStringList &answers)
@@ -129,8 +131,8 @@ protected:
 TEST(UpdateText, FormatMegabytes)
 {
     const std::pair<qint64, const char *> cases[] = {
-        {0, "0.0 MB"},         {5242880, "5.0 MB"},   {10433331, "9.9 MB"},
-        {10485760, "10 MB"},   {15000000, "14 MB"},   {15728640, "15 MB"},
+        {0, "0.0 MB"},       {5242880, "5.0 MB"}, {10433331, "9.9 MB"},
+        {10485760, "10 MB"}, {15000000, "14 MB"}, {15728640, "15 MB"},
     };
     for (const auto &[bytes, text] : cases)
         EXPECT_EQ(formatMegabytes(bytes), QString::fromUtf8(text)) << bytes;
@@ -212,7 +214,8 @@ TEST_F(Update, AnInstalledCopyRunsTheCheckedInstallerSilentlyAndExits)
     EXPECT_EQ(request.header("Accept-Encoding"), QByteArray("identity"));
     // Only the update's own folder, never whatever "." is when the hand-off did not happen.
     const QDir handedOver = QFileInfo(launcher->program).dir();
-    if (!launcher->program.isEmpty() && handedOver.dirName().startsWith(QLatin1String("app_update_")))
+    if (!launcher->program.isEmpty() &&
+        handedOver.dirName().startsWith(QLatin1String("app_update_")))
         QDir(handedOver).removeRecursively();
 }
 
@@ -275,8 +278,8 @@ TEST_F(Update, APartialFileIsRemoved)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("f.exe"));
     installerStatus = 500;
-    EXPECT_ANY_THROW(testsupport::runTask(
-        service()->downloadToFile(server.url("/setup.exe"), path, nullptr)));
+    EXPECT_ANY_THROW(
+        testsupport::runTask(service()->downloadToFile(server.url("/setup.exe"), path, nullptr)));
     EXPECT_FALSE(QFile::exists(path));
 
     installerStatus = 200;
@@ -306,11 +309,14 @@ TEST(UpdateProgress, SpinnerWithoutASizeAndABarWithOne)
 {
     auto *dialog = buildUpdateProgressDialog(nullptr);
     setUpdateProgress(dialog, 3 * 1048576, std::nullopt);
-    EXPECT_EQ(dialog->findChild<QLabel *>("downloadAmount")->text(), QStringLiteral("3.0 MB downloaded"));
-    EXPECT_EQ(dialog->findChild<QLabel *>("downloadStatus")->text(), QStringLiteral("Downloading…"));
+    EXPECT_EQ(dialog->findChild<QLabel *>("downloadAmount")->text(),
+              QStringLiteral("3.0 MB downloaded"));
+    EXPECT_EQ(dialog->findChild<QLabel *>("downloadStatus")->text(),
+              QStringLiteral("Downloading…"));
     setUpdateProgress(dialog, 5 * 1048576, 20 * 1048576);
     EXPECT_EQ(dialog->findChild<QLabel *>("downloadStatus")->text(), QStringLiteral("25%"));
-    EXPECT_EQ(dialog->findChild<QLabel *>("downloadAmount")->text(), QStringLiteral("5.0 MB of 20 MB"));
+    EXPECT_EQ(dialog->findChild<QLabel *>("downloadAmount")->text(),
+              QStringLiteral("5.0 MB of 20 MB"));
     EXPECT_FALSE(dialog->isDismissible());
     delete dialog;
 }

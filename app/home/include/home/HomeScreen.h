@@ -24,7 +24,10 @@ class QVBoxLayout;
 namespace home {
 
 inline constexpr int kWideLayoutMinWidth = 760;
-inline bool isWideLayout(int width) { return width >= kWideLayoutMinWidth; }
+inline bool isWideLayout(int width)
+{
+    return width >= kWideLayoutMinWidth;
+}
 
 // The three ways receipts come in, each with its own progress.
 enum class ImportKind { files, folder, wifi };

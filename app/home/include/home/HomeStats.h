@@ -26,8 +26,7 @@ QCoro::Task<int> fetchRemainingCount(workspace::DriveGateway &drive,
                                      StatsLog log);
 // Files in "Rubbish"; 0 without a workspace or that folder.
 QCoro::Task<int> fetchDeletedCount(workspace::DriveGateway &drive,
-                                   std::optional<workspace::AppWorkspace> workspace,
-                                   StatsLog log);
+                                   std::optional<workspace::AppWorkspace> workspace, StatsLog log);
 // Files in the year folders of "Processed Receipts", all folders counted at once; files lying
 // directly in "Processed Receipts" are not counted.
 QCoro::Task<int> fetchProcessedCount(workspace::DriveGateway &drive,
