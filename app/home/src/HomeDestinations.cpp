@@ -6,6 +6,7 @@
 #include "home/SettingsScreen.h"
 
 #include <intake/DiagnosticsServicesOf.h>
+#include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
 #include <shell/screens/ScreenParts.h>
 #include <shell/theme/AppTheme.h>
@@ -25,6 +26,22 @@ QWidget *diagnosticsPage(const HomeContext &context, PageClose close)
     auto *page = new shell::DiagnosticsScreen(intake::diagnosticsServicesOf(*context.container));
     page->setObjectName(QStringLiteral("diagnosticsPage"));
     QObject::connect(page, &shell::DiagnosticsScreen::backRequested, page, [close] { close(); });
+    return page;
+}
+
+// The e-mail import's place until that screen lands: the placeholder with the way to the
+// import history, which that screen links to.
+QWidget *emailImportPlaceholder(const HomeContext &context, PageClose close)
+{
+    QWidget *page = buildPlaceholderPage(QStringLiteral("Import Receipts by Email"), close);
+    QToolButton *history = shell::textButton(QStringLiteral("Import history"), std::nullopt, page);
+    history->setObjectName(QStringLiteral("importHistoryLink"));
+    HomeContext c = context;
+    QObject::connect(history, &QToolButton::clicked, page, [c] {
+        shell::launchDetached(openDestination(Destination::importHistory, c),
+                              QStringLiteral("E-mail import: history"));
+    });
+    static_cast<QVBoxLayout *>(page->layout())->insertWidget(3, history, 0, Qt::AlignHCenter);
     return page;
 }
 
@@ -51,7 +68,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::currency, "Currency", nullptr},
     {Destination::tax, "Tax", nullptr},
     {Destination::invoicing, "Invoicing", nullptr},
-    {Destination::emailImport, "Import Receipts by Email", nullptr},
+    {Destination::emailImport, "Import Receipts by Email", &emailImportPlaceholder},
     {Destination::businessUse, "Business %", nullptr},
     {Destination::switchProject, "Switch to Existing Project", nullptr},
     {Destination::createProject, "Create New Project", nullptr},
@@ -96,11 +113,6 @@ const DestinationEntry &destinationEntry(Destination destination)
         if (entry.destination == destination)
             return entry;
     throw std::logic_error("destination missing from the table");
-}
-
-bool isPlaceholder(Destination destination)
-{
-    return destinationEntry(destination).build == nullptr;
 }
 
 QWidget *buildDestinationPage(Destination destination, const HomeContext &context)

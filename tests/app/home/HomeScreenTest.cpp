@@ -4,6 +4,7 @@
 #include "HomeFixture.h"
 
 #include <home/HomeDestinations.h>
+#include <home/ImportHistoryScreen.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/widgets/SnackMessage.h>
 
@@ -251,4 +252,21 @@ TEST_F(Home, InputReceiptsWithNothingWaitingSaysSoAndIsReadyAgain)
     }));
     EXPECT_FALSE(home()->state().openingQueue);
     EXPECT_EQ(router->depth(), 1);
+}
+
+TEST_F(Home, TheNudgesSetUpLeadsToTheEmailImportsPlaceAndItsHistory)
+{
+    start();
+    QPushButton *setUp = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return (setUp = home()->findChild<QPushButton *>("nudgeSetUp")) != nullptr; }));
+    setUp->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+    EXPECT_EQ(top()->property("destination").toInt(), int(Destination::emailImport));
+    top()->findChild<QToolButton *>("importHistoryLink")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("importHistoryScreen"));
+    auto *empty = top()->findChild<QLabel *>("historyEmpty");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->text(), QString::fromUtf8(kImportHistoryEmptyText));
 }

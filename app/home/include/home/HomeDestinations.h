@@ -73,7 +73,6 @@ struct DestinationEntry
 // The whole table, one entry per destination.
 const std::vector<DestinationEntry> &destinationTable();
 const DestinationEntry &destinationEntry(Destination destination);
-bool isPlaceholder(Destination destination);
 
 // The page of the destination (the placeholder when it has no builder yet).
 QWidget *buildDestinationPage(Destination destination, const HomeContext &context);
