@@ -368,6 +368,14 @@ QCoro::Task<void> checkForUpdateAndPrompt(QWidget *screen, std::shared_ptr<Updat
     const std::optional<AvailableUpdate> update = co_await service->fetchAvailableUpdate();
     if (!update || !guard)
         co_return;
+    // The download page is handed to the system's opener: only a web page over https, never a
+    // local file or another scheme a manifest could name.
+    if (!service->isTrustedDownload(QUrl(update->portableUrl))) {
+        shell::DiagnosticsLog::instance().append(
+            QStringLiteral("Update: the manifest's download page is not an https address; "
+                           "no notice"));
+        co_return;
+    }
     const bool installed = service->hasUninstaller();
     shell::ConfirmOptions options;
     options.title = QStringLiteral("Update available");

@@ -193,6 +193,16 @@ TEST_F(Update, APortableCopyOpensTheDownloadPage)
     EXPECT_FALSE(exitCode);
 }
 
+TEST_F(Update, ADownloadPageThatIsNotHttpsOffersNothing)
+{
+    for (const char *page : {"file:///usr/bin/xterm", "http://example.com/portable", "mailto:x@y"}) {
+        manifest["portableUrl"] = QString::fromUtf8(page);
+        runNotice({});
+        EXPECT_TRUE(dialogTexts.isEmpty()) << page;
+        EXPECT_TRUE(opened.isEmpty()) << page;
+    }
+}
+
 TEST_F(Update, LaterDoesNothing)
 {
     installed();
