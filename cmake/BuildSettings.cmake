@@ -9,7 +9,7 @@
 # --- Application ---
 set(BRINDLE_APP_VERSION "1.0.0+2" CACHE STRING "Version text of the application")
 set(BRINDLE_BUILD_COMMIT "" CACHE STRING "Commit the build was made from (empty: ask git)")
-set(BRINDLE_UPDATE_SERVER_ROOT "https://updates.brindlecourt.app/" CACHE STRING
+set(BRINDLE_UPDATE_SERVER_ROOT "" CACHE STRING
     "Root of the update server (https; its /version.json names the published build); empty: never check")
 set(BRINDLE_PRODUCT_WEBSITE "https://brindlecourt.app" CACHE STRING
     "The product's web site (its privacy page is <site>/privacy.html)")
