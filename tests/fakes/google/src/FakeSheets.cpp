@@ -234,7 +234,7 @@ QJsonObject valueRange(const FakeSheet &sheet, const Span &span, const QString &
 
 // Writes rows of values into the span starting at its top left; a null value leaves its cell.
 void writeValues(FakeSheet &sheet, int r0, int c0, const QJsonArray &rows, const Span *bound,
-                 bool raw)
+                 bool raw, const QString &locale)
 {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QJsonArray row = rows[i].toArray();
@@ -259,11 +259,11 @@ void writeValues(FakeSheet &sheet, int r0, int c0, const QJsonArray &rows, const
             FakeCell cell;
             if (raw) {
                 cell = row[j].isString() ? FakeCell{FakeCell::Kind::Text, row[j].toString(), 0}
-                                         : parseUserEntered(row[j]);
+                                         : parseUserEntered(row[j], locale);
                 if (row[j].isString() && row[j].toString().isEmpty())
                     cell = FakeCell();
             } else {
-                cell = parseUserEntered(row[j]);
+                cell = parseUserEntered(row[j], locale);
             }
             sheet.setCell(r, c, cell);
         }
@@ -370,7 +370,7 @@ void FakeSheet::setCell(int rowIndex, int columnIndex, const FakeCell &cell)
     row[columnIndex] = cell;
 }
 
-FakeCell parseUserEntered(const QJsonValue &value)
+FakeCell parseUserEntered(const QJsonValue &value, const QString &locale)
 {
     FakeCell cell;
     if (value.isDouble()) {
@@ -419,9 +419,13 @@ FakeCell parseUserEntered(const QJsonValue &value)
         cell.number = text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? 1 : 0;
         return cell;
     }
-    QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    QDate date = QDate::fromString(text, QStringLiteral("yyyy-M-d"));
     if (!date.isValid())
-        date = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
+        date = QDate::fromString(text, QStringLiteral("yyyy/M/d"));
+    if (!date.isValid())
+        date = QDate::fromString(text, locale == QLatin1String("en_US")
+                                           ? QStringLiteral("M/d/yyyy")
+                                           : QStringLiteral("d/M/yyyy"));
     if (date.isValid()) {
         cell.kind = FakeCell::Kind::Date;
         cell.number = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
@@ -546,17 +550,22 @@ FakeResponse FakeSheets::create(const FakeRequest &request)
 {
     const QJsonObject body = request.jsonBody();
     QStringList tabs;
-    for (const QJsonValue &sheet : body.value(QStringLiteral("sheets")).toArray())
-        tabs.append(sheet.toObject()
-                        .value(QStringLiteral("properties"))
-                        .toObject()
-                        .value(QStringLiteral("title"))
-                        .toString());
-    const QString title = body.value(QStringLiteral("properties"))
-                              .toObject()
-                              .value(QStringLiteral("title"))
+    QList<QJsonObject> grids;
+    for (const QJsonValue &sheet : body.value(QStringLiteral("sheets")).toArray()) {
+        const QJsonObject properties = sheet.toObject().value(QStringLiteral("properties")).toObject();
+        tabs.append(properties.value(QStringLiteral("title")).toString());
+        grids.append(properties.value(QStringLiteral("gridProperties")).toObject());
+    }
+    const QJsonObject properties = body.value(QStringLiteral("properties")).toObject();
+    const QString title = properties.value(QStringLiteral("title"))
                               .toString(QStringLiteral("Untitled spreadsheet"));
     FakeSpreadsheet &book = createBook(title, tabs);
+    if (properties.contains(QStringLiteral("locale")))
+        book.locale = properties.value(QStringLiteral("locale")).toString();
+    for (qsizetype i = 0; i < grids.size() && i < book.sheets.size(); ++i) {
+        book.sheets[i].rowCount = grids[i].value(QStringLiteral("rowCount")).toInt(1000);
+        book.sheets[i].columnCount = grids[i].value(QStringLiteral("columnCount")).toInt(26);
+    }
     return get(FakeRequest(), book);
 }
 
@@ -782,7 +791,8 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
     QJsonObject answer;
     answer.insert(QStringLiteral("spreadsheetId"), book.id);
     if (action.isEmpty() && request.method == "PUT") {
-        writeValues(sheet, span.r0, span.c0, rows, span.anchor ? nullptr : &span, raw);
+        writeValues(sheet, span.r0, span.c0, rows, span.anchor ? nullptr : &span, raw,
+                    book.locale);
         answer.insert(QStringLiteral("updatedRange"), range);
         answer.insert(QStringLiteral("updatedRows"), static_cast<int>(rows.size()));
         return FakeResponse::json(answer);
@@ -801,7 +811,7 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
         } else if (at + n > sheet.rowCount) {
             sheet.rowCount = at + n;
         }
-        writeValues(sheet, at, span.c0, rows, nullptr, raw);
+        writeValues(sheet, at, span.c0, rows, nullptr, raw, book.locale);
         QJsonObject updates;
         updates.insert(QStringLiteral("updatedRows"), n);
         updates.insert(QStringLiteral("updatedRange"),
@@ -846,7 +856,7 @@ FakeResponse FakeSheets::batchUpdateValues(const FakeRequest &request, FakeSprea
         const Span span = parseRange(book, range.value(QStringLiteral("range")).toString());
         writeValues(book.sheets[span.sheet], span.r0, span.c0,
                     range.value(QStringLiteral("values")).toArray(), span.anchor ? nullptr : &span,
-                    raw);
+                    raw, book.locale);
     }
     original = book;
     QJsonObject answer;
