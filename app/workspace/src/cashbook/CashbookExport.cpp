@@ -224,10 +224,13 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
     report(Phase::reading);
 
     // 1. Entries.
-    const QList<ReceiptEntry> entries =
-        request.preload ? request.preload->entries
-                        : co_await m_services.cashbook->readEntries(
-                              label, request.referenceListsId, request.config, request.cashbookId);
+    // (No co_await inside a conditional expression: GCC mishandles the operands' lifetimes.)
+    QList<ReceiptEntry> entries;
+    if (request.preload)
+        entries = request.preload->entries;
+    else
+        entries = co_await m_services.cashbook->readEntries(label, request.referenceListsId,
+                                                            request.config, request.cashbookId);
     if (entries.isEmpty())
         co_return CashbookExportResult{};
 
@@ -396,7 +399,8 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
     if (previous && *previous != id)
         stale.append(*previous);
     try {
-        for (const QString &other : co_await settings.findCashbookExports(label))
+        const QStringList marked = co_await settings.findCashbookExports(label);
+        for (const QString &other : marked)
             if (other != id && !stale.contains(other))
                 stale.append(other);
     } catch (const std::exception &e) {
@@ -448,7 +452,9 @@ QCoro::Task<void> CashbookExport::generate(QWidget *screen, CashbookExportState 
         co_return;
 
     holder->setBusy(true);
-    QString failure;
+    // co_return stays out of the try block: GCC destroys the frame's locals twice otherwise.
+    std::optional<QString> id;
+    std::optional<QString> failure;
     try {
         CashbookExportRequest request;
         request.accent = shell::appTheme().primary;
@@ -459,39 +465,41 @@ QCoro::Task<void> CashbookExport::generate(QWidget *screen, CashbookExportState 
         request.rootFolderId = workspace->rootFolderId;
         request.cashbookId = workspace->spreadsheetId;
         request.preload = std::move(loaded);
-        const CashbookExportResult result =
-            co_await build(std::move(request), [holder](const CashbookExportProgress &p) {
-                if (holder)
-                    holder->setProgress(p);
-            });
+        // A named sink: GCC destroys a lambda temporary of a co_await expression twice.
+        ProgressSink sink = [holder](const CashbookExportProgress &p) {
+            if (holder)
+                holder->setProgress(p);
+        };
+        const CashbookExportResult result = co_await build(std::move(request), std::move(sink));
+        id = result.spreadsheetId;
         DriveSettings settings = settingsFor(m_services, workspace->rootFolderId);
         co_await settings.writeCashbookExportOptions(workspace->referenceListsSpreadsheetId,
                                                      options);
-        if (!guard || !holder)
-            co_return;
-        if (!result.spreadsheetId) {
-            holder->setBusy(false);
-            shell::showSnackMessage(screen, QStringLiteral("No receipts found for ") + label +
-                                                QStringLiteral(" — nothing to export."));
-            co_return;
-        }
-        const QString id = *result.spreadsheetId;
-        co_await QCoro::sleepFor(m_timings.openDelay);
-        if (!guard || !holder)
-            co_return;
-        holder->setBusy(false);
-        shell::auth::openLinkExternally(editUrl(id));
-        shell::showSnackMessage(screen,
-                                QStringLiteral("Cashbook for ") + label + QStringLiteral(" is ready."));
-        co_return;
     } catch (...) {
         failure = shell::errorText(std::current_exception());
     }
     if (!guard || !holder)
         co_return;
+    if (failure) {
+        holder->setBusy(false);
+        co_await shell::showMessageDialog(screen, QStringLiteral("Export failed"),
+                                          QStringLiteral("Couldn't generate the cashbook: ") +
+                                              *failure);
+        co_return;
+    }
+    if (!id) {
+        holder->setBusy(false);
+        shell::showSnackMessage(screen, QStringLiteral("No receipts found for ") + label +
+                                            QStringLiteral(" — nothing to export."));
+        co_return;
+    }
+    co_await QCoro::sleepFor(m_timings.openDelay);
+    if (!guard || !holder)
+        co_return;
     holder->setBusy(false);
-    co_await shell::showMessageDialog(screen, QStringLiteral("Export failed"),
-                                      QStringLiteral("Couldn't generate the cashbook: ") + failure);
+    shell::auth::openLinkExternally(editUrl(*id));
+    shell::showSnackMessage(screen,
+                            QStringLiteral("Cashbook for ") + label + QStringLiteral(" is ready."));
 }
 
 } // namespace workspace

@@ -15,8 +15,9 @@ QCoro::Task<QStringList> CategoryService::readCategories(QString referenceListsI
 
 QCoro::Task<QStringList> CategoryService::readCategoryList(QString referenceListsId)
 {
+    const QStringList all = co_await readCategories(std::move(referenceListsId));
     QStringList names;
-    for (const QString &name : co_await readCategories(std::move(referenceListsId)))
+    for (const QString &name : all)
         if (!CashbookLayout::isReservedColumnName(name))
             names.append(name);
     co_return names;
