@@ -1,6 +1,6 @@
 // The one exported symbol of data/app.so: the engine calls it when the view is created.
+#include <approot/routing/AppRoot.h>
 #include <shell/MainEntry.h>
-#include <shell/routing/AppRoot.h>
 
 #include <viewhost/Engine.h>
 

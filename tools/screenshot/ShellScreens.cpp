@@ -2,16 +2,16 @@
 
 #include "Gallery.h"
 
+#include "approot/screens/ContinueSignInScreen.h"
+#include "approot/screens/IntroTimeline.h"
+#include "approot/screens/PlaceholderScreens.h"
+#include "approot/screens/SignInActions.h"
+#include "approot/screens/SignInScreen.h"
+#include "approot/screens/StartupScreen.h"
+#include "approot/screens/WorkspaceErrorScreen.h"
 #include "shell/AppProviders.h"
 #include "shell/Errors.h"
 #include "shell/RegionConfigProvider.h"
-#include "shell/screens/ContinueSignInScreen.h"
-#include "shell/screens/IntroTimeline.h"
-#include "shell/screens/PlaceholderScreens.h"
-#include "shell/screens/SignInActions.h"
-#include "shell/screens/SignInScreen.h"
-#include "shell/screens/StartupScreen.h"
-#include "shell/screens/WorkspaceErrorScreen.h"
 #include "shell/widgets/Dialogs.h"
 #include "workspace/WorkspaceProviders.h"
 

@@ -1,8 +1,8 @@
-#include "shell/routing/AppRoot.h"
+#include "approot/routing/AppRoot.h"
 
+#include "approot/routing/AppRoutes.h"
 #include "shell/Async.h"
 #include "shell/platform/AppLinks.h"
-#include "shell/routing/AppRoutes.h"
 
 #include <state/ProviderScope.h>
 

@@ -1,12 +1,12 @@
-#include "shell/routing/AppRoutes.h"
+#include "approot/routing/AppRoutes.h"
 
-#include "shell/routing/RouterRedirect.h"
-#include "shell/routing/RouterRefreshNotifier.h"
-#include "shell/screens/ContinueSignInScreen.h"
-#include "shell/screens/PlaceholderScreens.h"
-#include "shell/screens/SignInScreen.h"
-#include "shell/screens/StartupScreen.h"
-#include "shell/screens/WorkspaceErrorScreen.h"
+#include "approot/routing/RouterRedirect.h"
+#include "approot/routing/RouterRefreshNotifier.h"
+#include "approot/screens/ContinueSignInScreen.h"
+#include "approot/screens/PlaceholderScreens.h"
+#include "approot/screens/SignInScreen.h"
+#include "approot/screens/StartupScreen.h"
+#include "approot/screens/WorkspaceErrorScreen.h"
 
 #include <crashreport/CrashReporter.h>
 #include <crashreport/NavigationBreadcrumbs.h>

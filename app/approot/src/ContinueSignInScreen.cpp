@@ -1,9 +1,9 @@
-#include "shell/screens/ContinueSignInScreen.h"
+#include "approot/screens/ContinueSignInScreen.h"
 
+#include "approot/screens/ScreenLayout.h"
 #include "shell/AppProviders.h"
 #include "shell/Async.h"
 #include "shell/RegionConfigProvider.h"
-#include "shell/screens/ScreenLayout.h"
 #include "shell/screens/ScreenParts.h"
 #include "shell/theme/AppLogo.h"
 

@@ -1,11 +1,11 @@
-#include "shell/screens/PlaceholderScreens.h"
+#include "approot/screens/PlaceholderScreens.h"
 
+#include "approot/routing/AppRoutes.h"
+#include "approot/screens/SignInActions.h"
 #include "shell/AppProviders.h"
 #include "shell/Async.h"
 #include "shell/diagnostics/DiagnosticsScreen.h"
-#include "shell/routing/AppRoutes.h"
 #include "shell/screens/ScreenParts.h"
-#include "shell/screens/SignInActions.h"
 #include "shell/theme/AppTheme.h"
 #include "shell/theme/AppTitleWithLogo.h"
 

@@ -1,4 +1,4 @@
-#include "shell/routing/RouterRedirect.h"
+#include "approot/routing/RouterRedirect.h"
 
 #include "shell/AppProviders.h"
 #include "shell/RegionConfigProvider.h"

@@ -1,4 +1,4 @@
-#include "shell/routing/RouterRefreshNotifier.h"
+#include "approot/routing/RouterRefreshNotifier.h"
 
 #include "shell/AppProviders.h"
 #include "shell/RegionConfigProvider.h"

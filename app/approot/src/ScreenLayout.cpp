@@ -1,4 +1,4 @@
-#include "shell/screens/ScreenLayout.h"
+#include "approot/screens/ScreenLayout.h"
 
 #include "shell/theme/AppLogo.h"
 #include "shell/theme/AppTheme.h"

@@ -1,4 +1,4 @@
-#include "shell/screens/SignInActions.h"
+#include "approot/screens/SignInActions.h"
 
 #include "shell/auth/AuthErrors.h"
 #include "shell/auth/CloudAuth.h"

@@ -1,13 +1,13 @@
-#include "shell/screens/SignInScreen.h"
+#include "approot/screens/SignInScreen.h"
 
+#include "approot/routing/AppRoutes.h"
+#include "approot/screens/PlaceholderScreens.h"
+#include "approot/screens/ScreenLayout.h"
 #include "shell/AppProviders.h"
 #include "shell/Async.h"
 #include "shell/BuildConfig.h"
 #include "shell/RegionConfigProvider.h"
 #include "shell/auth/ExternalUrl.h"
-#include "shell/routing/AppRoutes.h"
-#include "shell/screens/PlaceholderScreens.h"
-#include "shell/screens/ScreenLayout.h"
 #include "shell/screens/ScreenParts.h"
 #include "shell/theme/AppLogo.h"
 

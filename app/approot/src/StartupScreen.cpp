@@ -1,8 +1,8 @@
-#include "shell/screens/StartupScreen.h"
+#include "approot/screens/StartupScreen.h"
 
+#include "approot/screens/IntroTimeline.h"
 #include "shell/AppProviders.h"
 #include "shell/RegionConfigProvider.h"
-#include "shell/screens/IntroTimeline.h"
 #include "shell/theme/IntroLogo.h"
 #include "shell/theme/Motion.h"
 

@@ -1,6 +1,6 @@
 #include "googleapis/ApiClient.h"
 
-#include <shell/Errors.h>
+#include <errors/Errors.h>
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -83,7 +83,7 @@ QCoro::Task<http::HttpResponse> ApiClient::sendChecked(http::HttpRequest request
 {
     http::HttpResponse response = co_await m_transport->send(std::move(request));
     if (response.status >= 400)
-        throw shell::ApiError(response.status, errorMessageOf(response.body));
+        throw errors::ApiError(response.status, errorMessageOf(response.body));
     co_return response;
 }
 

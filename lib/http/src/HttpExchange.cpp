@@ -1,6 +1,6 @@
 #include "HttpExchange.h"
 
-#include <shell/Errors.h>
+#include <errors/Errors.h>
 
 #include <QNetworkProxy>
 #include <QSslSocket>
@@ -451,7 +451,7 @@ void HttpExchange::failTimeout(const QString &message, std::chrono::milliseconds
 {
     if (m_done)
         return;
-    m_error = std::make_exception_ptr(shell::TimeoutError(message, limit));
+    m_error = std::make_exception_ptr(errors::TimeoutError(message, limit));
     finish();
 }
 
@@ -459,7 +459,7 @@ void HttpExchange::failConnection(const QString &message)
 {
     if (m_done)
         return;
-    m_error = std::make_exception_ptr(shell::TransportError(message, m_request.url.toString()));
+    m_error = std::make_exception_ptr(errors::TransportError(message, m_request.url.toString()));
     finish();
 }
 

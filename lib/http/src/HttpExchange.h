@@ -38,7 +38,7 @@ public:
     // connection when it is null. The exchange owns the connection from here on.
     void start(QSslSocket *reused);
 
-    // shell::TimeoutError or shell::TransportError; null after an answer.
+    // errors::TimeoutError or errors::TransportError; null after an answer.
     const std::exception_ptr &error() const { return m_error; }
     HttpResponse takeResponse() { return std::move(m_response); }
     // The reused connection turned out closed before any byte of the answer arrived.

@@ -3,9 +3,9 @@
 
 #include "AppTestSupport.h"
 
+#include <approot/screens/StartupScreen.h>
+#include <approot/screens/WorkspaceErrorScreen.h>
 #include <shell/AppProviders.h>
-#include <shell/screens/StartupScreen.h>
-#include <shell/screens/WorkspaceErrorScreen.h>
 
 #include <testsupport/RunTask.h>
 

@@ -1,9 +1,9 @@
 #include "AppTestSupport.h"
 
+#include <approot/routing/AppRoutes.h>
+#include <approot/screens/IntroTimeline.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
-#include <shell/routing/AppRoutes.h>
-#include <shell/screens/IntroTimeline.h>
 #include <shell/widgets/Dialogs.h>
 #include <workspace/WorkspaceProviders.h>
 

@@ -6,10 +6,10 @@
 
 #include "AuthFixture.h"
 
+#include <approot/routing/AppRoot.h>
 #include <fakes/PlatformFakes.h>
 #include <shell/ActiveWorkspaceStore.h>
 #include <shell/UsedWorkspaceFolders.h>
-#include <shell/routing/AppRoot.h>
 #include <state/ProviderScope.h>
 #include <state/Providers.h>
 #include <workspace/GatewayPair.h>

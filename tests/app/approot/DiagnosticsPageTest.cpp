@@ -4,10 +4,10 @@
 
 #include "AppTestSupport.h"
 
+#include <approot/screens/PlaceholderScreens.h>
 #include <intake/OcrCacheProviders.h>
 #include <shell/AppProviders.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
-#include <shell/screens/PlaceholderScreens.h>
 #include <shell/widgets/SnackMessage.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/demo/DemoGateways.h>

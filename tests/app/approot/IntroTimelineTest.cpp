@@ -1,4 +1,4 @@
-#include <shell/screens/IntroTimeline.h>
+#include <approot/screens/IntroTimeline.h>
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "AppTestSupport.h"
 #include "MemoryActiveWorkspaceStore.h"
 
+#include <approot/screens/WorkspaceErrorScreen.h>
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
-#include <shell/screens/WorkspaceErrorScreen.h>
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>
 #include <workspace/RestDriveGateway.h>
@@ -75,7 +75,7 @@ protected:
         signInThroughTheBrowser();
     }
 
-    fakegoogle::FakeGoogleServer server{testsupport::sharedDir() + QStringLiteral("/googleapis")};
+    fakegoogle::FakeGoogleServer server{testsupport::apiDescriptionsDir()};
     std::shared_ptr<http::SocketHttpTransport> transport =
         std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     std::shared_ptr<MemoryActiveWorkspaceStore> active =

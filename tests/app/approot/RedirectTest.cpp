@@ -1,9 +1,9 @@
 // The redirect's seven rules as a table over the providers' states, and the provider-reading
 // wrapper with its demo flag.
 
+#include <approot/routing/RouterRedirect.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
-#include <shell/routing/RouterRedirect.h>
 #include <workspace/WorkspaceProviders.h>
 
 #include <gtest/gtest.h>

@@ -3,16 +3,16 @@
 
 #include "AppTestSupport.h"
 
+#include <approot/screens/IntroTimeline.h>
+#include <approot/screens/SignInActions.h>
+#include <approot/screens/SignInScreen.h>
+#include <approot/screens/StartupScreen.h>
+#include <approot/screens/WorkspaceErrorScreen.h>
 #include <shell/AppProviders.h>
 #include <shell/auth/AuthErrors.h>
 #include <shell/auth/CloudAuth.h>
 #include <shell/screens/ErrorPanel.h>
-#include <shell/screens/IntroTimeline.h>
 #include <shell/screens/ScreenParts.h>
-#include <shell/screens/SignInActions.h>
-#include <shell/screens/SignInScreen.h>
-#include <shell/screens/StartupScreen.h>
-#include <shell/screens/WorkspaceErrorScreen.h>
 #include <shell/theme/Motion.h>
 #include <workspace/WorkspaceProviders.h>
 

@@ -1,12 +1,12 @@
 // The API client's own rules: ids, query strings, multipart bodies, error messages, and the
 // checker that holds requests against the published API descriptions.
+#include <errors/Errors.h>
 #include <fakegoogle/DiscoveryChecker.h>
 #include <fakegoogle/FakeGoogleServer.h>
 #include <googleapis/DriveClient.h>
 #include <googleapis/Ids.h>
 #include <googleapis/Multipart.h>
 #include <googleapis/SheetsClient.h>
-#include <shell/Errors.h>
 #include <http/SocketHttpTransport.h>
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>
@@ -54,8 +54,8 @@ class CheckerTest : public ::testing::Test
 {
 protected:
     fakegoogle::DiscoveryChecker checker{
-        {testsupport::sharedDir() + QStringLiteral("/googleapis/drive-v3.json"),
-         testsupport::sharedDir() + QStringLiteral("/googleapis/sheets-v4.json")}};
+        {testsupport::apiDescriptionsDir() + QStringLiteral("/drive-v3.json"),
+         testsupport::apiDescriptionsDir() + QStringLiteral("/sheets-v4.json")}};
 
     static fakegoogle::FakeRequest request(const char *method, const char *path,
                                            QList<QPair<QString, QString>> query = {},
@@ -120,7 +120,7 @@ TEST(ApiClientTest, ErrorStatusBecomesApiErrorWithTheServiceMessage)
     try {
         testsupport::runTask(drive.getFile(QStringLiteral("missing1"), QStringLiteral("name"), true));
         FAIL() << "expected an ApiError";
-    } catch (const shell::ApiError &error) {
+    } catch (const errors::ApiError &error) {
         EXPECT_EQ(error.status(), 404);
         EXPECT_EQ(error.message(), QStringLiteral("File not found: missing1."));
     }
@@ -137,12 +137,12 @@ TEST(ApiClientTest, DroppedConnectionIsATransportErrorAndSlownessATimeout)
     fakegoogle::Fault drop;
     drop.dropBeforeReply = true;
     server.addFault(drop);
-    EXPECT_THROW(testsupport::runTask(sheets.getSpreadsheet(id, QString())), shell::TransportError);
+    EXPECT_THROW(testsupport::runTask(sheets.getSpreadsheet(id, QString())), errors::TransportError);
     EXPECT_EQ(server.requests().size(), 1);
     server.clearFaults();
 
     fakegoogle::Fault slow;
     slow.latency = std::chrono::milliseconds(2000);
     server.addFault(slow);
-    EXPECT_THROW(testsupport::runTask(sheets.getSpreadsheet(id, QString())), shell::TimeoutError);
+    EXPECT_THROW(testsupport::runTask(sheets.getSpreadsheet(id, QString())), errors::TimeoutError);
 }

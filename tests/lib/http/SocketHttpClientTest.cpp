@@ -1,6 +1,6 @@
+#include <errors/Errors.h>
 #include <fakes/LoopbackHttpServer.h>
 #include <http/SocketHttpClient.h>
-#include <shell/Errors.h>
 #include <testsupport/RunTask.h>
 
 #include <gtest/gtest.h>
@@ -149,7 +149,7 @@ TEST(SocketHttpClient, ReadsEveryBodyFramingAndRefusesBrokenReplies)
                 runTask(client.send(request("GET", peer.url(QStringLiteral("/r")))));
             EXPECT_EQ(response.status, c.status);
             EXPECT_EQ(response.body, c.body);
-        } catch (const shell::TransportError &e) {
+        } catch (const errors::TransportError &e) {
             EXPECT_EQ(c.status, 0) << e.text().toStdString();
         }
         EXPECT_EQ(peer.seen().size(), 1u);
@@ -168,7 +168,7 @@ TEST(SocketHttpClient, ARequestWhoseConnectionDropsIsSentOnce)
         const QByteArray body = method == "GET" ? QByteArray() : QByteArray(R"({"row":1})");
         EXPECT_THROW(
             runTask(client.send(request(method, peer.url(QStringLiteral("/values:append")), body))),
-            shell::TransportError);
+            errors::TransportError);
         ASSERT_EQ(peer.requests().size(), 1);
         EXPECT_EQ(peer.requests()[0].body, body);
     }
@@ -218,7 +218,7 @@ TEST(SocketHttpClient, AReadWhoseReusedConnectionDiesMidAnswerIsNotRepeated)
     http::SocketHttpClient client;
     runTask(client.send(request("GET", peer.url(QStringLiteral("/a")))));
     EXPECT_THROW(runTask(client.send(request("GET", peer.url(QStringLiteral("/b"))))),
-                 shell::TransportError);
+                 errors::TransportError);
     EXPECT_EQ(peer.seen().size(), 2u);
 }
 
@@ -261,7 +261,7 @@ TEST(SocketHttpClient, TheHeaderDeadlineCoversTheWaitForHeadersOnly)
         runTask(client.send(request("GET", peer.url(QStringLiteral("/slow"))),
                             std::chrono::milliseconds(100)));
         ADD_FAILURE() << "no time-out";
-    } catch (const shell::TimeoutError &e) {
+    } catch (const errors::TimeoutError &e) {
         EXPECT_EQ(e.limit(), std::optional(std::chrono::milliseconds(100)));
         EXPECT_EQ(e.message(),
                   QStringLiteral("No response from ") + peer.url(QStringLiteral("/slow")).toString());

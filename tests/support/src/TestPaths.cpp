@@ -1,7 +1,6 @@
 #include "testsupport/TestPaths.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 namespace testsupport {
 
@@ -20,11 +19,7 @@ QString buildBinDir()
 
 QString sourceDir() { return fromEnv("BRINDLE_SOURCE_DIR", QStringLiteral(BRINDLE_SOURCE_DIR_DEFAULT)); }
 
-QString sharedDir()
-{
-    return QDir::cleanPath(
-        fromEnv("BRINDLE_SHARED_DIR", QStringLiteral(BRINDLE_SHARED_DIR_DEFAULT)));
-}
+QString apiDescriptionsDir() { return sourceDir() + QStringLiteral("/tests/fakes/google/descriptions"); }
 
 QString testBinDir() { return fromEnv("BRINDLE_TEST_BIN", QStringLiteral(BRINDLE_TEST_BIN_DEFAULT)); }
 

@@ -2,7 +2,7 @@
 
 #include "cloudkit/auth/AuthFailure.h"
 
-#include <shell/Errors.h>
+#include <errors/Errors.h>
 
 #include <nlohmann/json.hpp>
 
@@ -103,9 +103,9 @@ QCoro::Task<http::HttpResponse> AuthSession::post(http::HttpRequest request)
 {
     try {
         co_return co_await m_transport->send(std::move(request), m_timings.requestTimeout);
-    } catch (const shell::TimeoutError &e) {
+    } catch (const errors::TimeoutError &e) {
         throw AuthFailure(QStringLiteral("network-request-failed"), e.message());
-    } catch (const shell::TransportError &e) {
+    } catch (const errors::TransportError &e) {
         throw AuthFailure(QStringLiteral("network-request-failed"), e.message());
     }
 }

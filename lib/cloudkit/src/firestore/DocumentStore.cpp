@@ -3,7 +3,7 @@
 #include "cloudkit/firestore/FirestoreError.h"
 #include "cloudkit/firestore/FirestoreValues.h"
 
-#include <shell/Errors.h>
+#include <errors/Errors.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,9 +99,9 @@ QCoro::Task<http::HttpResponse> DocumentStore::send(http::HttpRequest request)
         http::HttpResponse response;
         try {
             response = co_await m_transport->send(std::move(sent), m_config.requestTimeout);
-        } catch (const shell::TimeoutError &e) {
+        } catch (const errors::TimeoutError &e) {
             throw Unreachable{e.message()};
-        } catch (const shell::TransportError &e) {
+        } catch (const errors::TransportError &e) {
             throw Unreachable{e.message()};
         }
         // A token the service no longer takes is renewed once.

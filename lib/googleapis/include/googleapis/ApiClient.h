@@ -30,7 +30,7 @@ private:
 };
 
 // One REST service: its root URL and service path over a transport. Every call gives the
-// answer's body when the status is below 400 and throws shell::ApiError (with the service's own
+// answer's body when the status is below 400 and throws errors::ApiError (with the service's own
 // message) otherwise; time-outs and transport failures of the transport pass through unchanged.
 class ApiClient
 {

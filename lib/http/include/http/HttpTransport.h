@@ -44,7 +44,7 @@ struct HttpResponse
 };
 
 // Sends one request and gives the whole response, whatever its status. A time-out or a failed
-// connection is an exception (the error types of the shell: time-out or transport failure), so
+// connection is an exception (errors::TimeoutError or errors::TransportError), so
 // callers can tell a lost response from an answer.
 class HttpTransport
 {

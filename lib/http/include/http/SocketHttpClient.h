@@ -23,8 +23,8 @@ class ConnectionPool;
 // request, and anything that changes data in particular, is never repeated here: a connection
 // lost after sending is the caller's lost response.
 //
-// Failures: shell::TimeoutError when a phase limit or the header deadline passes before the
-// status and headers (or the rest of the body) arrived, shell::TransportError when the
+// Failures: errors::TimeoutError when a phase limit or the header deadline passes before the
+// status and headers (or the rest of the body) arrived, errors::TransportError when the
 // connection could not be made, failed, broke, or the reply was malformed, over-long or cut
 // short. Any HTTP status, 1xx excepted, is an answer and is returned.
 class SocketHttpClient

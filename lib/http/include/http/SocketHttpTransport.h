@@ -14,7 +14,7 @@ namespace http {
 // the wait for the status and headers (connecting included); the body may take as long as it
 // takes afterwards, within the client's own phase limits. Redirects are returned, not followed.
 //
-// Failures are shell::TimeoutError and shell::TransportError; any status is a response. A
+// Failures are errors::TimeoutError and errors::TransportError; any status is a response. A
 // request that changes data is sent at most once (see SocketHttpClient).
 class SocketHttpTransport : public HttpTransport
 {

@@ -17,7 +17,7 @@
 class GatewayFixture : public ::testing::Test
 {
 protected:
-    fakegoogle::FakeGoogleServer server{testsupport::sharedDir() + QStringLiteral("/googleapis")};
+    fakegoogle::FakeGoogleServer server{testsupport::apiDescriptionsDir()};
     std::shared_ptr<http::SocketHttpTransport> transport =
         std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     workspace::RestDriveGateway drive{transport, server.rootUrl()};

@@ -29,7 +29,7 @@ const QString kAccount = QStringLiteral("account1");
 class WorkspaceServiceTest : public ::testing::Test
 {
 protected:
-    fakegoogle::FakeGoogleServer server{testsupport::sharedDir() + QStringLiteral("/googleapis")};
+    fakegoogle::FakeGoogleServer server{testsupport::apiDescriptionsDir()};
     std::shared_ptr<http::SocketHttpTransport> transport =
         std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     std::shared_ptr<MemoryActiveWorkspaceStore> active =

@@ -35,7 +35,7 @@ struct Project
 class DriveSettingsTest : public ::testing::Test
 {
 protected:
-    fakegoogle::FakeGoogleServer server{testsupport::sharedDir() + QStringLiteral("/googleapis")};
+    fakegoogle::FakeGoogleServer server{testsupport::apiDescriptionsDir()};
     std::shared_ptr<http::SocketHttpTransport> transport =
         std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     std::shared_ptr<workspace::DrivePropertyStore> store =

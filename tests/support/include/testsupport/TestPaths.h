@@ -8,8 +8,8 @@ namespace testsupport {
 QString buildBinDir();
 // The source tree's root.
 QString sourceDir();
-// The shared folder beside the checkout (API descriptions).
-QString sharedDir();
+// The Google API descriptions the fake server's request checker uses (drive-v3.json, sheets-v4.json).
+QString apiDescriptionsDir();
 // build/tests: the test binaries and the modules and helpers they build.
 QString testBinDir();
 

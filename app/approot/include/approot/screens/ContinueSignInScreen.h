@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/screens/SignInActions.h"
+#include "approot/screens/SignInActions.h"
 
 #include <state/Container.h>
 
