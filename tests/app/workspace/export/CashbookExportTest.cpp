@@ -225,7 +225,7 @@ ReceiptEntry incomeEntry(QString id, QDate date, QString client, double amount, 
 class CashbookExportTest : public ::testing::Test
 {
 protected:
-    fakegoogle::FakeGoogleServer server{testsupport::sharedDir() + QStringLiteral("/googleapis")};
+    fakegoogle::FakeGoogleServer server{testsupport::apiDescriptionsDir()};
     std::shared_ptr<http::SocketHttpTransport> transport =
         std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     std::shared_ptr<RestDriveGateway> drive =
