@@ -420,7 +420,8 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
     co_return CashbookExportResult{id};
 }
 
-QWidget *buildCashbookExportConfirmDialog(QWidget *context, const QString &financialYearLabel)
+shell::AppDialog *buildCashbookExportConfirmDialog(QWidget *context,
+                                                   const QString &financialYearLabel)
 {
     shell::ConfirmOptions options;
     options.title = QStringLiteral("Share / Download Cashbook?");
@@ -442,12 +443,8 @@ QCoro::Task<void> CashbookExport::generate(QWidget *screen, CashbookExportState 
     const QPointer<CashbookExportState> holder(state);
     const QString label = financialYearLabel;
 
-    shell::ConfirmOptions confirm;
-    confirm.title = QStringLiteral("Share / Download Cashbook?");
-    confirm.text = confirmText(label);
-    confirm.cancelLabel = QStringLiteral("Cancel");
-    confirm.confirmLabel = QStringLiteral("Continue");
-    const bool yes = co_await shell::showConfirmDialog(screen, confirm);
+    const bool yes = co_await shell::runDialog(buildCashbookExportConfirmDialog(screen, label)) ==
+                     QDialog::Accepted;
     if (!yes || !guard || !holder || holder->busy())
         co_return;
 

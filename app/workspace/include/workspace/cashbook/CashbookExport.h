@@ -28,6 +28,10 @@
 #include <memory>
 #include <optional>
 
+namespace shell {
+class AppDialog;
+}
+
 namespace workspace {
 
 // Data the caller has loaded already; what it holds is not read again.
@@ -152,7 +156,8 @@ private:
     KeyedSerialiser m_serialiser;
 };
 
-// The confirmation of the dashboard action, built but not opened (for previews).
-QWidget *buildCashbookExportConfirmDialog(QWidget *context, const QString &financialYearLabel);
+// The confirmation of the dashboard action, built but not opened.
+shell::AppDialog *buildCashbookExportConfirmDialog(QWidget *context,
+                                                   const QString &financialYearLabel);
 
 } // namespace workspace
