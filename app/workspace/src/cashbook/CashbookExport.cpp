@@ -132,6 +132,74 @@ NewTab sizedTab(const QString &title, const CellRows &rows)
 
 } // namespace
 
+CashbookExportGrids buildCashbookExportGrids(const QList<ReceiptEntry> &entries,
+                                             const QStringList &yearCategories,
+                                             const std::optional<QStringList> &columnOrder,
+                                             const BusinessPercentages &percentages,
+                                             const CashbookExportOptions &options,
+                                             const shell::RegionConfig &config,
+                                             const QString &label, std::optional<QString> name,
+                                             const std::function<void(const QString &)> &log)
+{
+    CashbookExportGrids out;
+    // 3. Tax label.
+    if (options.includeTax && !config.taxName.isEmpty())
+        out.taxLabel = config.taxName;
+
+    // 4. Expenses whose category is gone land in "Uncategorised".
+    QStringList categories = yearCategories;
+    const bool unknown = std::any_of(entries.cbegin(), entries.cend(), [&](const ReceiptEntry &e) {
+        return e.isExpenseWithUnlistedCategory(categories);
+    });
+    if (unknown && !categories.contains(ReceiptEntry::kUncategorised))
+        categories.append(ReceiptEntry::kUncategorised);
+
+    // 5-6. The months and each entry's month.
+    out.months = financialYearMonths(yearTabStartDate(label, config));
+    const qsizetype n = out.months.size();
+    QList<QList<ReceiptEntry>> incomes(n);
+    QList<QList<ReceiptEntry>> expenses(n);
+    for (const ReceiptEntry &entry : entries) {
+        const std::optional<int> month = monthIndexForDate(entry.date, out.months);
+        if (!month) {
+            if (log)
+                log(QStringLiteral("Cashbook export: entry dated ") + isoDateTime(entry.date) +
+                    QStringLiteral(" falls outside financial year ") + label +
+                    QStringLiteral(" — excluded."));
+            continue;
+        }
+        if (entry.type == shell::ReceiptType::income)
+            incomes[*month].append(entry);
+        else
+            expenses[*month].append(entry.withKnownCategories(categories));
+    }
+
+    // 7-8. The grids.
+    CashbookSheetInputs inputs;
+    inputs.financialYearLabel = label;
+    inputs.name = std::move(name);
+    inputs.taxLabel = out.taxLabel;
+    inputs.shape = options.shape;
+    inputs.hyperlink = options.hyperlink;
+    inputs.config = config;
+    inputs.categories = applyColumnOrder(categories, columnOrder);
+    inputs.taxSummaryColumns = options.taxSummaryColumns;
+
+    QStringList incomeQuantities;
+    QStringList expenseQuantities;
+    for (qsizetype k = 0; k < n; ++k) {
+        out.monthGrids.append(buildMonthGrid(inputs, expenses[k], incomes[k]));
+        incomeQuantities.append(monthQuantityText(incomes[k]));
+        expenseQuantities.append(monthQuantityText(expenses[k]));
+    }
+    out.summary = buildSummaryGrid(inputs, percentages, expenseQuantities, incomeQuantities,
+                                   out.monthGrids, out.months);
+    for (qsizetype k = 0; k < n; ++k)
+        out.tabs.append({out.months[k].name, out.monthGrids[k].rows});
+    out.tabs.append({kSummaryTab, out.summary.rows});
+    return out;
+}
+
 QString CashbookExportProgress::text() const
 {
     if (phase == Phase::writing || phase == Phase::waiting)
@@ -250,67 +318,23 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
         co_await shell::awaitAll(std::move(reads));
     }
 
-    // 3. Tax label.
-    std::optional<QString> taxLabel;
-    if (request.options.includeTax && !request.config.taxName.isEmpty())
-        taxLabel = request.config.taxName;
-
-    // 4. Expenses whose category is gone land in "Uncategorised".
-    QStringList categories = year.categories;
-    const bool unknown = std::any_of(entries.cbegin(), entries.cend(), [&](const ReceiptEntry &e) {
-        return e.isExpenseWithUnlistedCategory(categories);
-    });
-    if (unknown && !categories.contains(ReceiptEntry::kUncategorised))
-        categories.append(ReceiptEntry::kUncategorised);
-
-    // 5-6. The months and each entry's month.
-    const QList<CashbookMonth> months =
-        financialYearMonths(yearTabStartDate(label, request.config));
-    QList<QList<ReceiptEntry>> incomes(months.size());
-    QList<QList<ReceiptEntry>> expenses(months.size());
-    for (const ReceiptEntry &entry : entries) {
-        const std::optional<int> month = monthIndexForDate(entry.date, months);
-        if (!month) {
-            log(QStringLiteral("Cashbook export: entry dated ") + isoDateTime(entry.date) +
-                QStringLiteral(" falls outside financial year ") + label +
-                QStringLiteral(" — excluded."));
-            continue;
-        }
-        if (entry.type == shell::ReceiptType::income)
-            incomes[*month].append(entry);
-        else
-            expenses[*month].append(entry.withKnownCategories(categories));
-    }
-
-    // 7-8. The grids.
-    CashbookSheetInputs inputs;
-    inputs.financialYearLabel = label;
+    // 3-8. The grids.
+    std::optional<QString> name;
     if (!request.config.businessName.isEmpty())
-        inputs.name = request.config.businessName;
+        name = request.config.businessName;
     else if (m_userName)
-        inputs.name = m_userName();
-    inputs.taxLabel = taxLabel;
-    inputs.shape = request.options.shape;
-    inputs.hyperlink = request.options.hyperlink;
-    inputs.config = request.config;
-    inputs.categories = applyColumnOrder(categories, year.order);
-    inputs.taxSummaryColumns = request.options.taxSummaryColumns;
-
-    QList<CashbookMonthGrid> grids;
-    QStringList incomeQuantities;
-    QStringList expenseQuantities;
-    for (qsizetype k = 0; k < months.size(); ++k) {
-        grids.append(buildMonthGrid(inputs, expenses[k], incomes[k]));
-        incomeQuantities.append(monthQuantityText(incomes[k]));
-        expenseQuantities.append(monthQuantityText(expenses[k]));
-    }
-    const CashbookSummaryGrid summary = buildSummaryGrid(
-        inputs, year.percentages, expenseQuantities, incomeQuantities, grids, months);
-
-    QList<QPair<QString, CellRows>> tabs;
-    for (qsizetype k = 0; k < months.size(); ++k)
-        tabs.append({months[k].name, grids[k].rows});
-    tabs.append({kSummaryTab, summary.rows});
+        name = m_userName();
+    const std::function<void(const QString &)> logLine = [this](const QString &line) {
+        log(line);
+    };
+    const CashbookExportGrids built =
+        buildCashbookExportGrids(entries, year.categories, year.order, year.percentages,
+                                 request.options, request.config, label, name, logLine);
+    const QList<CashbookMonth> &months = built.months;
+    const QList<CashbookMonthGrid> &grids = built.monthGrids;
+    const CashbookSummaryGrid &summary = built.summary;
+    const std::optional<QString> &taxLabel = built.taxLabel;
+    const QList<QPair<QString, CellRows>> &tabs = built.tabs;
 
     // 9. The export this one replaces, looked up before anything is created.
     DriveSettings settings = settingsFor(m_services, request.rootFolderId);
