@@ -693,6 +693,17 @@ TEST_F(GenerateTest, ContinueExportsOpensTheSheetAndSavesTheOptions)
     EXPECT_FALSE(state->busy());
     EXPECT_TRUE(busy.contains(true));
     EXPECT_FALSE(server.drive().file(referenceLists)->appProperties.isEmpty());
+
+    // Run again from the same screen: the new export replaces the first.
+    auto again = start(preload());
+    press(QStringLiteral("Continue"));
+    runTask(std::move(again));
+    ASSERT_EQ(launcher.launched.size(), 2);
+    const auto exports = server.drive().filesNamed(CashbookExport::exportTitle(kLabel));
+    ASSERT_EQ(exports.size(), 2);
+    EXPECT_EQ(std::count_if(exports.cbegin(), exports.cend(),
+                            [](const fakegoogle::FakeDriveFile *f) { return !f->trashed; }),
+              1);
 }
 
 TEST_F(GenerateTest, CancelDoesNothing)
