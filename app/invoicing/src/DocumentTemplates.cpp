@@ -72,8 +72,9 @@ QString moneyText(const QString &currencySymbol, double amount)
 
 QString quantityText(double quantity, const QString &unit)
 {
+    // A whole number beyond a 64-bit integer is still printed in full, never cast out of range.
     const QString number = quantity == std::trunc(quantity) && std::isfinite(quantity)
-                               ? QString::number(static_cast<qint64>(quantity))
+                               ? QString::number(quantity == 0 ? 0.0 : quantity, 'f', 0)
                                : shell::textforms::moneyText(quantity);
     return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
 }
@@ -115,6 +116,8 @@ namespace {
 
 constexpr double kPageWidth = 595.2756;
 constexpr double kPageHeight = 841.8898;
+constexpr double kModernBottomPadding = 36;
+constexpr double kBleed = 2; // how far the background reaches past the page edges
 constexpr double kBaseSize = 10.0;
 // The least space kept between the business-name block and the title beside it.
 constexpr double kHeaderGap = 16.0;
@@ -609,6 +612,13 @@ QMarginsF marginsOf(InvoiceTemplate t)
     }
 }
 
+// Room kept free below the content: the bottom margin, or for modern (whose band runs to the
+// page edges, so it has no margins) the 36 pt bottom padding of the rest of the page.
+double bottomSpace(InvoiceTemplate t)
+{
+    return t == InvoiceTemplate::modern ? kModernBottomPadding : marginsOf(t).bottom();
+}
+
 // The whole page's content; gives the bottom of what it laid out.
 double layoutPage(Canvas &cv, const InvoicePdfContent &c, InvoiceTemplate t, double scale)
 {
@@ -667,10 +677,9 @@ double layoutPage(Canvas &cv, const InvoicePdfContent &c, InvoiceTemplate t, dou
         L.w = kPageWidth - 72;
         const QStringList parts = detailParts(c);
         if (!parts.isEmpty()) {
-            QStringList flat;
-            for (const QString &p : parts)
-                flat << QString(p).replace(QLatin1Char('\n'), QStringLiteral(", "));
-            y += cv.text({9, false, kLabelGrey}, flat.join(QStringLiteral("  \u00b7  ")), L.x, y, L.w);
+            // Joined by their separator; the address keeps its own line breaks.
+            y += cv.text({9, false, kLabelGrey}, parts.join(QStringLiteral("  \u00b7  ")), L.x, y,
+                         L.w);
             y += 16;
         }
         y = L.billTo(cv, y) + 16;
@@ -687,10 +696,8 @@ double layoutPage(Canvas &cv, const InvoicePdfContent &c, InvoiceTemplate t, dou
         Block name = placeLogo(c, nameText, 40, contentW, contentW);
         name.draw(cv, L.x, y);
         y += name.h + 4;
-        QStringList flat;
-        for (const QString &p : detailParts(c))
-            flat << QString(p).replace(QLatin1Char('\n'), QStringLiteral(", "));
-        y += cv.text({9, false, kLabelGrey}, flat.join(QStringLiteral("   ")), L.x, y, contentW);
+        y += cv.text({9, false, kLabelGrey}, detailParts(c).join(QStringLiteral("   ")), L.x, y,
+                     contentW);
         y += 32;
         std::vector<Block> billTo{textBlock(cv, {8, true, kLightLabelGrey}, QStringLiteral("Billed to").toUpper()),
                                   textBlock(cv, base, c.clientName, contentW * 0.55)};
@@ -723,9 +730,7 @@ double layoutPage(Canvas &cv, const InvoicePdfContent &c, InvoiceTemplate t, dou
         name.draw(cv, L.x, y);
         title.draw(cv, L.x + L.w - title.w, y);
         y += std::max(name.h, title.h) + 4;
-        QStringList flat;
-        for (const QString &p : detailParts(c))
-            flat << QString(p).replace(QLatin1Char('\n'), QStringLiteral(", "));
+        const QStringList flat = detailParts(c);
         const Style grey{9, false, kLabelGrey};
         y += flat.isEmpty() ? cv.lineHeight(grey)
                             : cv.text(grey, flat.join(QStringLiteral("  \u00b7  ")), L.x, y, L.w);
@@ -779,8 +784,7 @@ namespace {
 double fittingScale(QPaintDevice *metrics, const InvoicePdfContent &content,
                     InvoiceTemplate layout)
 {
-    const QMarginsF m = marginsOf(layout);
-    const double bottom = kPageHeight - m.bottom();
+    const double bottom = kPageHeight - bottomSpace(layout);
     constexpr double kMinScale = 0.6; // 6 pt body text: the smallest that stays legible
     double scale = 1.0;
     for (;;) {
@@ -799,7 +803,11 @@ void paintAtScale(QPainter &painter, const InvoicePdfContent &content, InvoiceTe
                   const QColor &background, bool paidStamp, double scale)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(0, 0, kPageWidth, kPageHeight), background);
+    // Past every edge: the PDF page box is the A4 size rounded to whole points (842 high), and a
+    // fill that stops at the exact 841.89 leaves a strip of the paper's own white at the bottom.
+    // The page clips what lies beyond.
+    painter.fillRect(QRectF(-kBleed, -kBleed, kPageWidth + 2 * kBleed, kPageHeight + 2 * kBleed),
+                     background);
     Canvas canvas(&painter, painter.device());
     layoutPage(canvas, content, layout, scale);
     if (paidStamp)

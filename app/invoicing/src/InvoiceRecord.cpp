@@ -25,7 +25,10 @@ std::optional<QString> optionalText(const QString &text)
     return text;
 }
 
-QString dateText(const QDateTime &dateTime) { return dateTime.date().toString(Qt::ISODate); }
+QString dateText(const QDateTime &dateTime)
+{
+    return dateTime.date().toString(Qt::ISODate);
+}
 
 // An ISO-8601 date or date-time as a local date-time.
 std::optional<QDateTime> parseIsoDateTime(const QString &text)
@@ -50,24 +53,16 @@ double parseReal(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-// Milliseconds since the epoch; none when the text is not an optionally signed integer.
+// Milliseconds since the epoch; none when the text is not an optionally signed integer or lies
+// beyond what a date-time can hold. A hand-edited or garbled value is unreadable like any other
+// bad cell: it must never end the read of the whole tab.
 std::optional<QDateTime> parseCreatedAt(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    int start = (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) ? 1 : 0;
-    if (start == t.size())
-        return std::nullopt;
-    for (int i = start; i < t.size(); ++i)
-        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qint64 ms = t.toLongLong(&ok);
+    const std::optional<qint64> ms = shell::textforms::parseInteger(text);
     constexpr qint64 kLimit = 8'640'000'000'000'000LL;
-    if (!ok || ms > kLimit || ms < -kLimit)
-        throw std::range_error("CreatedAt value out of range: " + t.toStdString());
-    return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
+    if (!ms || *ms > kLimit || *ms < -kLimit)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*ms).toLocalTime();
 }
 
 const json *member(const json &object, const char *key)
@@ -235,6 +230,16 @@ QStringList InvoiceRecord::toRow() const
     };
 }
 
+QStringList InvoiceRecord::storedRow() const
+{
+    QStringList row = toRow();
+    if (unreadIssueDateCell)
+        row[kIssueDateCell] = *unreadIssueDateCell;
+    if (unreadCreatedAtCell)
+        row[kCreatedAtCell] = *unreadCreatedAtCell;
+    return row;
+}
+
 std::optional<InvoiceRecord> InvoiceRecord::fromRow(const QVariantList &cells)
 {
     if (cell(cells, 0).trimmed().isEmpty())
@@ -255,7 +260,12 @@ std::optional<InvoiceRecord> InvoiceRecord::fromRow(const QVariantList &cells)
     r.clientCity = cell(cells, 24);
     r.clientState = cell(cells, 25);
     r.clientPostcode = cell(cells, 26);
-    r.issueDate = parseIsoDateTime(cell(cells, 8)).value_or(now);
+    if (const auto issued = parseIsoDateTime(cell(cells, 8))) {
+        r.issueDate = *issued;
+    } else {
+        r.issueDate = now;
+        r.unreadIssueDateCell = cell(cells, 8);
+    }
     r.dueDate = parseIsoDateTime(cell(cells, 9));
     r.subtotal = parseReal(cell(cells, 10));
     r.discountAmount = parseReal(cell(cells, 11));
@@ -265,7 +275,12 @@ std::optional<InvoiceRecord> InvoiceRecord::fromRow(const QVariantList &cells)
     r.lineItems = lineItemsFromCell(cell(cells, 15));
     r.templateId = cell(cells, 16);
     r.processedFileId = optionalText(cell(cells, 17));
-    r.createdAt = parseCreatedAt(cell(cells, 18)).value_or(now);
+    if (const auto created = parseCreatedAt(cell(cells, 18))) {
+        r.createdAt = *created;
+    } else {
+        r.createdAt = now;
+        r.unreadCreatedAtCell = cell(cells, 18);
+    }
     r.paymentDate = parseIsoDateTime(cell(cells, 19));
     r.linkedRowId = optionalText(cell(cells, 20));
     r.receiptFileId = optionalText(cell(cells, 21));
@@ -297,6 +312,12 @@ InvoiceRecord InvoiceRecord::copyWith(const Changes &c) const
 bool isRowOfInvoice(const QVariantList &cells, const QString &id)
 {
     return !cells.isEmpty() && cellText(cells.first()) == id;
+}
+
+QStringList rowForChangeCheck(const QVariantList &cells)
+{
+    const std::optional<InvoiceRecord> record = InvoiceRecord::fromRow(cells);
+    return record ? record->storedRow() : QStringList();
 }
 
 void checkRowUnchanged(const QStringList &currentRow, const QString &label,

@@ -96,7 +96,15 @@ const state::Provider<std::shared_ptr<auth::AuthorisedHttpClient>> authorisedHtt
                 throw StateError(QStringLiteral("Not signed in."));
             co_return co_await service->getAccessToken();
         };
-        return std::make_shared<auth::AuthorisedHttpClient>(std::move(tokens));
+        auto client = std::make_shared<auth::AuthorisedHttpClient>(std::move(tokens));
+        // The client owns its connections: they close with the provider, not whenever the last
+        // gateway that holds the client lets go of it.
+        std::weak_ptr<auth::AuthorisedHttpClient> weakClient = client;
+        ref.onDispose([weakClient] {
+            if (auto c = weakClient.lock())
+                c->close();
+        });
+        return client;
     },
     QStringLiteral("authorisedHttpClient"));
 

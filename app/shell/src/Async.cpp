@@ -1,6 +1,7 @@
 #include "shell/Async.h"
 
 #include "shell/DiagnosticsLog.h"
+#include "shell/ErrorCapture.h"
 
 namespace shell {
 
@@ -38,12 +39,24 @@ void reportUncaughtError(std::exception_ptr error, const QString &stack) noexcep
 
 namespace detail {
 
+QString uncaughtStackText(const QString &origin)
+{
+    // A C++ error carries no stack of its own: the stack where it surfaced here runs through the
+    // coroutines that passed it on, which says more than the label alone. The label stays as the
+    // last line, naming the work that was started.
+    QString stack = currentStackText();
+    if (!origin.isEmpty())
+        stack += QStringLiteral("\nLaunched by: ") + origin;
+    return stack;
+}
+
 QCoro::Task<void> runDetached(QCoro::Task<void> task, QString origin)
 {
     try {
         co_await std::move(task);
     } catch (...) {
-        reportUncaughtError(std::current_exception(), origin);
+        const std::exception_ptr error = std::current_exception();
+        reportUncaughtError(error, uncaughtStackText(origin));
     }
 }
 

@@ -25,19 +25,23 @@ QCoro::Task<bool> DiagnosticReportSender::send(QString kind)
         const QString text = co_await m_log.readAll();
         if (text.trimmed().isEmpty())
             co_return false;
-        const QString message = kind == QLatin1String(kCrash)
-                                    ? QStringLiteral("Diagnostic report (after a crash)")
-                                    : QStringLiteral("Diagnostic report (manual)");
+        QString message = kind == QLatin1String(kCrash)
+                              ? QStringLiteral("Diagnostic report (after a crash)")
+                              : QStringLiteral("Diagnostic report (manual)");
         crashreport::Attachment attachment;
         attachment.bytes = text.toUtf8();
         attachment.filename = QStringLiteral("diagnostic_log.txt");
         attachment.contentType = QStringLiteral("text/plain");
-        const QString eventId = m_client.captureMessage(
-            message, crashreport::Level::Info,
-            [&attachment](crashreport::Scope &scope) { scope.addAttachment(attachment); });
-        // No event id: the client took nothing (no service address in this build, or the service
-        // asked us to wait), so the user must not be told the report went out.
-        co_return !eventId.isEmpty();
+        // Only the service's acceptance counts: the user is told the report went out only when it
+        // did, and a refused or unreachable upload ends in the "check your connection" dialog.
+        // A named callback: a temporary one inside the co_await expression is destroyed twice by
+        // this compiler.
+        const crashreport::ScopeCallback addLog = [attachment](crashreport::Scope &scope) {
+            scope.addAttachment(attachment);
+        };
+        const bool accepted =
+            co_await m_client.sendMessage(message, crashreport::Level::Info, addLog);
+        co_return accepted;
     } catch (...) {
         co_return false;
     }

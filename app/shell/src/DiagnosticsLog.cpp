@@ -95,21 +95,21 @@ QCoro::Task<QString> DiagnosticsLog::filePath()
     }
 }
 
-QCoro::Task<bool> DiagnosticsLog::share()
+QCoro::Task<std::optional<QString>> DiagnosticsLog::share()
 {
     try {
         const QString path = co_await filePath();
         if (path.isEmpty())
-            co_return false;
+            co_return std::nullopt;
         QVariantMap map;
         map.insert(QStringLiteral("path"), path);
         QVariant args(map);
         QString method = QStringLiteral("shareLog");
         viewhost::MethodChannel channel(QString::fromLatin1(platform::channels::kDiagnostics));
-        co_await channel.invokeMethod(std::move(method), std::move(args));
-        co_return true;
+        const QVariant answer = co_await channel.invokeMethod(std::move(method), std::move(args));
+        co_return answer.toString();
     } catch (...) {
-        co_return false;
+        co_return std::nullopt;
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QLocale>
 
 #include <functional>
 
@@ -66,6 +67,15 @@ CloudProjectOptions cloudProjectOptions()
     return options;
 }
 
+void applyAppLocale(QWidget *view)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QLocale::setDefault(english);
+    // The host made the view under the system's locale; its children follow the view's.
+    if (view)
+        view->setLocale(english);
+}
+
 QCoro::Task<void> runApplication(QPointer<QWidget> view, RootViewBuilder buildRoot)
 {
     CloudProjectOptions options = cloudProjectOptions();
@@ -81,6 +91,7 @@ int mainEntry(viewhost::ModuleHost *host, RootViewBuilder buildRoot)
     QWidget *view = host->rootView();
     if (!view)
         return 1;
+    applyAppLocale(view);
     // The toolkit is the host's QApplication, already running.
     DiagnosticsLog::instance().append(QStringLiteral("App started: version ") +
                                       QString::fromUtf8(buildconfig::kAppVersion));

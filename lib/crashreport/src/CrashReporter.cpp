@@ -106,7 +106,42 @@ QString CrashReporter::captureException(const ExceptionInfo &exception,
     return capture(std::move(event), configure);
 }
 
+QCoro::Task<bool> CrashReporter::sendMessage(const QString &message, Level level,
+                                             const ScopeCallback &configure)
+{
+    Event event;
+    event.level = level;
+    event.message = message;
+    std::optional<Prepared> prepared = prepare(std::move(event), configure);
+    if (!prepared)
+        co_return false;
+    co_return co_await upload(std::move(prepared->eventId), std::move(prepared->envelope));
+}
+
+QCoro::Task<bool> CrashReporter::sendException(const ExceptionInfo &exception,
+                                               const ScopeCallback &configure)
+{
+    Event event;
+    event.level = Level::Error;
+    event.exception = exception;
+    std::optional<Prepared> prepared = prepare(std::move(event), configure);
+    if (!prepared)
+        co_return false;
+    co_return co_await upload(std::move(prepared->eventId), std::move(prepared->envelope));
+}
+
 QString CrashReporter::capture(Event event, const ScopeCallback &configure)
+{
+    std::optional<Prepared> prepared = prepare(std::move(event), configure);
+    if (!prepared)
+        return {};
+    // Nobody waits for the outcome; uploadFinished reports it.
+    upload(prepared->eventId, std::move(prepared->envelope));
+    return prepared->eventId;
+}
+
+std::optional<CrashReporter::Prepared> CrashReporter::prepare(Event event,
+                                                              const ScopeCallback &configure)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     Scope scope;
@@ -127,11 +162,10 @@ QString CrashReporter::capture(Event event, const ScopeCallback &configure)
     event.eventId = Envelope::newEventId();
     event.timestamp = QDateTime::currentDateTimeUtc();
     QByteArray envelope = Envelope::build(event, scope, dsnText);
-    upload(event.eventId, std::move(envelope));
-    return event.eventId;
+    return Prepared{event.eventId, std::move(envelope)};
 }
 
-QCoro::Task<void> CrashReporter::upload(QString eventId, QByteArray envelope)
+QCoro::Task<bool> CrashReporter::upload(QString eventId, QByteArray envelope)
 {
     QUrl url;
     QString key;
@@ -139,7 +173,7 @@ QCoro::Task<void> CrashReporter::upload(QString eventId, QByteArray envelope)
     {
         std::lock_guard lock(m_mutex);
         if (!m_dsn)
-            co_return;
+            co_return false;
         url = m_dsn->envelopeUrl();
         key = m_dsn->publicKey();
         timeout = m_options.sendTimeout;
@@ -161,9 +195,10 @@ QCoro::Task<void> CrashReporter::upload(QString eventId, QByteArray envelope)
     co_await reply;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray retryAfter = reply->rawHeader("Retry-After");
+    const bool accepted = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
     reply->deleteLater();
     if (!self)
-        co_return;
+        co_return false;
     --m_pending;
     if (status == 429) {
         bool ok = false;
@@ -173,7 +208,8 @@ QCoro::Task<void> CrashReporter::upload(QString eventId, QByteArray envelope)
         std::lock_guard lock(m_mutex);
         m_blockedUntil = QDateTime::currentDateTimeUtc().addSecs(seconds);
     }
-    Q_EMIT uploadFinished(eventId, status >= 200 && status < 300);
+    Q_EMIT uploadFinished(eventId, accepted);
+    co_return accepted;
 }
 
 QCoro::Task<bool> CrashReporter::flush(std::chrono::milliseconds timeout)

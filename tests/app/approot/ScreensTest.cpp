@@ -105,8 +105,7 @@ TEST_F(Screens, TheButtonStaysBusyWhileTheBrowserRunsAndATimeOutShowsThePanel)
     auto *panel = page->findChild<ErrorPanel *>();
     ASSERT_TRUE(panel && panel->isVisible());
     EXPECT_EQ(panel->contextLabel(), "Sign-in");
-    EXPECT_EQ(panel->message(),
-              "This is taking longer than expected — likely a slow or interrupted connection.");
+    EXPECT_EQ(panel->message(), "Sign-in timed out.");
     QGuiApplication::clipboard()->clear();
     panel->copyFullDetails();
     ASSERT_TRUE(waitUntil([] {

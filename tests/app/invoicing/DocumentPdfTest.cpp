@@ -98,6 +98,11 @@ TEST(InvoiceDocument, SharedTexts)
     EXPECT_EQ(quantityText(2.5, QString()), QStringLiteral("2.50"));
     EXPECT_EQ(quantityText(3.0, QString()), QStringLiteral("3"));
     EXPECT_EQ(quantityText(20, QStringLiteral("bales")), QStringLiteral("20 bales"));
+    // Whole quantities beyond a 64-bit integer still print as their number.
+    EXPECT_EQ(quantityText(1e20, QString()), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(quantityText(-1e19, QString()), QStringLiteral("-10000000000000000000"));
+    EXPECT_EQ(quantityText(9007199254740992.0, QString()), QStringLiteral("9007199254740992"));
+    EXPECT_EQ(quantityText(-0.0, QString()), QStringLiteral("0"));
     EXPECT_EQ(templateFromId(QStringLiteral("bold")), InvoiceTemplate::bold);
     for (const char *id : {"", "Classic", "fancy", "Modern"})
         EXPECT_EQ(templateFromId(QString::fromLatin1(id)), InvoiceTemplate::classic) << id;
@@ -388,6 +393,89 @@ TEST(InvoiceDocument, OverlongWordsWrapInsteadOfBeingCut)
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(text.contains(part)) << qPrintable(text);
     EXPECT_TRUE(text.contains(address)) << qPrintable(text);
+}
+
+// The business address keeps its own line breaks where the details run on one line.
+TEST_P(EveryTemplate, TheBusinessAddressKeepsItsLineBreaks)
+{
+    InvoicePdfRequest r = invoiceRequest(GetParam());
+    r.settings.state = QStringLiteral("NSW");
+    r.settings.postcode = QStringLiteral("2800");
+    const Pdf pdf(runTask(buildInvoicePdf(r)));
+    EXPECT_FALSE(pdf.text().contains(QStringLiteral("Hill St, Orange"))) << qPrintable(pdf.text());
+    std::optional<QRectF> street, city;
+    for (const Word &w : wordsOf(pdf)) {
+        if (w.text == QStringLiteral("Hill") && !street)
+            street = w.box;
+        if (w.text == QStringLiteral("Orange") && !city)
+            city = w.box;
+    }
+    ASSERT_TRUE(street && city);
+    EXPECT_GE(city->top(), street->bottom() - 1) << "the city line sits below the street line";
+}
+
+// However long, a document keeps its template's bottom margin (modern's is its bottom padding):
+// a page that would run into it is set smaller.
+TEST_P(EveryTemplate, LongDocumentsEndAboveTheBottomMargin)
+{
+    InvoicePdfRequest r = invoiceRequest(GetParam());
+    r.lineItems.clear();
+    int checked = 0;
+    for (int lines = 20; lines <= 44; lines += 3) {
+        while (int(r.lineItems.size()) < lines) {
+            const int i = int(r.lineItems.size()) + 1;
+            r.lineItems.push_back(
+                {QStringLiteral("Line item number %1").arg(i), 1, {}, double(i), 0});
+        }
+        QByteArray bytes;
+        try {
+            bytes = runTask(buildInvoicePdf(r));
+        } catch (const shell::StateError &) {
+            break; // too long even when set smaller
+        }
+        const Pdf pdf(bytes);
+        double lowest = 0;
+        for (const Word &w : wordsOf(pdf))
+            lowest = std::max(lowest, w.box.bottom());
+        EXPECT_GT(lowest, 600) << lines;
+        EXPECT_LE(lowest, 841.89 - 36)
+            << lines << " lines end " << 841.89 - lowest << " pt from the page edge";
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+}
+
+// The background reaches every edge of the page: no unfilled strip anywhere.
+TEST_P(EveryTemplate, TheBackgroundFillsTheWholePage)
+{
+    InvoicePdfRequest r = invoiceRequest(GetParam());
+    const QColor background(0xFF, 0xF3, 0xC4);
+    r.backgroundColour = background;
+    for (int dpi : {72, 150}) {
+        const QImage page = Pdf(runTask(buildInvoicePdf(r))).page(dpi);
+        ASSERT_FALSE(page.isNull());
+        const int bottom = page.height() - 1;
+        int unfilled = 0;
+        for (int x = 0; x < page.width(); ++x)
+            unfilled += !near(page.pixelColor(x, bottom), background);
+        EXPECT_EQ(unfilled, 0) << dpi << " dpi, bottom row "
+                               << qPrintable(page.pixelColor(page.width() / 2, bottom).name())
+                               << " above it "
+                               << qPrintable(page.pixelColor(page.width() / 2, bottom - 1).name())
+                               << " height " << page.height();
+        int right = 0;
+        for (int y = page.height() / 3; y < page.height(); ++y)
+            right += !near(page.pixelColor(page.width() - 1, y), background);
+        EXPECT_EQ(right, 0) << dpi << " dpi, right column";
+    }
+
+    // The preview image too.
+    const QImage preview =
+        renderInvoicePageImage(pdfContent(r), GetParam(), background, false, 2.0);
+    int unfilled = 0;
+    for (int x = 0; x < preview.width(); ++x)
+        unfilled += !near(preview.pixelColor(x, preview.height() - 1), background);
+    EXPECT_EQ(unfilled, 0);
 }
 
 } // namespace

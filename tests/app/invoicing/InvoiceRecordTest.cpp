@@ -111,8 +111,61 @@ TEST(InvoiceRecord, TolerantDecoding)
     EXPECT_EQ(t->id, QStringLiteral("42"));
     EXPECT_EQ(t->subtotal, 12.5);
 
-    row[18] = QStringLiteral("8640000000000001");
-    EXPECT_THROW(InvoiceRecord::fromRow(cells(row)), std::range_error);
+    // A CreatedAt beyond what a date-time holds is unreadable like any other bad cell, so one
+    // such row cannot fail the read of the whole tab; the limit itself still reads.
+    for (const char *outOfRange :
+         {"8640000000000001", "-8640000000000001", "99999999999999999999"}) {
+        row[18] = QString::fromLatin1(outOfRange);
+        std::optional<InvoiceRecord> far;
+        ASSERT_NO_THROW(far = InvoiceRecord::fromRow(cells(row))) << outOfRange;
+        ASSERT_TRUE(far);
+        EXPECT_GE(far->createdAt, before) << outOfRange;
+    }
+    row[18] = QStringLiteral("8640000000000000");
+    EXPECT_EQ(InvoiceRecord::fromRow(cells(row))->createdAt.toMSecsSinceEpoch(),
+              8'640'000'000'000'000LL);
+}
+
+TEST(InvoiceRecord, ARowWithUnreadableDatesPassesTheChangeCheckWhileUnchanged)
+{
+    struct Case
+    {
+        const char *name;
+        QVariantList row;
+    };
+    QStringList garbled = sample().toRow();
+    garbled[8] = QStringLiteral("next tuesday");
+    garbled[18] = QStringLiteral("8640000000000001");
+    const Case cases[] = {
+        {"only an id", cells({QStringLiteral("inv-9")})},
+        {"unreadable dates", cells(garbled)},
+    };
+    for (const Case &c : cases) {
+        const std::optional<InvoiceRecord> opened = InvoiceRecord::fromRow(c.row);
+        ASSERT_TRUE(opened) << c.name;
+        // Decoded again later, the clock has moved on; what the sheet holds has not.
+        const qint64 openedAt = opened->createdAt.toMSecsSinceEpoch();
+        while (QDateTime::currentMSecsSinceEpoch() <= openedAt) {
+        }
+        EXPECT_NO_THROW(checkRowUnchanged(rowForChangeCheck(c.row), QStringLiteral("This invoice"),
+                                          opened->storedRow()))
+            << c.name;
+        EXPECT_EQ(rowForChangeCheck(c.row), opened->storedRow()) << c.name;
+
+        // A real change is still one.
+        QVariantList changed = c.row;
+        while (changed.size() < kInvoiceRowCells)
+            changed << QString();
+        changed[2] = QStringLiteral("INV-0100");
+        EXPECT_THROW(checkRowUnchanged(rowForChangeCheck(changed), QStringLiteral("This invoice"),
+                                       opened->storedRow()),
+                     shell::ChangeConflictError)
+            << c.name;
+        // Written back, the record carries real dates.
+        const QStringList written = opened->toRow();
+        EXPECT_FALSE(written[8].isEmpty()) << c.name;
+        EXPECT_EQ(written[18].size(), 13) << c.name;
+    }
 }
 
 TEST(InvoiceRecord, LineItemsCell)

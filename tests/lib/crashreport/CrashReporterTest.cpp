@@ -166,6 +166,51 @@ TEST(CrashReporter, TooManyRequestsPausesSending)
     EXPECT_EQ(server.requests().size(), 1);
 }
 
+TEST(CrashReporter, SendingCompletesWithTheServicesAnswer)
+{
+    // A port nobody listens on: taken, then given back.
+    QString unreachableDsn;
+    {
+        FakeCrashReportServer closed;
+        ASSERT_TRUE(closed.listen());
+        unreachableDsn = closed.dsn();
+    }
+    struct Case
+    {
+        const char *name;
+        int status; // 0: no server
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"accepted", 200, true},
+        {"refused", 500, false},
+        {"rejected envelope", 400, false},
+        {"asked to wait", 429, false},
+        {"nobody listening", 0, false},
+    };
+    for (const Case &c : cases) {
+        FakeCrashReportServer server;
+        ASSERT_TRUE(server.listen());
+        if (c.status)
+            server.setReply(c.status);
+        CrashReporter client;
+        crashreport::Options options;
+        options.dsn = c.status ? server.dsn() : unreachableDsn;
+        client.start(options);
+        EXPECT_EQ(runTask(client.sendMessage(QStringLiteral("report"))), c.accepted) << c.name;
+        crashreport::ExceptionInfo error;
+        error.type = QStringLiteral("Exception");
+        error.value = QStringLiteral("test");
+        // After a 429 the client sends nothing more for a while, which is no success either.
+        EXPECT_EQ(runTask(client.sendException(error)), c.accepted) << c.name;
+        EXPECT_EQ(server.requests().size(), c.status == 0 ? 0 : c.status == 429 ? 1 : 2) << c.name;
+    }
+
+    CrashReporter disabled;
+    disabled.start(crashreport::Options{});
+    EXPECT_FALSE(runTask(disabled.sendMessage(QStringLiteral("report"))));
+}
+
 TEST(CrashReporter, InitRunsTheAppRunnerAndCapturesNothingOfItsErrors)
 {
     FakeCrashReportServer server;

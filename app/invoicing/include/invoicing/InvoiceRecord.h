@@ -81,12 +81,25 @@ struct InvoiceRecord
     std::optional<QString> linkedRowId;
     std::optional<QString> receiptFileId;
 
+    // The IssueDate and CreatedAt cells as they were read, for a record decoded from a row whose
+    // cell was blank or unreadable (the field then holds the time of decoding); none otherwise.
+    // They let a change check compare what the sheet holds instead of two readings of the clock.
+    std::optional<QString> unreadIssueDateCell;
+    std::optional<QString> unreadCreatedAtCell;
+
+    static constexpr int kIssueDateCell = 8;
+    static constexpr int kCreatedAtCell = 18;
+
     // The postal address: line 1, line 2 and "city state postcode", blank parts left out.
     QString clientAddress() const;
 
     QStringList toRow() const;
-    // None when the id cell is blank. Throws std::range_error for a CreatedAt value outside
-    // the representable range.
+    // The row as the change check sees it: toRow(), except that an IssueDate or CreatedAt cell
+    // that could not be read stays as it was read. For a record as opened this is the opened row
+    // of checkRowUnchanged.
+    QStringList storedRow() const;
+    // None when the id cell is blank. Never fails on bad text: every unreadable cell falls back
+    // (IssueDate and CreatedAt, also one beyond what a date-time can hold, to the current time).
     static std::optional<InvoiceRecord> fromRow(const QVariantList &cells);
 
     struct Changes
@@ -113,8 +126,13 @@ QString composeAddress(const QString &line1, const QString &line2, const QString
 // Whether the row is the document's row: its first cell equals the id exactly.
 bool isRowOfInvoice(const QVariantList &cells, const QString &id);
 
+// The current row of checkRowUnchanged for the cells now in the sheet: decoded, then encoded
+// again with storedRow(); empty when the row is no document.
+QStringList rowForChangeCheck(const QVariantList &cells);
+
 // Fails with the change-conflict error when the row in the sheet no longer matches the row as
-// it was opened (both given in their encoded form).
+// it was opened (both given in their encoded form: rowForChangeCheck of the cells now in the
+// sheet, and storedRow() of the record as opened).
 void checkRowUnchanged(const QStringList &currentRow, const QString &label,
                        const QStringList &openedRow);
 

@@ -44,6 +44,9 @@ void reportUncaughtError(std::exception_ptr error, const QString &stack = {}) no
 
 namespace detail {
 QCoro::Task<void> runDetached(QCoro::Task<void> task, QString origin);
+// The stack text an escaped error is reported with: the stack where it surfaced, then
+// "Launched by: <origin>" when the work was given a label.
+QString uncaughtStackText(const QString &origin);
 
 template <typename T> QCoro::Task<void> discardResult(QCoro::Task<T> task)
 {
@@ -51,8 +54,9 @@ template <typename T> QCoro::Task<void> discardResult(QCoro::Task<T> task)
 }
 } // namespace detail
 
-// Runs the task without waiting for it. `origin` (for example "Home: refresh counts") is passed
-// to the hook as the stack text, so a log line says where the work was started.
+// Runs the task without waiting for it. An error escaping it reaches the hook with the stack
+// where it surfaced; `origin` (for example "Home: refresh counts") ends that stack text, so a log
+// line also says which work was started.
 inline void launchDetached(QCoro::Task<void> task, QString origin = {})
 {
     // Dropping a running QCoro task leaves the coroutine running; it frees itself at the end.

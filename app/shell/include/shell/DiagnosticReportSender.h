@@ -26,9 +26,10 @@ public:
 
     DiagnosticReportSender(DiagnosticsLog &log, crashreport::CrashReporter &client);
 
-    // True when the client took the report for sending; false for an all-blank log (nothing is
-    // sent), when the client sends nothing (disabled, or paused by the service) and on any
-    // error. Never throws.
+    // Completes once the upload has ended: true when the service accepted the report; false for an
+    // all-blank log (nothing is sent), when the client sends nothing (disabled, or paused by the
+    // service), when the service refused it or could not be reached, and on any error. Never
+    // throws.
     QCoro::Task<bool> send(QString kind);
 
 private:

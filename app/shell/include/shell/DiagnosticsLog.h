@@ -49,9 +49,10 @@ public:
     QCoro::Task<QString> readAll();
     // Empties the file (it stays); failures are ignored.
     QCoro::Task<void> clear();
-    // Hands the file to the platform's share feature ("shareLog" on the diagnostics channel);
-    // true when the platform took it.
-    QCoro::Task<bool> share();
+    // Hands the file to the platform's share feature ("shareLog" on the diagnostics channel).
+    // None when the platform did not take it; otherwise its answer as text, which on the desktop
+    // is the path of the copy saved into Downloads (empty when the platform names none).
+    QCoro::Task<std::optional<QString>> share();
     // The file's absolute path, "" when the file could not be opened.
     QCoro::Task<QString> filePath();
 

@@ -1,6 +1,7 @@
 #include "shell/auth/AuthService.h"
 
 #include "shell/DiagnosticsLog.h"
+#include "shell/TextForms.h"
 #include "shell/auth/AuthErrors.h"
 #include "shell/auth/RefreshTokenStore.h"
 #include "shell/auth/StackText.h"
@@ -105,7 +106,7 @@ QCoro::Task<QString> AuthService::getAccessToken()
         log(QStringLiteral("Auth: token requested — starting new refresh (cached=%1, expiry=%2). "
                            "Trigger:\n%3")
                 .arg(m_cachedToken ? QStringLiteral("true") : QStringLiteral("false"),
-                     m_cachedExpiry ? m_cachedExpiry->toString(Qt::ISODateWithMs)
+                     m_cachedExpiry ? textforms::dateTimeText(*m_cachedExpiry)
                                     : QStringLiteral("null"),
                      currentStackText()));
         auto promise = std::make_shared<QPromise<QString>>();

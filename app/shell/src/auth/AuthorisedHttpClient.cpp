@@ -58,7 +58,9 @@ void AuthorisedHttpClient::close()
 QCoro::Task<http::HttpResponse> AuthorisedHttpClient::send(http::HttpRequest request)
 {
     const QString method = QString::fromLatin1(request.method);
-    const QString url = request.url.toString();
+    // The URL as it goes on the wire, not Qt's half-decoded display form, so a logged request
+    // can be matched with what the service saw.
+    const QString url = request.url.toString(QUrl::FullyEncoded);
     log(QStringLiteral("Auth: requesting token for %1 %2").arg(method, url));
 
     const QString token = co_await m_tokenGetter();
@@ -80,16 +82,15 @@ QCoro::Task<http::HttpResponse> AuthorisedHttpClient::send(http::HttpRequest req
     }
     if (failure) {
         const QString error = shell::errorText(failure);
+        // One arg() call: a chained one would read the "%2F" of an encoded URL as a marker.
         log(QStringLiteral("HTTP request failed for %1 %2 — %3 (%4ms)")
-                .arg(method, url, error)
-                .arg(stopwatch.elapsed()));
+                .arg(method, url, error, QString::number(stopwatch.elapsed())));
         std::rethrow_exception(failure);
     }
     if (response.status >= 400)
         log(QStringLiteral("HTTP %1 for %2 %3 (%4ms)")
-                .arg(response.status)
-                .arg(method, url)
-                .arg(stopwatch.elapsed()));
+                .arg(QString::number(response.status), method, url,
+                     QString::number(stopwatch.elapsed())));
     co_return response;
 }
 

@@ -96,8 +96,11 @@ QCoro::Task<QString> CloudAuth::idToken(bool forceRefresh)
 
 void CloudAuth::setUser(std::optional<CloudUser> user)
 {
-    if (user == m_user)
+    // Like the auth-state stream, the first state is an event too, also "nobody signed in": it is
+    // logged, and clears a crash-report user left from before.
+    if (m_stateAnnounced && user == m_user)
         return;
+    m_stateAnnounced = true;
     m_user = std::move(user);
     Q_EMIT authStateChanged(m_user);
 }

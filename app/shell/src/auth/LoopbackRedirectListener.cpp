@@ -97,7 +97,7 @@ QCoro::Task<QUrl> LoopbackRedirectListener::waitForRedirect(std::chrono::millise
         const auto arrived = co_await qCoro(this, &LoopbackRedirectListener::redirectArrived,
                                             timeout);
         if (!arrived)
-            throw TimeoutError(QStringLiteral("Sign-in timed out."));
+            throw SignInTimeoutError();
     }
     const auto target = m_redirectTarget; // a copy: co_return would move the member out
     co_return target;

@@ -12,10 +12,14 @@ nlohmann::ordered_json checkTokenResponse(const http::HttpResponse &response, co
     nlohmann::ordered_json reply = parseJsonObject(response);
     if (response.status == 200)
         return reply;
+    // A key holding JSON null is as good as absent: the message never reads "… failed: null".
+    const auto present = [&reply](const char *key) {
+        return reply.contains(key) && !reply[key].is_null();
+    };
     QString message;
-    if (reply.contains("error_description"))
+    if (present("error_description"))
         message = jsonText(reply["error_description"]);
-    else if (reply.contains("error"))
+    else if (present("error"))
         message = jsonText(reply["error"]);
     else
         message = decodeResponseText(response);

@@ -17,6 +17,7 @@
 #include <crashreport/StackTrace.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
@@ -312,13 +313,17 @@ void DiagnosticsScreen::copyLog()
 QCoro::Task<void> DiagnosticsScreen::downloadLog()
 {
     ScreenGuard guard(this);
-    bool shared = false;
+    std::optional<QString> saved;
     if (m_services.log)
-        shared = co_await m_services.log->share();
+        saved = co_await m_services.log->share();
     if (!guard)
         co_return;
-    if (shared) {
-        showSnackMessage(this, QStringLiteral("Diagnostic log ready to share."));
+    if (saved) {
+        // The desktop's share saves a copy into Downloads: say so, and where.
+        showSnackMessage(this, saved->isEmpty()
+                                   ? QStringLiteral("Diagnostic log saved.")
+                                   : QStringLiteral("Diagnostic log saved to ") +
+                                         QDir::toNativeSeparators(*saved) + QLatin1Char('.'));
     } else {
         co_await showMessageDialog(this, QStringLiteral("Share failed"),
                                    QStringLiteral("Couldn't share the log — try Copy instead."));
@@ -367,7 +372,9 @@ QCoro::Task<void> DiagnosticsScreen::sendReport()
 
 QCoro::Task<void> DiagnosticsScreen::sendTestError()
 {
+    ScreenGuard guard(this);
     setSendingTestError(true);
+    bool sent = false;
     try {
         crashreport::ExceptionInfo error;
         error.type = QStringLiteral("Exception");
@@ -375,15 +382,23 @@ QCoro::Task<void> DiagnosticsScreen::sendTestError()
         error.stack = crashreport::StackTrace::current();
         if (!m_services.crashReporter)
             throw std::logic_error("No crash-report client");
-        m_services.crashReporter->captureException(error);
+        sent = co_await m_services.crashReporter->sendException(std::move(error));
     } catch (...) {
         // Passed on to the uncaught-error capture like any other error; no dialog.
-        setSendingTestError(false);
+        if (guard)
+            setSendingTestError(false);
         throw;
     }
+    if (!guard)
+        co_return;
     setSendingTestError(false);
-    showSnackMessage(this, QStringLiteral("Test error sent to Sentry."));
-    co_return;
+    if (sent) {
+        showSnackMessage(this, QStringLiteral("Test error sent to Sentry."));
+    } else {
+        co_await showMessageDialog(
+            this, QStringLiteral("Send failed"),
+            QStringLiteral("Couldn't send the report — check your connection and try again."));
+    }
 }
 
 QCoro::Task<void> DiagnosticsScreen::clearOcrCache()

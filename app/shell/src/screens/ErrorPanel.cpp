@@ -2,6 +2,7 @@
 
 #include "shell/Async.h"
 #include "shell/Errors.h"
+#include "shell/auth/AuthErrors.h"
 #include "shell/screens/ErrorReport.h"
 #include "shell/screens/ScreenParts.h"
 #include "shell/theme/AppTheme.h"
@@ -32,6 +33,15 @@ QCoro::Task<void> copyReport(QPointer<ErrorPanel> panel, QString context,
 
 QString errorPanelMessage(const std::exception_ptr &error)
 {
+    // The wait for the browser is no slow connection: it says what happened.
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const auth::SignInTimeoutError &e) {
+            return e.message();
+        } catch (...) {
+        }
+    }
     if (isLostResponse(error))
         return QStringLiteral(
             "This is taking longer than expected — likely a slow or interrupted connection.");

@@ -54,6 +54,15 @@ public:
                            const ScopeCallback &configure = {});
     QString captureException(const ExceptionInfo &exception, const ScopeCallback &configure = {});
 
+    // Like the captures above, but completes with the upload's outcome: true only when the
+    // service accepted the event; false when nothing was sent (disabled, paused by the service),
+    // the service refused it or it could not be reached. The arguments are read before the first
+    // wait only.
+    QCoro::Task<bool> sendMessage(const QString &message, Level level = Level::Info,
+                                  const ScopeCallback &configure = {});
+    QCoro::Task<bool> sendException(const ExceptionInfo &exception,
+                                    const ScopeCallback &configure = {});
+
     // Waits until every started upload has finished, at most timeout; true when none is left.
     QCoro::Task<bool> flush(std::chrono::milliseconds timeout);
     int pendingUploads() const { return m_pending; }
@@ -63,8 +72,15 @@ Q_SIGNALS:
     void uploadFinished(const QString &eventId, bool accepted);
 
 private:
+    struct Prepared
+    {
+        QString eventId;
+        QByteArray envelope;
+    };
+    // The event ready for upload, or none when the client sends nothing at the moment.
+    std::optional<Prepared> prepare(Event event, const ScopeCallback &configure);
     QString capture(Event event, const ScopeCallback &configure);
-    QCoro::Task<void> upload(QString eventId, QByteArray envelope);
+    QCoro::Task<bool> upload(QString eventId, QByteArray envelope);
 
     mutable std::mutex m_mutex; // guards m_options, m_dsn and m_scope
     Options m_options;

@@ -7,6 +7,8 @@
 
 #include <testsupport/RunTask.h>
 
+#include <QRegularExpression>
+
 using namespace shell::auth;
 using testsupport::runTask;
 using testsupport::waitUntil;
@@ -198,17 +200,62 @@ TEST_F(AuthServiceTest, SignOutClearsEverythingAndAnnouncesNoUser)
     service->setCrashReportUserSink(
         [&crashUsers](std::optional<CrashReportUser> u) { crashUsers.push_back(u); });
     signInFully(*service);
-    ASSERT_EQ(crashUsers.size(), 1u);
-    EXPECT_EQ(crashUsers[0]->id, QStringLiteral("uid-sam"));
-    EXPECT_EQ(crashUsers[0]->email, QStringLiteral("sam@example.com"));
+    // The state at start (nobody), then the user.
+    ASSERT_EQ(crashUsers.size(), 2u);
+    EXPECT_FALSE(crashUsers[0]);
+    ASSERT_TRUE(crashUsers[1]);
+    EXPECT_EQ(crashUsers[1]->id, QStringLiteral("uid-sam"));
+    EXPECT_EQ(crashUsers[1]->email, QStringLiteral("sam@example.com"));
 
     runTask(service->signOut());
     EXPECT_TRUE(keychain.isEmpty()); // refresh token and cloud session both gone
     EXPECT_FALSE(service->currentUser());
-    ASSERT_EQ(crashUsers.size(), 2u);
-    EXPECT_FALSE(crashUsers[1]);
+    ASSERT_EQ(crashUsers.size(), 3u);
+    EXPECT_FALSE(crashUsers[2]);
     EXPECT_TRUE(log.any(QStringLiteral("Auth: authStateChanges emitted uid=null")));
     EXPECT_THROW(runTask(service->getAccessToken()), NotSignedInError);
+}
+
+TEST_F(AuthServiceTest, TheFirstStateAtStartIsLoggedAndClearsTheCrashReportUserEvenSignedOut)
+{
+    auto service = makeService();
+    std::vector<std::optional<CrashReportUser>> crashUsers;
+    service->setCrashReportUserSink(
+        [&crashUsers](std::optional<CrashReportUser> u) { crashUsers.push_back(u); });
+    EXPECT_FALSE(runTask(service->cloudAuth()->initialize()));
+    EXPECT_EQ(log.count(QStringLiteral("Auth: authStateChanges emitted uid=null")), 1);
+    ASSERT_EQ(crashUsers.size(), 1u);
+    EXPECT_FALSE(crashUsers[0]);
+    // Later events only for changes.
+    runTask(service->cloudAuth()->initialize());
+    EXPECT_EQ(log.count(QStringLiteral("Auth: authStateChanges emitted uid=null")), 1);
+}
+
+TEST_F(AuthServiceTest, TheRefreshLineGivesTheExpiryAsARecordTimeAndAFormattedStack)
+{
+    storeRefreshTokenOfEarlierRun();
+    auto service = makeService();
+    const QDateTime expiry = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9, 42));
+    service->setCachedToken(QStringLiteral("stale"), expiry);
+    runTask(service->getAccessToken());
+    const QString prefix = QStringLiteral("Auth: token requested — starting new refresh "
+                                          "(cached=true, expiry=2026-03-05 14:07:09.042). "
+                                          "Trigger:\n");
+    QString line;
+    for (const QString &l : log.lines())
+        if (l.startsWith(prefix))
+            line = l;
+    ASSERT_FALSE(line.isEmpty()) << qPrintable(log.lines().join(QLatin1Char('\n')));
+    const QStringList frames = line.mid(prefix.size()).split(QLatin1Char('\n'));
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_LE(frames.size(), 24);
+    // The diagnostics log's formatter: numbered, function, then module and offset, and the
+    // stack begins at the caller of the formatter (no frame of the stack capture itself).
+    const QRegularExpression frame(QStringLiteral(R"(^#\d+ +\S.* \(\S+\+0x[0-9a-f]+\)$)"));
+    for (const QString &f : frames)
+        EXPECT_TRUE(frame.match(f).hasMatch()) << qPrintable(f);
+    EXPECT_FALSE(line.contains(QStringLiteral("currentStackText")));
+    EXPECT_FALSE(line.contains(QStringLiteral("StackTrace::current")));
 }
 
 TEST_F(AuthServiceTest, CloudSessionSurvivesARestartAndEndsWhenRevoked)

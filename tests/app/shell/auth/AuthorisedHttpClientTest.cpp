@@ -1,7 +1,10 @@
 #include "AuthFixture.h"
 
+#include <shell/AppProviders.h>
 #include <shell/auth/AuthErrors.h>
 #include <shell/auth/AuthorisedHttpClient.h>
+
+#include <state/Container.h>
 
 #include <testsupport/RunTask.h>
 
@@ -63,6 +66,47 @@ TEST_F(AuthorisedHttp, EveryRequestCarriesTheBearerTokenAndIsAnnounced)
                         api.url(QStringLiteral("/drive/v3/files")).toString()),
               2);
     EXPECT_EQ(tokenCalls, 2);
+}
+
+TEST_F(AuthorisedHttp, LoggedUrlsAreTheFullyEncodedUrlAsSent)
+{
+    // A range with a quoted tab title, a blank and a non-ASCII letter, and an escaped slash:
+    // Qt's display form would show them decoded.
+    QUrl url = api.url(QStringLiteral("/values/'Café Sales'!A2:AA"));
+    url.setQuery(QStringLiteral("q=name%3D%27a%2Fb%27&x=1"), QUrl::StrictMode);
+    api.faults().forceStatus = 404;
+    EXPECT_EQ(runTask(client.send(get(url))).status, 404);
+    ASSERT_EQ(api.requests().size(), 1);
+    const QByteArray onTheWire = api.requests()[0].rawTarget;
+    const QString sent =
+        QStringLiteral("http://127.0.0.1:%1").arg(api.port()) + QString::fromLatin1(onTheWire);
+    EXPECT_TRUE(onTheWire.contains("Caf%C3%A9%20Sales")) << onTheWire.constData();
+    EXPECT_EQ(log.count(QStringLiteral("Auth: requesting token for GET ") + sent), 1)
+        << qPrintable(log.lines().join(QLatin1Char('\n')));
+    EXPECT_EQ(log.count(QStringLiteral("HTTP 404 for GET ") + sent + QStringLiteral(" (")), 1);
+
+    // A failed request names the same URL.
+    api.clearFaults();
+    api.faults().dropConnection = true;
+    EXPECT_THROW(runTask(client.send(get(url))), TransportError);
+    EXPECT_EQ(
+        log.count(QStringLiteral("HTTP request failed for GET ") + sent + QStringLiteral(" — ")), 1)
+        << qPrintable(log.lines().join(QLatin1Char('\n')));
+}
+
+TEST(AuthorisedHttpClientProvider, DisposingTheProviderClosesTheClient)
+{
+    std::shared_ptr<AuthorisedHttpClient> client;
+    {
+        state::ProviderContainer container(
+            state::ContainerOptions{},
+            {shell::authServiceProvider.overrideWithValue(std::shared_ptr<AuthService>())});
+        client = container.read(shell::authorisedHttpClientProvider);
+        ASSERT_TRUE(client);
+        EXPECT_FALSE(client->isClosed());
+    }
+    // Still held by someone, yet closed with its provider.
+    EXPECT_TRUE(client->isClosed());
 }
 
 TEST_F(AuthorisedHttp, ErrorStatusesFromFourHundredAreLoggedAndReturned)

@@ -83,8 +83,11 @@ TEST_F(DesktopSignIn, WholeSignInThroughTheBrowserSignsInToGoogleAndTheCloud)
     EXPECT_EQ(identity.lastGoogleIdToken, QStringLiteral("fake-google-id-token"));
     ASSERT_TRUE(service->currentUser());
     EXPECT_EQ(service->currentUser()->uid, QStringLiteral("uid-sam"));
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]->email, QStringLiteral("sam@example.com"));
+    // The state at start (nobody), then the user.
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(events[0]);
+    ASSERT_TRUE(events[1]);
+    EXPECT_EQ(events[1]->email, QStringLiteral("sam@example.com"));
 
     // The cached token is handed out without a refresh.
     const QString cached = runTask(service->getAccessToken());
@@ -172,7 +175,7 @@ TEST_F(DesktopSignIn, NoRedirectInTimeFailsAndClosesTheListener)
     try {
         runTask(service->signIn());
         FAIL() << "signed in without a redirect";
-    } catch (const TimeoutError &e) {
+    } catch (const SignInTimeoutError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Sign-in timed out."));
     }
     const QUrl consent(browser.launched.value(0));

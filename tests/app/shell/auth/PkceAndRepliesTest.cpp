@@ -54,8 +54,16 @@ TEST(CheckTokenResponse, FailureMessagesPreferDescriptionThenErrorThenBody)
     const std::pair<QByteArray, QString> cases[] = {
         {R"({"error":"invalid_grant","error_description":"Bad Request"})",
          QStringLiteral("Google token sign-in failed: Bad Request")},
-        {R"({"error":"invalid_grant"})", QStringLiteral("Google token sign-in failed: invalid_grant")},
-        {R"({"detail":"nope"})", QStringLiteral("Google token sign-in failed: {\"detail\":\"nope\"}")},
+        {R"({"error":"invalid_grant"})",
+         QStringLiteral("Google token sign-in failed: invalid_grant")},
+        // A null description counts as none.
+        {R"({"error":"invalid_grant","error_description":null})",
+         QStringLiteral("Google token sign-in failed: invalid_grant")},
+        {R"({"error":null,"error_description":null})",
+         QStringLiteral(
+             "Google token sign-in failed: {\"error\":null,\"error_description\":null}")},
+        {R"({"detail":"nope"})",
+         QStringLiteral("Google token sign-in failed: {\"detail\":\"nope\"}")},
     };
     for (const auto &[body, message] : cases) {
         try {

@@ -52,7 +52,10 @@ TEST(LaunchDetached, ExceptionsReachTheHook)
     ASSERT_TRUE(testsupport::waitUntil([&] { return !hook.seen.empty(); }));
     testsupport::runTask(valueAfter(20ms, 0));
     ASSERT_EQ(hook.seen.size(), 1u);
-    EXPECT_EQ(hook.seen[0], "boom @ Test: refresh");
+    // A real stack, through the coroutine that failed, then the label.
+    EXPECT_TRUE(hook.seen[0].startsWith("boom @ #0 ")) << qPrintable(hook.seen[0]);
+    EXPECT_TRUE(hook.seen[0].contains("\n#1 ")) << qPrintable(hook.seen[0]);
+    EXPECT_TRUE(hook.seen[0].endsWith("\nLaunched by: Test: refresh")) << qPrintable(hook.seen[0]);
 }
 
 TEST(LaunchDetached, AThrowingHookIsContained)

@@ -272,7 +272,8 @@ TEST_F(DiagnosticsScreenTest, SendsTheReportAndTheTestErrorToTheEndpoint)
     EXPECT_EQ(snackText(&window), QStringLiteral("Diagnostic report sent."));
 
     buttonIn(&s, QStringLiteral("Send test error to Sentry"))->click();
-    EXPECT_EQ(snackText(&window), QStringLiteral("Test error sent to Sentry."));
+    ASSERT_TRUE(waitUntil(
+        [&] { return snackText(&window) == QStringLiteral("Test error sent to Sentry."); }));
     EXPECT_FALSE(s.isSendingTestError());
 
     ASSERT_TRUE(waitUntil([&] { return server.envelopes().size() == 2; }));
@@ -289,6 +290,49 @@ TEST_F(DiagnosticsScreenTest, SendsTheReportAndTheTestErrorToTheEndpoint)
     EXPECT_EQ(error.value("value").toString(),
               QStringLiteral("Test error from Diagnostics screen"));
     EXPECT_TRUE(error.contains("stacktrace"));
+}
+
+TEST_F(DiagnosticsScreenTest, AReportOrTestErrorTheServiceNeverTookShowsSendFailed)
+{
+    writeLog({QStringLiteral("Upload: receipt saved")});
+    QString unreachableDsn;
+    {
+        fakes::FakeCrashReportServer closed;
+        ASSERT_TRUE(closed.listen());
+        unreachableDsn = closed.dsn();
+    }
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"refused", [this] { server.setReply(500); }},
+        {"nobody listening",
+         [this, unreachableDsn] {
+             crashreport::Options options;
+             options.dsn = unreachableDsn;
+             reporter.start(options);
+         }},
+    };
+    DiagnosticsScreen &s = open();
+    for (const Case &c : cases) {
+        c.arrange();
+        for (const QString &button : {QStringLiteral("Send Diagnostics now"),
+                                      QStringLiteral("Send test error to Sentry")}) {
+            buttonIn(&s, button)->click();
+            const auto dialog = awaitDialog(&window);
+            ASSERT_TRUE(dialog) << c.name << " " << qPrintable(button);
+            EXPECT_EQ(dialog->title, QStringLiteral("Send failed"));
+            EXPECT_EQ(
+                dialog->text,
+                QStringLiteral("Couldn't send the report — check your connection and try again."));
+            answer(&window, QStringLiteral("OK"));
+            EXPECT_FALSE(s.isSendingReport());
+            EXPECT_FALSE(s.isSendingTestError());
+            EXPECT_TRUE(snackText(&window).isEmpty()) << c.name << " " << qPrintable(button);
+        }
+    }
 }
 
 TEST_F(DiagnosticsScreenTest, DownloadSavesACopyIntoDownloadsAndFailsWithoutAHandler)
@@ -312,11 +356,14 @@ TEST_F(DiagnosticsScreenTest, DownloadSavesACopyIntoDownloadsAndFailsWithoutAHan
         buttonIn(&s, QStringLiteral("Download as .txt"))->click();
         ASSERT_TRUE(waitUntil([&] { return revealed.size() == i + 1; }));
     }
-    ASSERT_TRUE(waitUntil(
-        [&] { return snackText(&window) == QStringLiteral("Diagnostic log ready to share."); }));
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     EXPECT_EQ(revealed, (QStringList{downloads + QStringLiteral("/diagnostic_log.txt"),
                                      downloads + QStringLiteral("/diagnostic_log (2).txt")}));
+    // The snack says what happened: saved, and where.
+    const QString saved = QStringLiteral("Diagnostic log saved to ") +
+                          QDir::toNativeSeparators(revealed[1]) + QLatin1Char('.');
+    ASSERT_TRUE(waitUntil([&] { return snackText(&window) == saved; }))
+        << qPrintable(snackText(&window));
     QFile copy(revealed[1]);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(copy.readAll()), s.logText());

@@ -89,7 +89,7 @@ TEST_F(DiagnosticsLogTest, WithoutADocumentsFolderEntriesAreLostButBreadcrumbsSt
     log.append(QStringLiteral("second"));
     EXPECT_EQ(runTask(log.readAll()), QString());
     EXPECT_EQ(runTask(log.filePath()), QString());
-    EXPECT_FALSE(runTask(log.share()));
+    EXPECT_EQ(runTask(log.share()), std::nullopt);
     runTask(log.clear());
     EXPECT_EQ(m_client.scope().breadcrumbs().size(), 2);
 }
@@ -189,16 +189,17 @@ TEST_F(DiagnosticsLogTest, ShareHandsThePathToThePlatformAndFailsWithoutAHandler
     viewhost::ScopedDefaultMessenger scoped(&messenger);
     DiagnosticsLog log(options());
     log.append(QStringLiteral("x"));
-    EXPECT_FALSE(runTask(log.share()));
+    EXPECT_EQ(runTask(log.share()), std::nullopt);
 
     QVariantMap received;
     viewhost::MethodChannel channel(QStringLiteral("com.brindlecourt.app/diagnostics"), &messenger);
     channel.setMethodCallHandler([&received](viewhost::MethodCall call) -> QCoro::Task<QVariant> {
         if (call.method == QLatin1String("shareLog"))
             received = call.arguments.toMap();
-        co_return QVariant();
+        co_return QVariant(QStringLiteral("/saved/copy.txt"));
     });
-    EXPECT_TRUE(runTask(log.share()));
+    // The platform's answer (where the copy went) comes back for the screen to tell.
+    EXPECT_EQ(runTask(log.share()), std::optional<QString>(QStringLiteral("/saved/copy.txt")));
     EXPECT_EQ(received.value(QStringLiteral("path")).toString(), logPath());
 }
 

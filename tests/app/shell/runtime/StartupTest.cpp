@@ -6,6 +6,7 @@
 #include <shell/ErrorCapture.h>
 #include <shell/MainEntry.h>
 #include <shell/PreferenceFiles.h>
+#include <shell/widgets/Dialogs.h>
 
 #include <crashreport/CrashReporter.h>
 #include <fakes/FakeCrashReportServer.h>
@@ -13,6 +14,7 @@
 #include <viewhost/Engine.h>
 #include <viewhost/MethodChannel.h>
 
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -146,6 +148,37 @@ TEST_F(StartupTest, LogsTheStartLineThenInitialisesTheCloudProjectThenShowsTheRo
     host.shutdown(); // waits for the log, returns
 }
 
+TEST_F(StartupTest, TheAppIsInUsEnglishWhateverTheSystemLanguage)
+{
+    // A German desktop: the host's view is made under the system's locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    FakeHost host;
+    ASSERT_EQ(host.rootView()->locale().language(), QLocale::German);
+    ASSERT_EQ(shell::mainEntry(&host, titleOnly), 0);
+
+    const QLocale app;
+    EXPECT_EQ(app.name(), QStringLiteral("en_US"));
+    EXPECT_EQ(app.toString(QDate(2026, 3, 5), QStringLiteral("dddd d MMMM yyyy")),
+              QStringLiteral("Thursday 5 March 2026"));
+    EXPECT_EQ(app.toString(1234.5, 'f', 2), QStringLiteral("1,234.50"));
+    EXPECT_EQ(host.rootView()->locale().name(), QStringLiteral("en_US"));
+
+    auto *child = new QWidget(host.rootView());
+    EXPECT_EQ(child->locale().name(), QStringLiteral("en_US"));
+    shell::AppDialog *picker = shell::buildDatePickerDialog(
+        child, shell::normaliseDateRange(QDate(2026, 1, 1), QDate(2026, 3, 5), QDate(2026, 12, 31)),
+        {});
+    auto *calendar = picker->findChild<QCalendarWidget *>(QStringLiteral("datePickerCalendar"));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(calendar->locale().name(), QStringLiteral("en_US"));
+    delete picker;
+    ASSERT_TRUE(host.shutdown);
+    host.shutdown();
+    QLocale::setDefault(before);
+}
+
 TEST_F(StartupTest, FailedCloudInitialisationIsAnUncaughtCrashAndNoRootPageAppears)
 {
     viewhost::MethodChannel core(QStringLiteral("brindlecourt/firebase_core"), &m_messenger);
@@ -160,6 +193,14 @@ TEST_F(StartupTest, FailedCloudInitialisationIsAnUncaughtCrashAndNoRootPageAppea
         return runTask(DiagnosticsLog::instance().readAll())
             .contains(QStringLiteral("  CRASH (uncaught): PlatformException(duplicate-app"));
     }));
+    // The error, then a stack where it surfaced, never "null".
+    const QString log = runTask(DiagnosticsLog::instance().readAll());
+    const QString entry = log.mid(log.indexOf(QStringLiteral("CRASH (uncaught): ")));
+    const QStringList lines = entry.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("already exists"))) << qPrintable(entry);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("#0 "))) << qPrintable(entry);
+    EXPECT_FALSE(entry.contains(QStringLiteral("\nnull"))) << qPrintable(entry);
     EXPECT_FALSE(host.rootView()->findChild<QLabel *>(QStringLiteral("rootTitle")));
     // The build has no crash-report address: the restarted client sends nothing.
     EXPECT_FALSE(crashreport::CrashReporter::instance().isEnabled());

@@ -55,13 +55,17 @@ TEST(ErrorReport, PanelMessagesByKind)
         QString message;
     };
     const Case cases[] = {
-        {errorOf(TimeoutError(QStringLiteral("Sign-in timed out."), std::chrono::minutes(5))),
+        // Any time-out reads as a slow connection, except the wait for the browser's sign-in,
+        // which says what happened.
+        {errorOf(TimeoutError(QStringLiteral("Request timed out."), std::chrono::seconds(40))),
          slow},
+        {errorOf(auth::SignInTimeoutError()), QStringLiteral("Sign-in timed out.")},
         {errorOf(TransportError(QStringLiteral("Connection refused"))), slow},
         {errorOf(StateError(QStringLiteral("Not signed in."))), QStringLiteral("Not signed in.")},
         // What the token service and the function client raise when nobody is signed in.
         {errorOf(auth::NotSignedInError()), QStringLiteral("Not signed in.")},
-        {errorOf(ApiError(500, QStringLiteral("backend"))), QStringLiteral("Something went wrong.")},
+        {errorOf(ApiError(500, QStringLiteral("backend"))),
+         QStringLiteral("Something went wrong.")},
         {errorOf(ProjectFolderMissingError()), QStringLiteral("Something went wrong.")},
         {errorOf(std::runtime_error("raw")), QStringLiteral("Something went wrong.")},
         {errorOf(42), QStringLiteral("Something went wrong.")},

@@ -104,7 +104,8 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket *socket)
     FakeRequest request;
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     request.method = requestLine.value(0);
-    request.target = QUrl::fromEncoded(requestLine.value(1));
+    request.rawTarget = requestLine.value(1);
+    request.target = QUrl::fromEncoded(request.rawTarget);
     qsizetype length = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();

@@ -11,8 +11,17 @@ namespace shell::auth {
 using TimeoutError = shell::TimeoutError;
 using TransportError = shell::TransportError;
 
+// The browser never came back to the loopback listener within the sign-in wait. A time-out like
+// any other for the lost-response rules, but the error panel tells the user this one as it
+// stands: the connection was not slow, the sign-in simply was not finished.
+class SignInTimeoutError : public shell::TimeoutError
+{
+public:
+    SignInTimeoutError() : TimeoutError(QStringLiteral("Sign-in timed out.")) {}
+};
+
 // A failure of sign-in or of a token exchange; its text is the message itself
-// ("Google token refresh failed: …", "Sign-in timed out." aside, which is a TimeoutError).
+// ("Google token refresh failed: …", "Sign-in timed out." aside, which is a SignInTimeoutError).
 class AuthError : public shell::AppError
 {
 public:

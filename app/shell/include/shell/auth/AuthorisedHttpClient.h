@@ -27,6 +27,7 @@ public:
 
     // Closes the inner client; later requests fail with TransportError.
     void close();
+    bool isClosed() const { return !m_inner; }
 
     // 40 s plus 1 s per whole 102,400 bytes of body.
     static std::chrono::milliseconds requestTimeoutFor(std::optional<qint64> bodyLength);

@@ -61,6 +61,7 @@ private:
     cloudkit::auth::IdentityConfig m_config;
     std::optional<CloudUser> m_user;
     bool m_initialized = false;
+    bool m_stateAnnounced = false; // the first state is announced even when it is "no user"
 };
 
 // The signed-in user's display name when it is not empty, else the e-mail address when that

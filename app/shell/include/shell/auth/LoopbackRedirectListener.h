@@ -29,7 +29,7 @@ public:
     quint16 port() const;
     QString redirectUri() const;
 
-    // The URI of the redirect request; TimeoutError "Sign-in timed out." when none arrived.
+    // The URI of the redirect request; SignInTimeoutError ("Sign-in timed out.") when none arrived.
     QCoro::Task<QUrl> waitForRedirect(std::chrono::milliseconds timeout);
 
     // Answers the redirect request with an HTML page and waits until it is sent.

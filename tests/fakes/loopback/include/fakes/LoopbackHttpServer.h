@@ -20,6 +20,7 @@ struct FakeRequest
 {
     QByteArray method;
     QUrl target; // path and query as sent
+    QByteArray rawTarget; // the request line's target, byte for byte
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
 
