@@ -113,10 +113,9 @@ void exportGridsOfYear(benchmark::State &state)
     const CashbookExportOptions options = CashbookExportOptions::defaults();
     const std::function<void(const QString &)> noLog;
     for (auto _ : state) {
-        CashbookExportGrids grids =
-            buildCashbookExportGrids(entries, categories, std::nullopt, percentages, options,
-                                     config, QStringLiteral("FY2024-25"),
-                                     config.businessName, noLog);
+        CashbookExportGrids grids = buildCashbookExportGrids(
+            entries, categories, std::nullopt, percentages, options, config,
+            QStringLiteral("FY2024-25"), config.businessName, noLog);
         benchmark::DoNotOptimize(grids);
     }
     state.SetItemsProcessed(state.iterations() * kRows);

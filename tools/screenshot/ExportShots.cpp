@@ -34,7 +34,8 @@ QWidget *cashbookExport()
     buttons->setSpacing(12);
     buttons->addWidget(new shell::BusyButton(QStringLiteral("Share / Download Cashbook"),
                                              shell::IconShape::Share, true));
-    auto *busy = new shell::BusyButton(QStringLiteral("Generating…"), shell::IconShape::Share, true);
+    auto *busy =
+        new shell::BusyButton(QStringLiteral("Generating…"), shell::IconShape::Share, true);
     busy->setBusy(true);
     buttons->addWidget(busy);
     workspace::CashbookExportProgress progress;

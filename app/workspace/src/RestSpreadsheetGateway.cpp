@@ -171,9 +171,8 @@ QCoro::Task<QString> RestSpreadsheetGateway::createSpreadsheet(QStringList tabTi
     co_return co_await createSpreadsheetWithTabs(std::move(tabs), std::move(title), QString());
 }
 
-QCoro::Task<QString> RestSpreadsheetGateway::createSpreadsheetWithTabs(QList<NewTab> tabs,
-                                                                       QString title,
-                                                                       QString locale)
+QCoro::Task<QString>
+RestSpreadsheetGateway::createSpreadsheetWithTabs(QList<NewTab> tabs, QString title, QString locale)
 {
     if (tabs.isEmpty())
         tabs.append(NewTab{QStringLiteral("Sheet1"), 0, 0});

@@ -271,7 +271,7 @@ QCoro::Task<QString> FakeSpreadsheetGateway::createSpreadsheet(QStringList, QStr
 }
 
 QCoro::Task<QString> FakeSpreadsheetGateway::createSpreadsheetWithTabs(QList<workspace::NewTab>,
-                                                                      QString, QString)
+                                                                       QString, QString)
 {
     unused("createSpreadsheetWithTabs");
 }

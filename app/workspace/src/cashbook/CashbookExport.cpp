@@ -132,14 +132,11 @@ NewTab sizedTab(const QString &title, const CellRows &rows)
 
 } // namespace
 
-CashbookExportGrids buildCashbookExportGrids(const QList<ReceiptEntry> &entries,
-                                             const QStringList &yearCategories,
-                                             const std::optional<QStringList> &columnOrder,
-                                             const BusinessPercentages &percentages,
-                                             const CashbookExportOptions &options,
-                                             const shell::RegionConfig &config,
-                                             const QString &label, std::optional<QString> name,
-                                             const std::function<void(const QString &)> &log)
+CashbookExportGrids buildCashbookExportGrids(
+    const QList<ReceiptEntry> &entries, const QStringList &yearCategories,
+    const std::optional<QStringList> &columnOrder, const BusinessPercentages &percentages,
+    const CashbookExportOptions &options, const shell::RegionConfig &config, const QString &label,
+    std::optional<QString> name, const std::function<void(const QString &)> &log)
 {
     CashbookExportGrids out;
     // 3. Tax label.
@@ -222,8 +219,8 @@ void CashbookExportState::setProgress(std::optional<CashbookExportProgress> prog
     Q_EMIT changed();
 }
 
-CashbookExport::CashbookExport(Services services, UserName userName,
-                               CashbookExportTimings timings, Logger log)
+CashbookExport::CashbookExport(Services services, UserName userName, CashbookExportTimings timings,
+                               Logger log)
     : m_services(std::move(services)), m_userName(std::move(userName)), m_timings(timings),
       m_log(std::move(log))
 {
@@ -324,9 +321,7 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
         name = request.config.businessName;
     else if (m_userName)
         name = m_userName();
-    const std::function<void(const QString &)> logLine = [this](const QString &line) {
-        log(line);
-    };
+    const std::function<void(const QString &)> logLine = [this](const QString &line) { log(line); };
     const CashbookExportGrids built =
         buildCashbookExportGrids(entries, year.categories, year.order, year.percentages,
                                  request.options, request.config, label, name, logLine);

@@ -74,8 +74,8 @@ void appendHeaderBlock(CellRows &rows, const CashbookSheetInputs &inputs)
     };
     rows.append(titleRow(own(kCashbookExportTitle)));
     // The label is the app's own tab name; the text stays text all the same.
-    rows.append(titleRow(CellValue::text(QStringLiteral("Financial Year: ") +
-                                         inputs.financialYearLabel)));
+    rows.append(
+        titleRow(CellValue::text(QStringLiteral("Financial Year: ") + inputs.financialYearLabel)));
     rows.append(inputs.name ? titleRow(CellValue::text(QStringLiteral("Name: ") + *inputs.name))
                             : CellRow());
     rows.append(CellRow());
@@ -335,7 +335,8 @@ CashbookMonthGrid buildMonthGrid(const CashbookSheetInputs &inputs, QList<Receip
     put(incomeTotal, g.amountColumn, formula(sumFormula(L(g.amountColumn), 11, I + 14)));
     put(incomeTotal, g.incomeQuantityColumn, own(kNoQuantity));
     if (t)
-        put(incomeTotal, *g.incomeTaxColumn, formula(sumFormula(L(*g.incomeTaxColumn), 11, I + 14)));
+        put(incomeTotal, *g.incomeTaxColumn,
+            formula(sumFormula(L(*g.incomeTaxColumn), 11, I + 14)));
     rows.append(incomeTotal);
     rows.append(CellRow());
     rows.append(CellRow{own(QStringLiteral("Expenses"))});
@@ -408,12 +409,10 @@ QString monthQuantityText(const QList<ReceiptEntry> &entries)
     return texts.join(QStringLiteral(", "));
 }
 
-CashbookSummaryGrid buildSummaryGrid(const CashbookSheetInputs &inputs,
-                                     const BusinessPercentages &percentages,
-                                     const QStringList &expenseQuantityTexts,
-                                     const QStringList &incomeQuantityTexts,
-                                     const QList<CashbookMonthGrid> &monthGrids,
-                                     const QList<CashbookMonth> &months)
+CashbookSummaryGrid
+buildSummaryGrid(const CashbookSheetInputs &inputs, const BusinessPercentages &percentages,
+                 const QStringList &expenseQuantityTexts, const QStringList &incomeQuantityTexts,
+                 const QList<CashbookMonthGrid> &monthGrids, const QList<CashbookMonth> &months)
 {
     const int n = static_cast<int>(months.size());
     const int C = static_cast<int>(inputs.categories.size());
@@ -456,8 +455,8 @@ CashbookSummaryGrid buildSummaryGrid(const CashbookSheetInputs &inputs,
             row.append(formula(otherTabCell(name, *g.incomeTaxColumn, g.incomeTotalRow)));
         rows.append(row);
     }
-    CellRow incomeTotal{own(QStringLiteral("Total")), formula(sumFormula(QStringLiteral("B"), 11, n + 10)),
-                        own(kNoQuantity)};
+    CellRow incomeTotal{own(QStringLiteral("Total")),
+                        formula(sumFormula(QStringLiteral("B"), 11, n + 10)), own(kNoQuantity)};
     if (t)
         incomeTotal.append(formula(sumFormula(QStringLiteral("D"), 11, n + 10)));
     rows.append(incomeTotal);
@@ -518,11 +517,12 @@ CashbookSummaryGrid buildSummaryGrid(const CashbookSheetInputs &inputs,
 
     // Net Profit takes the full category totals, not the business-adjusted ones.
     const QString incomeTotalCell = QStringLiteral("B") + num(n + 11);
-    rows.append(CellRow{own(QStringLiteral("Net Profit")),
-                        formula(C == 0 ? QLatin1Char('=') + incomeTotalCell
-                                       : QLatin1Char('=') + incomeTotalCell + QStringLiteral("-SUM(B") +
-                                             num(totalRow) + QLatin1Char(':') + L(C + 1) +
-                                             num(totalRow) + QLatin1Char(')'))});
+    rows.append(
+        CellRow{own(QStringLiteral("Net Profit")),
+                formula(C == 0 ? QLatin1Char('=') + incomeTotalCell
+                               : QLatin1Char('=') + incomeTotalCell + QStringLiteral("-SUM(B") +
+                                     num(totalRow) + QLatin1Char(':') + L(C + 1) + num(totalRow) +
+                                     QLatin1Char(')'))});
 
     if (t) {
         QList<shell::TaxSummaryColumn> selected;
@@ -556,8 +556,8 @@ CashbookSummaryGrid buildSummaryGrid(const CashbookSheetInputs &inputs,
             const int a = 3 * q + 11, b = 3 * q + 13, c = 3 * q + n + 16, d = 3 * q + n + 18;
             CellRow row{own(months.value(3 * q).name + QStringLiteral(" – ") +
                             months.value(3 * q + 2).name)};
-            const QString collected = QStringLiteral("SUM(D") + num(a) + QStringLiteral(":D") +
-                                      num(b) + QLatin1Char(')');
+            const QString collected =
+                QStringLiteral("SUM(D") + num(a) + QStringLiteral(":D") + num(b) + QLatin1Char(')');
             const QString paid = QStringLiteral("SUM(") + Y + num(c) + QLatin1Char(':') + Y +
                                  num(d) + QLatin1Char(')');
             for (const auto column : selected) {
@@ -595,8 +595,8 @@ QList<SheetFormatOp> monthTabFormatting(qint64 s, const CashbookMonthGrid &g, bo
 {
     const int mw = std::max(g.incomeWidth, g.expenseWidth);
     QList<SheetFormatOp> ops;
-    appendCommonStyling(ops, s, g.incomeWidth, g.expenseWidth, g.expenseHeaderRow,
-                        g.incomeTitleRow, g.expenseTitleRow, mw);
+    appendCommonStyling(ops, s, g.incomeWidth, g.expenseWidth, g.expenseHeaderRow, g.incomeTitleRow,
+                        g.expenseTitleRow, mw);
     ops.append(ColumnWidthOp{s, 2, 320});
     ops.append(ColumnWidthOp{s, 3, 320});
     ops.append(ColumnWidthOp{s, 4, 200});
@@ -626,8 +626,8 @@ QList<SheetFormatOp> monthTabFormatting(qint64 s, const CashbookMonthGrid &g, bo
 
     ops.append(BandingOp{s, g.firstExpenseRow, g.expenseTotalRow, g.expenseWidth});
     ops.append(ThickGridOp{s, g.expenseHeaderRow, g.expenseTotalRow, g.expenseWidth});
-    ops.append(HorizontalAlignOp{s, g.firstExpenseRow, g.expenseTotalRow, 1, 1,
-                                 CellAlignment::right});
+    ops.append(
+        HorizontalAlignOp{s, g.firstExpenseRow, g.expenseTotalRow, 1, 1, CellAlignment::right});
     ops.append(HorizontalAlignOp{s, g.firstExpenseRow, g.expenseTotalRow, 2, lastMerchant,
                                  CellAlignment::left});
     ops.append(HorizontalAlignOp{s, g.firstExpenseRow, g.expenseTotalRow, lastMerchant + 1,
@@ -640,8 +640,8 @@ QList<SheetFormatOp> monthTabFormatting(qint64 s, const CashbookMonthGrid &g, bo
 QList<SheetFormatOp> summaryTabFormatting(qint64 s, const CashbookSummaryGrid &g, bool withTax)
 {
     QList<SheetFormatOp> ops;
-    appendCommonStyling(ops, s, g.incomeWidth, g.expenseWidth, g.expenseHeaderRow,
-                        g.incomeTitleRow, g.expenseTitleRow, g.maxWidth);
+    appendCommonStyling(ops, s, g.incomeWidth, g.expenseWidth, g.expenseHeaderRow, g.incomeTitleRow,
+                        g.expenseTitleRow, g.maxWidth);
     ops.append(ColumnWidthOp{s, 4, 100});
     ops.append(ColumnWidthOp{s, 3, 320});
     const bool tax = withTax && g.incomeTaxColumn && g.expenseTaxColumn;
@@ -659,7 +659,8 @@ QList<SheetFormatOp> summaryTabFormatting(qint64 s, const CashbookSummaryGrid &g
     ops.append(ThickGridOp{s, g.expenseHeaderRow, g.expenseTotalRow, g.expenseWidth});
     ops.append(HorizontalAlignOp{s, 11, g.incomeTotalRow, 1, 1, CellAlignment::left});
     ops.append(HorizontalAlignOp{s, 11, g.incomeTotalRow, 2, g.incomeWidth, CellAlignment::right});
-    ops.append(HorizontalAlignOp{s, g.firstExpenseRow, g.expenseTotalRow, 1, 1, CellAlignment::left});
+    ops.append(
+        HorizontalAlignOp{s, g.firstExpenseRow, g.expenseTotalRow, 1, 1, CellAlignment::left});
     ops.append(HorizontalAlignOp{s, g.firstExpenseRow, g.expenseTotalRow, 2, g.expenseWidth,
                                  CellAlignment::right});
     QList<int> categoryColumns;
@@ -671,8 +672,8 @@ QList<SheetFormatOp> summaryTabFormatting(qint64 s, const CashbookSummaryGrid &g
         ops.append(HeaderBandOp{s, *g.quarterHeaderRow, *g.quarterWidth});
         ops.append(BandingOp{s, *g.firstQuarterRow, *g.fullYearRow, *g.quarterWidth});
         ops.append(ThickGridOp{s, *g.quarterHeaderRow, *g.fullYearRow, *g.quarterWidth});
-        ops.append(HorizontalAlignOp{s, *g.firstQuarterRow, *g.fullYearRow, 1, 1,
-                                     CellAlignment::left});
+        ops.append(
+            HorizontalAlignOp{s, *g.firstQuarterRow, *g.fullYearRow, 1, 1, CellAlignment::left});
         ops.append(HorizontalAlignOp{s, *g.firstQuarterRow, *g.fullYearRow, 2, *g.quarterWidth,
                                      CellAlignment::right});
     }

@@ -21,8 +21,7 @@ std::shared_ptr<CashbookExport> makeExport(state::Ref &ref)
     std::weak_ptr<shell::auth::CloudAuth> weakAuth = auth;
     return std::make_shared<CashbookExport>(std::move(services), [weakAuth] {
         const auto current = weakAuth.lock();
-        return current ? shell::auth::currentUserDisplayName(current->currentUser())
-                       : std::nullopt;
+        return current ? shell::auth::currentUserDisplayName(current->currentUser()) : std::nullopt;
     });
 }
 
@@ -43,10 +42,11 @@ QCoro::Task<CashbookExportOptions> loadOptions(state::Ref ref)
 
 } // namespace
 
-const state::Provider<std::shared_ptr<CashbookExport>> cashbookExportProvider(
-    makeExport, QStringLiteral("cashbookExport"));
+const state::Provider<std::shared_ptr<CashbookExport>>
+    cashbookExportProvider(makeExport, QStringLiteral("cashbookExport"));
 
-const state::FutureProvider<CashbookExportOptions> cashbookExportOptionsProvider(
-    loadOptions, QStringLiteral("cashbookExportOptions"), state::noRetry);
+const state::FutureProvider<CashbookExportOptions>
+    cashbookExportOptionsProvider(loadOptions, QStringLiteral("cashbookExportOptions"),
+                                  state::noRetry);
 
 } // namespace workspace

@@ -1,7 +1,7 @@
 #include "workspace/cashbook/CategoryService.h"
 
-#include "workspace/cashbook/CashbookLayout.h"
 #include "workspace/cashbook/CashbookColumnEntry.h"
+#include "workspace/cashbook/CashbookLayout.h"
 #include "workspace/cashbook/TextColumns.h"
 
 namespace workspace {

@@ -155,8 +155,9 @@ bool carries(const DemoDriveItem &item, const QString &key, const QString &value
     if (!item.isSpreadsheet())
         return false;
     if (!folderIds.isEmpty()) {
-        const bool inScope = std::any_of(folderIds.cbegin(), folderIds.cend(),
-                                         [&](const QString &f) { return item.parents.contains(f); });
+        const bool inScope =
+            std::any_of(folderIds.cbegin(), folderIds.cend(),
+                        [&](const QString &f) { return item.parents.contains(f); });
         if (!inScope)
             return false;
     }

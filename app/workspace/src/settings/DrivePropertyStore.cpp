@@ -69,7 +69,7 @@ QCoro::Task<std::optional<QString>> DrivePropertyStore::findSpreadsheet(QString 
 }
 
 QCoro::Task<QStringList> DrivePropertyStore::findSpreadsheets(QString key, QString value,
-                                                             QStringList folderIds)
+                                                              QStringList folderIds)
 {
     googleapis::DriveListParams params;
     params.q = spreadsheetQuery(key, value, folderIds);

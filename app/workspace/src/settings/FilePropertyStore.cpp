@@ -6,8 +6,8 @@ QCoro::Task<QStringList> FilePropertyStore::findSpreadsheets(QString key, QStrin
                                                              QStringList folderIds)
 {
     QStringList ids;
-    if (const auto found = co_await findSpreadsheet(std::move(key), std::move(value),
-                                                    std::move(folderIds)))
+    if (const auto found =
+            co_await findSpreadsheet(std::move(key), std::move(value), std::move(folderIds)))
         ids.append(*found);
     co_return ids;
 }

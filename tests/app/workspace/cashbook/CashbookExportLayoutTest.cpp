@@ -73,8 +73,8 @@ CashbookSummaryGrid summaryOf(const CashbookSheetInputs &in,
     QList<CashbookMonthGrid> grids;
     for (int k = 0; k < 12; ++k)
         grids.append(buildMonthGrid(in, expensesByMonth.value(k), {}));
-    return buildSummaryGrid(in, percentages, QStringList(12, QString()),
-                            QStringList(12, QString()), grids, kMonths);
+    return buildSummaryGrid(in, percentages, QStringList(12, QString()), QStringList(12, QString()),
+                            grids, kMonths);
 }
 
 TEST(CashbookExportLayoutTest, MonthsOfAYearAndTheMonthOfADate)
@@ -97,8 +97,8 @@ TEST(CashbookExportLayoutTest, MonthsOfAYearAndTheMonthOfADate)
         QDate date;
         std::optional<int> month;
     } cases[] = {
-        {QDate(2024, 7, 1), 0},       {QDate(2024, 7, 31), 0},  {QDate(2025, 2, 28), 7},
-        {QDate(2025, 6, 30), 11},     {QDate(2024, 6, 30), {}}, {QDate(2025, 7, 1), {}},
+        {QDate(2024, 7, 1), 0},   {QDate(2024, 7, 31), 0},  {QDate(2025, 2, 28), 7},
+        {QDate(2025, 6, 30), 11}, {QDate(2024, 6, 30), {}}, {QDate(2025, 7, 1), {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(monthIndexForDate(c.date, fy), c.month) << c.date.toString().toStdString();
@@ -161,12 +161,11 @@ TEST(CashbookExportLayoutTest, EdgeCasesOfTheSummary)
     EXPECT_EQ(tax.quarterWidth, 2);
 
     // A percentage for the first of three categories leaves the row two cells long.
-    const CashbookSummaryGrid share = summaryOf(inputs({"Food", "Fuel", "Rent"}), {},
-                                                {{QStringLiteral("Food"), 75}});
+    const CashbookSummaryGrid share =
+        summaryOf(inputs({"Food", "Fuel", "Rent"}), {}, {{QStringLiteral("Food"), 75}});
     EXPECT_EQ(rowTexts(share.rows, 41), (QStringList{"Business %", "0.75"}));
-    const CashbookSummaryGrid full = summaryOf(inputs({"Food"}), {},
-                                               {{QStringLiteral("Food"), 50},
-                                                {QStringLiteral("Food"), 100}});
+    const CashbookSummaryGrid full = summaryOf(
+        inputs({"Food"}), {}, {{QStringLiteral("Food"), 50}, {QStringLiteral("Food"), 100}});
     EXPECT_EQ(rowTexts(full.rows, 41), (QStringList{"Business %", "1.0"}));
 }
 
@@ -177,9 +176,11 @@ TEST(CashbookExportLayoutTest, FormulasOfAMonthAndTheSummaryByHand)
     const auto in = inputs({"Food", "Fuel"}, QStringLiteral("GST"));
     ReceiptEntry sale = income(QDate(2024, 7, 9), QStringLiteral("Client"), 200);
     sale.taxAmount = 20;
-    ReceiptEntry lunch = expense(QDate(2024, 7, 20), QStringLiteral("Cafe"), QStringLiteral("Food"), 12.5);
+    ReceiptEntry lunch =
+        expense(QDate(2024, 7, 20), QStringLiteral("Cafe"), QStringLiteral("Food"), 12.5);
     lunch.items = {QStringLiteral("Soup"), QStringLiteral("Tea")};
-    ReceiptEntry fuel = expense(QDate(2024, 7, 2), QStringLiteral("Garage"), QStringLiteral("Fuel"), 60);
+    ReceiptEntry fuel =
+        expense(QDate(2024, 7, 2), QStringLiteral("Garage"), QStringLiteral("Fuel"), 60);
     fuel.taxAmount = 6;
     fuel.quantity = QStringLiteral("40 L");
     const CashbookMonthGrid july = buildMonthGrid(in, {lunch, fuel}, {sale});
@@ -196,16 +197,16 @@ TEST(CashbookExportLayoutTest, FormulasOfAMonthAndTheSummaryByHand)
     EXPECT_EQ(rowTexts(july.rows, 21),
               (QStringList{"", "Total", "=SUM(C11:C20)", "–", "=SUM(E11:E20)", ""}));
     EXPECT_EQ(rowTexts(july.rows, 23), QStringList{"Expenses"});
-    EXPECT_EQ(rowTexts(july.rows, 25),
-              (QStringList{"Date", "Merchant - Items", "Food", "Fuel", "Quantity", "GST", "Notes"}));
+    EXPECT_EQ(rowTexts(july.rows, 25), (QStringList{"Date", "Merchant - Items", "Food", "Fuel",
+                                                    "Quantity", "GST", "Notes"}));
     // Oldest first.
     EXPECT_EQ(rowTexts(july.rows, 26),
               (QStringList{"02/07/2024", "Garage", "", "60.00", "40 L", "6.00", ""}));
     EXPECT_EQ(rowTexts(july.rows, 27),
               (QStringList{"20/07/2024", "Cafe - Soup, Tea", "12.50", "", "–", "0.00", ""}));
     EXPECT_EQ(july.expenseTotalRow, 36);
-    EXPECT_EQ(rowTexts(july.rows, 36),
-              (QStringList{"", "Total", "=SUM(C26:C35)", "=SUM(D26:D35)", "–", "=SUM(F26:F35)", ""}));
+    EXPECT_EQ(rowTexts(july.rows, 36), (QStringList{"", "Total", "=SUM(C26:C35)", "=SUM(D26:D35)",
+                                                    "–", "=SUM(F26:F35)", ""}));
     EXPECT_EQ(july.rows.size(), 36);
     EXPECT_EQ(july.incomeWidth, 6);
     EXPECT_EQ(july.expenseWidth, 7);
@@ -231,17 +232,17 @@ TEST(CashbookExportLayoutTest, FormulasOfAMonthAndTheSummaryByHand)
     EXPECT_EQ(rowTexts(s.rows, 40),
               (QStringList{"Total", "=SUM(B28:B39)", "=SUM(C28:C39)", "–", "=SUM(E28:E39)"}));
     EXPECT_EQ(rowTexts(s.rows, 41), (QStringList{"Business %", "", "0.5"}));
-    EXPECT_EQ(rowTexts(s.rows, 42), (QStringList{"Business-Adjusted Total", "=B40*B41", "=C40*C41"}));
+    EXPECT_EQ(rowTexts(s.rows, 42),
+              (QStringList{"Business-Adjusted Total", "=B40*B41", "=C40*C41"}));
     EXPECT_EQ(rowTexts(s.rows, 43), (QStringList{"Net Profit", "=B23-SUM(B40:C40)"}));
     EXPECT_EQ(rowTexts(s.rows, 45), QStringList{"GST Summary"});
-    EXPECT_EQ(rowTexts(s.rows, 47), (QStringList{"Quarter", "Total Sales", "GST Collected",
-                                                 "GST Paid", "Net GST"}));
+    EXPECT_EQ(rowTexts(s.rows, 47),
+              (QStringList{"Quarter", "Total Sales", "GST Collected", "GST Paid", "Net GST"}));
     EXPECT_EQ(rowTexts(s.rows, 48),
               (QStringList{"July – September", "=SUM(B11:B13)", "=SUM(D11:D13)", "=SUM(E28:E30)",
                            "=SUM(D11:D13)-SUM(E28:E30)"}));
-    EXPECT_EQ(rowTexts(s.rows, 51),
-              (QStringList{"April – June", "=SUM(B20:B22)", "=SUM(D20:D22)", "=SUM(E37:E39)",
-                           "=SUM(D20:D22)-SUM(E37:E39)"}));
+    EXPECT_EQ(rowTexts(s.rows, 51), (QStringList{"April – June", "=SUM(B20:B22)", "=SUM(D20:D22)",
+                                                 "=SUM(E37:E39)", "=SUM(D20:D22)-SUM(E37:E39)"}));
     EXPECT_EQ(rowTexts(s.rows, 52), (QStringList{"Full Year", "=SUM(B48:B51)", "=SUM(C48:C51)",
                                                  "=SUM(D48:D51)", "=SUM(E48:E51)"}));
     EXPECT_EQ(s.maxWidth, 5);
@@ -258,19 +259,19 @@ TEST(CashbookExportLayoutTest, OutsideTextStaysTextAndLinksNeedADriveId)
                                    QStringLiteral("Food"), 1);
     hostile.notes = QStringLiteral("+1 note");
     hostile.quantity = QStringLiteral("@2");
-    ReceiptEntry linked = expense(QDate(2024, 7, 2), QStringLiteral("Say \"hi\""),
-                                  QStringLiteral("Food"), 2);
+    ReceiptEntry linked =
+        expense(QDate(2024, 7, 2), QStringLiteral("Say \"hi\""), QStringLiteral("Food"), 2);
     linked.processedFileId = QStringLiteral("1AbC-_9");
-    ReceiptEntry forged = expense(QDate(2024, 7, 3), QStringLiteral("Forged"),
-                                  QStringLiteral("Food"), 3);
+    ReceiptEntry forged =
+        expense(QDate(2024, 7, 3), QStringLiteral("Forged"), QStringLiteral("Food"), 3);
     forged.processedFileId = QStringLiteral("x\"),IMPORTDATA(\"y");
     const CashbookMonthGrid g = buildMonthGrid(in, {hostile, linked, forged}, {});
     const int r = g.firstExpenseRow;
     EXPECT_EQ(cellOf(g.rows, 3, 3)->kind(), CellValue::Kind::Text);
     for (int column : {2, 4, 5}) // merchant, quantity, notes
         EXPECT_EQ(cellOf(g.rows, r, column)->kind(), CellValue::Kind::Text) << column;
-    EXPECT_EQ(cellOf(g.rows, r, 1)->kind(), CellValue::Kind::Entered); // date
-    EXPECT_EQ(cellOf(g.rows, r, 3)->kind(), CellValue::Kind::Entered); // amount
+    EXPECT_EQ(cellOf(g.rows, r, 1)->kind(), CellValue::Kind::Entered);               // date
+    EXPECT_EQ(cellOf(g.rows, r, 3)->kind(), CellValue::Kind::Entered);               // amount
     EXPECT_EQ(cellOf(g.rows, g.expenseHeaderRow, 3)->kind(), CellValue::Kind::Text); // category
     EXPECT_EQ(at(g.rows, r + 1, 2),
               QStringLiteral("=HYPERLINK(\"https://drive.google.com/file/d/1AbC-_9/view\","

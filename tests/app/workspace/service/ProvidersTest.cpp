@@ -2,13 +2,13 @@
 #include "MemoryActiveWorkspaceStore.h"
 
 #include <shell/AppProviders.h>
-#include <testsupport/RunTask.h>
 #include <shell/caches/ReferenceListsCache.h>
+#include <testsupport/RunTask.h>
 #include <workspace/ReferenceListsProviders.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/WorkspaceService.h>
-#include <workspace/demo/DemoUsedWorkspaceFolders.h>
 #include <workspace/cashbook/CashbookExportProviders.h>
+#include <workspace/demo/DemoUsedWorkspaceFolders.h>
 #include <workspace/settings/DriveSettings.h>
 #include <workspace/settings/SettingsProviders.h>
 
@@ -134,7 +134,10 @@ TEST_F(ProvidersTest, ExportOptionsAndTheExportFollowTheWorkspace)
               CashbookExportOptions::defaults());
     projectWithLegacySettings();
     active->records.insert("u1", "projectRoot");
-    const AppWorkspace w = *[&] { signIn("u1"); return workspace(); }();
+    const AppWorkspace w = *[&] {
+        signIn("u1");
+        return workspace();
+    }();
     CashbookExportOptions separate;
     separate.shape = shell::MerchantItemsShape::separate;
     separate.includeTax = false;
@@ -142,7 +145,8 @@ TEST_F(ProvidersTest, ExportOptionsAndTheExportFollowTheWorkspace)
     container->invalidate(cashbookExportOptionsProvider);
     EXPECT_EQ(runTask(state::future(*container, cashbookExportOptionsProvider)), separate);
     // Moved over onto Reference Lists.
-    EXPECT_EQ(live.driveStore->item(w.referenceListsSpreadsheetId)->cashbookExportOptions, separate);
+    EXPECT_EQ(live.driveStore->item(w.referenceListsSpreadsheetId)->cashbookExportOptions,
+              separate);
 
     const std::shared_ptr<CashbookExport> exporter = container->read(cashbookExportProvider);
     EXPECT_EQ(container->read(cashbookExportProvider), exporter); // one for the run

@@ -423,9 +423,9 @@ FakeCell parseUserEntered(const QJsonValue &value, const QString &locale)
     if (!date.isValid())
         date = QDate::fromString(text, QStringLiteral("yyyy/M/d"));
     if (!date.isValid())
-        date = QDate::fromString(text, locale == QLatin1String("en_US")
-                                           ? QStringLiteral("M/d/yyyy")
-                                           : QStringLiteral("d/M/yyyy"));
+        date =
+            QDate::fromString(text, locale == QLatin1String("en_US") ? QStringLiteral("M/d/yyyy")
+                                                                     : QStringLiteral("d/M/yyyy"));
     if (date.isValid()) {
         cell.kind = FakeCell::Kind::Date;
         cell.number = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
@@ -552,13 +552,14 @@ FakeResponse FakeSheets::create(const FakeRequest &request)
     QStringList tabs;
     QList<QJsonObject> grids;
     for (const QJsonValue &sheet : body.value(QStringLiteral("sheets")).toArray()) {
-        const QJsonObject properties = sheet.toObject().value(QStringLiteral("properties")).toObject();
+        const QJsonObject properties =
+            sheet.toObject().value(QStringLiteral("properties")).toObject();
         tabs.append(properties.value(QStringLiteral("title")).toString());
         grids.append(properties.value(QStringLiteral("gridProperties")).toObject());
     }
     const QJsonObject properties = body.value(QStringLiteral("properties")).toObject();
-    const QString title = properties.value(QStringLiteral("title"))
-                              .toString(QStringLiteral("Untitled spreadsheet"));
+    const QString title =
+        properties.value(QStringLiteral("title")).toString(QStringLiteral("Untitled spreadsheet"));
     FakeSpreadsheet &book = createBook(title, tabs);
     if (properties.contains(QStringLiteral("locale")))
         book.locale = properties.value(QStringLiteral("locale")).toString();
@@ -791,8 +792,7 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
     QJsonObject answer;
     answer.insert(QStringLiteral("spreadsheetId"), book.id);
     if (action.isEmpty() && request.method == "PUT") {
-        writeValues(sheet, span.r0, span.c0, rows, span.anchor ? nullptr : &span, raw,
-                    book.locale);
+        writeValues(sheet, span.r0, span.c0, rows, span.anchor ? nullptr : &span, raw, book.locale);
         answer.insert(QStringLiteral("updatedRange"), range);
         answer.insert(QStringLiteral("updatedRows"), static_cast<int>(rows.size()));
         return FakeResponse::json(answer);

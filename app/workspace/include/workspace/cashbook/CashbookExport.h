@@ -57,15 +57,13 @@ struct CashbookExportGrids
 // Steps 3 to 8 of a build, pure: the tax label, "Uncategorised" for expenses whose category is
 // gone, each entry's month (an entry outside the year is logged and left out) and the grids.
 // `name` is row 3's name.
-CashbookExportGrids buildCashbookExportGrids(const QList<ReceiptEntry> &entries,
-                                             const QStringList &categories,
-                                             const std::optional<QStringList> &columnOrder,
-                                             const BusinessPercentages &percentages,
-                                             const CashbookExportOptions &options,
-                                             const shell::RegionConfig &config,
-                                             const QString &financialYearLabel,
-                                             std::optional<QString> name,
-                                             const std::function<void(const QString &)> &log);
+CashbookExportGrids
+buildCashbookExportGrids(const QList<ReceiptEntry> &entries, const QStringList &categories,
+                         const std::optional<QStringList> &columnOrder,
+                         const BusinessPercentages &percentages,
+                         const CashbookExportOptions &options, const shell::RegionConfig &config,
+                         const QString &financialYearLabel, std::optional<QString> name,
+                         const std::function<void(const QString &)> &log);
 
 struct CashbookExportRequest
 {

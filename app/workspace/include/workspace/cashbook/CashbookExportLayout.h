@@ -138,12 +138,10 @@ CashbookMonthGrid buildMonthGrid(const CashbookSheetInputs &inputs, QList<Receip
 QString monthQuantityText(const QList<ReceiptEntry> &entries);
 
 // The Summary over the twelve month grids; quantity texts per month (empty: "–").
-CashbookSummaryGrid buildSummaryGrid(const CashbookSheetInputs &inputs,
-                                     const BusinessPercentages &percentages,
-                                     const QStringList &expenseQuantityTexts,
-                                     const QStringList &incomeQuantityTexts,
-                                     const QList<CashbookMonthGrid> &monthGrids,
-                                     const QList<CashbookMonth> &months);
+CashbookSummaryGrid
+buildSummaryGrid(const CashbookSheetInputs &inputs, const BusinessPercentages &percentages,
+                 const QStringList &expenseQuantityTexts, const QStringList &incomeQuantityTexts,
+                 const QList<CashbookMonthGrid> &monthGrids, const QList<CashbookMonth> &months);
 
 // The styling of one tab, in the order it is applied.
 QList<SheetFormatOp> monthTabFormatting(qint64 sheetId, const CashbookMonthGrid &grid,

@@ -71,8 +71,7 @@ struct FakeSpreadsheet
 // Parses a value as Sheets does under "USER_ENTERED": a leading apostrophe keeps the rest as
 // text; "=", and "+", "-" or "@" before something that is not a number, begin a formula;
 // numbers, truth values and dates are recognised; anything else is text.
-FakeCell parseUserEntered(const QJsonValue &value,
-                          const QString &locale = QStringLiteral("en_GB"));
+FakeCell parseUserEntered(const QJsonValue &value, const QString &locale = QStringLiteral("en_GB"));
 
 // Sheets' spreadsheets and values: tabs, grids, protected ranges, dimensions, appends after
 // the table, and a record of formatting.
