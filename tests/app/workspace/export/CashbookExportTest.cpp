@@ -488,6 +488,24 @@ TEST_F(CashbookExportTest, WholeRunReadsBackAsTheYear)
     EXPECT_EQ(server.countOf(QStringLiteral("sheets.spreadsheets.create")), 1);
 }
 
+// Whatever the account's locale, the new spreadsheet reads its typed dates in the user's order:
+// 5 August never becomes 8 May.
+TEST_F(CashbookExportTest, DateCellsHoldTheEntryDateInEveryDateOrder)
+{
+    for (const auto order : shell::enumValues<shell::DateFormatPreference>()) {
+        config.dateFormatPreference = order;
+        CashbookExportPreload p;
+        p.entries = {entry("d", QDate(2024, 8, 5), "Shop", "Food", 4)};
+        p.categories = {"Food"};
+        const auto result = runTask(exporter->build(request(p)));
+        ASSERT_TRUE(result.spreadsheetId);
+        const FakeCell date = server.sheets().cell(*result.spreadsheetId, "August", 26, 1);
+        EXPECT_EQ(date.kind, FakeCell::Kind::Date) << date.text.toStdString();
+        EXPECT_EQ(date.number, QDate(1899, 12, 30).daysTo(QDate(2024, 8, 5)))
+            << date.text.toStdString();
+    }
+}
+
 TEST_F(CashbookExportTest, EmptyYearCreatesNothingAndOutOfYearEntriesAreLogged)
 {
     const auto files = server.drive().files().size();
