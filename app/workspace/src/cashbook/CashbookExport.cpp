@@ -342,8 +342,8 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
     QList<NewTab> newTabs;
     for (const auto &[name, rows] : tabs)
         newTabs.append(sizedTab(name, rows));
-    const QString id = co_await sheets.createSpreadsheetWithTabs(
-        newTabs, title, localeFor(request.config.dateFormatPreference));
+    const QString locale = localeFor(request.config.dateFormatPreference);
+    const QString id = co_await sheets.createSpreadsheetWithTabs(newTabs, title, locale);
     co_await m_services.drive->moveToFolder(id, request.rootFolderId, std::nullopt);
 
     // 11. Every tab at once.
@@ -391,9 +391,9 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
             ops.append(summaryTabFormatting(*sheetId, summary, withTax));
         co_await sheets.applyFormatting(request.accent, ops, id);
         styled = true;
-    } catch (const std::exception &e) {
+    } catch (...) {
         log(QStringLiteral("Cashbook export: styling failed for ") + id + QStringLiteral(" — ") +
-            shell::errorText(e) + QStringLiteral(" (the data itself is unaffected)"));
+            shell::errorText(std::current_exception()) + QStringLiteral(" (the data itself is unaffected)"));
     }
     if (styled) {
         try {
@@ -401,9 +401,9 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
             for (const auto &[name, rows] : tabs)
                 logos.push_back(writeLogo(sheets, id, name));
             co_await shell::awaitAll(std::move(logos));
-        } catch (const std::exception &e) {
+        } catch (...) {
             log(QStringLiteral("Cashbook export: logo write failed for ") + id +
-                QStringLiteral(" — ") + shell::errorText(e) +
+                QStringLiteral(" — ") + shell::errorText(std::current_exception()) +
                 QStringLiteral(" (the data itself is unaffected)"));
         }
     }
@@ -422,16 +422,16 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
         for (const QString &other : marked)
             if (other != id && !stale.contains(other))
                 stale.append(other);
-    } catch (const std::exception &e) {
+    } catch (...) {
         log(QStringLiteral("Cashbook export: could not look for other exports of ") + label +
-            QStringLiteral(" — ") + shell::errorText(e));
+            QStringLiteral(" — ") + shell::errorText(std::current_exception()));
     }
     for (const QString &old : stale) {
         try {
             co_await m_services.drive->trashFile(old);
-        } catch (const std::exception &e) {
+        } catch (...) {
             log(QStringLiteral("Cashbook export: could not trash previous export ") + old +
-                QStringLiteral(" — ") + shell::errorText(e));
+                QStringLiteral(" — ") + shell::errorText(std::current_exception()));
         }
     }
 

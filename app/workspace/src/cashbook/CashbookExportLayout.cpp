@@ -318,7 +318,6 @@ CashbookMonthGrid buildMonthGrid(const CashbookSheetInputs &inputs, QList<Receip
     incomeHeader.append(own(QStringLiteral("Notes")));
     rows.append(incomeHeader);
 
-    const QString notesOf = QString();
     for (const ReceiptEntry &income : incomes) {
         CellRow row{own(cashbookCells::formatDateCell(income.date, inputs.config))};
         row.append(merchantCells(income, inputs));
@@ -326,7 +325,7 @@ CashbookMonthGrid buildMonthGrid(const CashbookSheetInputs &inputs, QList<Receip
         row.append(quantityCell(income));
         if (t)
             row.append(moneyCell(income.taxAmount));
-        row.append(CellValue::text(income.notes.value_or(notesOf)));
+        row.append(CellValue::text(income.notes.value_or(QString())));
         rows.append(row);
     }
     setRowCount(rows, I + 14);
@@ -382,7 +381,7 @@ CashbookMonthGrid buildMonthGrid(const CashbookSheetInputs &inputs, QList<Receip
         put(row, g.expenseQuantityColumn, quantityCell(expense));
         if (t)
             put(row, *g.expenseTaxColumn, moneyCell(expense.taxAmount));
-        put(row, g.expenseWidth, CellValue::text(expense.notes.value_or(notesOf)));
+        put(row, g.expenseWidth, CellValue::text(expense.notes.value_or(QString())));
         rows.append(row);
     }
     setRowCount(rows, I + E + 23);
