@@ -393,7 +393,8 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
         styled = true;
     } catch (...) {
         log(QStringLiteral("Cashbook export: styling failed for ") + id + QStringLiteral(" — ") +
-            shell::errorText(std::current_exception()) + QStringLiteral(" (the data itself is unaffected)"));
+            shell::errorText(std::current_exception()) +
+            QStringLiteral(" (the data itself is unaffected)"));
     }
     if (styled) {
         try {
