@@ -6,6 +6,7 @@
 #include <fakes/PlatformFakes.h>
 #include <http/SocketHttpTransport.h>
 #include <shell/Errors.h>
+#include <shell/auth/CloudAuth.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
 #include <testsupport/RunTask.h>
@@ -626,6 +627,23 @@ TEST(CashbookExportDemoTest, RunsOverTheDemoPairAndReplacesItsExport)
         QStringLiteral("A26:C26"), *second.spreadsheetId, QStringLiteral("March")));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value(1).toText(), QStringLiteral("Shop"));
+}
+
+TEST(CashbookExportNamesTest, UserNameAndProgressTexts)
+{
+    using shell::auth::CloudUser;
+    EXPECT_EQ(shell::auth::currentUserDisplayName(std::nullopt), std::nullopt);
+    EXPECT_EQ(shell::auth::currentUserDisplayName(CloudUser{"u", "a@b.c", "Ann"}),
+              QStringLiteral("Ann"));
+    EXPECT_EQ(shell::auth::currentUserDisplayName(CloudUser{"u", "a@b.c", ""}),
+              QStringLiteral("a@b.c"));
+    EXPECT_EQ(shell::auth::currentUserDisplayName(CloudUser{"u", "", ""}), std::nullopt);
+    using Phase = CashbookExportProgress::Phase;
+    EXPECT_EQ((CashbookExportProgress{Phase::writing, 3, 13}.text()),
+              QStringLiteral("Writing tab 3 of 13…"));
+    EXPECT_EQ((CashbookExportProgress{Phase::waiting, 0, 13}.text()),
+              QStringLiteral("Checking tab 1 of 13…"));
+    EXPECT_EQ((CashbookExportProgress{Phase::styling, 0, 0}.text()), QStringLiteral("Styling…"));
 }
 
 // ---- the dashboard action with the real dialogs and the fake URL launcher ----
