@@ -454,7 +454,7 @@ shell::AppDialog *buildCashbookExportConfirmDialog(QWidget *context,
 QCoro::Task<void> CashbookExport::generate(QWidget *screen, CashbookExportState *state,
                                            std::optional<AppWorkspace> workspace,
                                            QString financialYearLabel, shell::RegionConfig config,
-                                           CashbookExportPreload loaded,
+                                           std::optional<CashbookExportPreload> loaded,
                                            CashbookExportOptions options)
 {
     if (!workspace || !state || state->busy())

@@ -152,10 +152,12 @@ public:
 
     // The dashboard's action: asks first, stays busy through the build, saves the options,
     // waits, opens the spreadsheet and says so; failures end in the "Export failed" dialog.
-    // Every wait is followed by a check that `screen` is still there.
+    // Every wait is followed by a check that `screen` is still there. Without loaded data the
+    // build reads the year itself.
     QCoro::Task<void> generate(QWidget *screen, CashbookExportState *state,
                                std::optional<AppWorkspace> workspace, QString financialYearLabel,
-                               shell::RegionConfig config, CashbookExportPreload loaded,
+                               shell::RegionConfig config,
+                               std::optional<CashbookExportPreload> loaded,
                                CashbookExportOptions options);
 
     static QString exportTitle(const QString &financialYearLabel);
