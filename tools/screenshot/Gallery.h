@@ -28,4 +28,7 @@ std::vector<Shot> homeShots();
 // The document templates (InvoiceShots.cpp).
 std::vector<Shot> invoiceShots();
 
+// The cashbook export's dialog and button states (ExportShots.cpp).
+std::vector<Shot> exportShots();
+
 } // namespace screenshot

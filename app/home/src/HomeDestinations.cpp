@@ -1,5 +1,7 @@
 #include "home/HomeDestinations.h"
 
+#include "DashboardPlaceholder.h"
+
 #include "home/HomePages.h"
 #include "home/HomeScreen.h"
 #include "home/ImportHistoryScreen.h"
@@ -47,7 +49,7 @@ QWidget *emailImportPlaceholder(const HomeContext &context, PageClose close)
 
 // One line per destination. Wire a screen by naming its builder in the third column.
 const std::vector<DestinationEntry> kTable = {
-    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", nullptr},
+    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &dashboardPlaceholder},
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},
