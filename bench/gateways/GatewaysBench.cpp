@@ -120,7 +120,7 @@ void cashbookExportRequests(benchmark::State &state)
     auto sheets = std::make_shared<workspace::RestSpreadsheetGateway>(transport, server.rootUrl());
     auto properties = std::make_shared<workspace::DrivePropertyStore>(transport, server.rootUrl());
     auto cashbook = std::make_shared<workspace::CashbookService>(
-        *sheets, workspace::CashbookService::regionConfigReaderOver(*drive));
+        *sheets, workspace::CashbookService::regionConfigReaderOver(properties, drive));
     workspace::CashbookExport exporter({sheets, drive, properties, cashbook}, {}, {},
                                        [](const QString &) {});
     const QString root = server.drive().addFolder(QStringLiteral("Project"), "root");

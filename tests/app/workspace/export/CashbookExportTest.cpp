@@ -237,7 +237,7 @@ protected:
         std::make_shared<DrivePropertyStore>(transport, server.rootUrl());
     CashbookTimings fast{std::chrono::milliseconds(1), std::chrono::milliseconds(1), 8};
     std::shared_ptr<CashbookService> cashbook = std::make_shared<CashbookService>(
-        *sheets, CashbookService::regionConfigReaderOver(*drive), fast);
+        *sheets, CashbookService::regionConfigReaderOver(properties, drive), fast);
     QStringList logLines;
     std::unique_ptr<CashbookExport> exporter = makeExporter(properties);
 
@@ -606,7 +606,7 @@ TEST(CashbookExportDemoTest, RunsOverTheDemoPairAndReplacesItsExport)
 {
     const DemoGateways demo = DemoGateways::create();
     auto cashbook = std::make_shared<CashbookService>(
-        *demo.spreadsheets, CashbookService::regionConfigReaderOver(*demo.drive));
+        *demo.spreadsheets, CashbookService::regionConfigReaderOver(demo.properties, demo.drive));
     CashbookExportTimings timings;
     timings.dataWait =
         CashbookTimings{std::chrono::milliseconds(1), std::chrono::milliseconds(1), 2};
