@@ -16,7 +16,12 @@ deps:
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
 
+# Settings given on the command line (make build CMAKE_FLAGS="-D...") reach an existing build
+# folder too; CMake keeps them in its cache for later builds.
 configure: $(BUILD_DIR)/build.ninja
+ifneq ($(strip $(CMAKE_FLAGS)),)
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
+endif
 
 build: deps configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
