@@ -34,6 +34,10 @@ public:
         setUp(QStringLiteral("root"));
     }
     const char *name() const override { return "Demo"; }
+    std::shared_ptr<workspace::DemoDriveStore> demoDriveStore() const override
+    {
+        return m_gateways.driveStore;
+    }
 
 private:
     workspace::DemoGateways m_gateways;

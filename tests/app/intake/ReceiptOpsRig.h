@@ -10,6 +10,7 @@
 #include <workspace/SpreadsheetGateway.h>
 #include <workspace/cashbook/CashbookService.h>
 #include <workspace/cashbook/ReceiptEntry.h>
+#include <workspace/demo/DemoDriveStore.h>
 
 #include <QString>
 
@@ -22,6 +23,8 @@ class Rig
 public:
     virtual ~Rig() = default;
     virtual const char *name() const = 0;
+    // The demo Drive's store (none for the live rig), for gateways of a test's own over it.
+    virtual std::shared_ptr<workspace::DemoDriveStore> demoDriveStore() const { return {}; }
     std::shared_ptr<workspace::DriveGateway> drive;
     std::shared_ptr<workspace::SpreadsheetGateway> sheets;
     workspace::AppWorkspace workspace;
