@@ -25,4 +25,7 @@ std::vector<Shot> shellScreenShots();
 // The document templates (InvoiceShots.cpp).
 std::vector<Shot> invoiceShots();
 
+// The review pieces: duplicate comparison, receipt preview, busy dialog (ReviewShots.cpp).
+std::vector<Shot> reviewShots();
+
 } // namespace screenshot
