@@ -4,6 +4,9 @@
 #include "ReceiptOpsRig.h"
 
 #include <intake/DeleteReceipt.h>
+#include <intake/OcrCacheProviders.h>
+#include <shell/AppProviders.h>
+#include <workspace/WorkspaceProviders.h>
 #include <shell/Errors.h>
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <testsupport/RunTask.h>
@@ -313,6 +316,26 @@ TEST_F(DeleteReceiptTest, RecoveryWithoutTheProcessedFolderIsRefused)
     services.workspace = [this] { return std::optional<workspace::AppWorkspace>(rig->workspace); };
     EXPECT_TRUE(runTask(recoverAlreadySavedFile(services, record, fileId, kFlagged, true)));
     EXPECT_EQ(runTask(rig->drive->getFileName(fileId)), QStringLiteral("10-07-2024 - Ace - 1.00.jpg"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReceiptDeleteServicesTest, TheAppsProvidersFillWhatTheDeleteWorksWith)
+{
+    std::vector<state::Override> overrides;
+    overrides.push_back(workspace::liveGatewaysProvider.overrideWithValue(workspace::GatewayPair{}));
+    state::ProviderContainer container({}, std::move(overrides));
+    state::setState(container, shell::demoModeProvider, true);
+    const ReceiptDeleteServices services = receiptDeleteServicesOf(container);
+    EXPECT_EQ(services.drive, container.read(workspace::driveGatewayProvider));
+    EXPECT_TRUE(services.cashbook);
+    EXPECT_EQ(services.ocrCache, container.read(ocrCacheServiceProvider));
+    EXPECT_EQ(services.fileCache, container.read(shell::receiptFileCacheProvider));
+    // Demo mode has no signed-in workspace; current values are read, never awaited.
+    EXPECT_EQ(services.workspace(), std::nullopt);
+    EXPECT_FALSE(services.bumpSaved);
 }
 
 } // namespace
