@@ -9,6 +9,7 @@
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <shell/widgets/Dialogs.h>
 #include <workspace/WorkspaceProviders.h>
+#include <workspace/cashbook/CashbookProviders.h>
 #include <workspace/cashbook/YearTabs.h>
 
 #include <QPointer>
@@ -288,16 +289,7 @@ ReceiptDeleteServices receiptDeleteServicesOf(state::ProviderContainer &containe
 {
     ReceiptDeleteServices services;
     services.drive = container.read(workspace::driveGatewayProvider);
-    std::shared_ptr<workspace::SpreadsheetGateway> sheets =
-        container.read(workspace::spreadsheetGatewayProvider);
-    if (sheets && services.drive) {
-        std::shared_ptr<workspace::DriveGateway> drive = services.drive;
-        auto *cashbook = new workspace::CashbookService(
-            *sheets, workspace::CashbookService::regionConfigReaderOver(*drive));
-        // The service keeps references to both gateways, so its holder keeps them.
-        services.cashbook = std::shared_ptr<workspace::CashbookService>(
-            cashbook, [sheets, drive](workspace::CashbookService *s) { delete s; });
-    }
+    services.cashbook = container.read(workspace::cashbookServiceProvider);
     services.ocrCache = container.read(ocrCacheServiceProvider);
     services.fileCache = container.read(shell::receiptFileCacheProvider);
     state::ProviderContainer *c = &container;

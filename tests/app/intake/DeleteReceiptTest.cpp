@@ -7,6 +7,7 @@
 #include <intake/OcrCacheProviders.h>
 #include <shell/AppProviders.h>
 #include <workspace/WorkspaceProviders.h>
+#include <workspace/cashbook/CashbookProviders.h>
 #include <shell/Errors.h>
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <testsupport/RunTask.h>
@@ -330,7 +331,7 @@ TEST(ReceiptDeleteServicesTest, TheAppsProvidersFillWhatTheDeleteWorksWith)
     state::setState(container, shell::demoModeProvider, true);
     const ReceiptDeleteServices services = receiptDeleteServicesOf(container);
     EXPECT_EQ(services.drive, container.read(workspace::driveGatewayProvider));
-    EXPECT_TRUE(services.cashbook);
+    EXPECT_EQ(services.cashbook, container.read(workspace::cashbookServiceProvider));
     EXPECT_EQ(services.ocrCache, container.read(ocrCacheServiceProvider));
     EXPECT_EQ(services.fileCache, container.read(shell::receiptFileCacheProvider));
     // Demo mode has no signed-in workspace; current values are read, never awaited.

@@ -58,8 +58,8 @@ struct ReceiptDeleteServices
     std::function<void(const QString &)> log;
 };
 
-// The services of the app's providers: the current Drive gateway, a cashbook service over the
-// current spreadsheet gateway, the OCR cache and the receipt file cache, and the current
+// The services of the app's providers: the current Drive gateway, the app's cashbook service,
+// the OCR cache and the receipt file cache, and the current
 // workspace and regional settings. The counters and counts are left to the screen. The
 // container must outlive the functions (the app-wide one lives for the run).
 ReceiptDeleteServices receiptDeleteServicesOf(state::ProviderContainer &container);
