@@ -50,7 +50,8 @@ CellRows yearOfRows(const shell::RegionConfig &config, const CashbookLayout &lay
         e.category = QStringLiteral("Food");
         e.items = {QStringLiteral("bread"), QStringLiteral("milk")};
         if (i % 3 == 0)
-            e.categorySplits = {{QStringLiteral("Food"), e.amount - 5}, {QStringLiteral("Fuel"), 5}};
+            e.categorySplits = {{QStringLiteral("Food"), e.amount - 5},
+                                {QStringLiteral("Fuel"), 5}};
         e.sourceFileId = QStringLiteral("1AbCdEfGhIjKlMnOpQrStUvWxYz%1").arg(i);
         e.createdAt = QDateTime::fromMSecsSinceEpoch(1720000000000 + qint64(i) * 60000);
         e.taxAmount = e.amount / 11;
@@ -122,9 +123,8 @@ struct Setup
     QList<QList<ReceiptEntry>> check()
     {
         return testsupport::runTask(intake::findDuplicateReceipts(
-            *cashbook, candidates, std::nullopt, layout, {QStringLiteral("refs"),
-                                                          QStringLiteral("book")},
-            config));
+            *cashbook, candidates, std::nullopt, layout,
+            {QStringLiteral("refs"), QStringLiteral("book")}, config));
     }
 };
 

@@ -85,11 +85,12 @@ PreviewFixture &fixture()
         std::vector<state::Override> overrides;
         overrides.push_back(workspace::driveGatewayProvider.overrideWithValue(
             std::shared_ptr<workspace::DriveGateway>(f->drive)));
-        overrides.push_back(intake::receiptPreviewImageBytesProvider(QStringLiteral("loading"))
-                                .overrideWith([](state::Ref) -> QCoro::Task<std::optional<QByteArray>> {
-                                    co_await QCoro::sleepFor(std::chrono::hours(1));
-                                    co_return std::nullopt;
-                                }));
+        overrides.push_back(
+            intake::receiptPreviewImageBytesProvider(QStringLiteral("loading"))
+                .overrideWith([](state::Ref) -> QCoro::Task<std::optional<QByteArray>> {
+                    co_await QCoro::sleepFor(std::chrono::hours(1));
+                    co_return std::nullopt;
+                }));
         state::ContainerOptions options;
         options.retry = state::noRetry;
         f->container = std::make_unique<state::ProviderContainer>(options, std::move(overrides));
@@ -114,7 +115,8 @@ PreviewFixture &fixture()
                                           QStringLiteral("SANDPAPER        4.00")},
                                          QStringLiteral("28.50")),
                           QStringLiteral("IMG_0042.jpg"), QStringLiteral("image/jpeg"));
-        f->text = upload("not a picture", QStringLiteral("notes.txt"), QStringLiteral("text/plain"));
+        f->text =
+            upload("not a picture", QStringLiteral("notes.txt"), QStringLiteral("text/plain"));
         return f;
     }();
     return *made;
@@ -203,10 +205,10 @@ QWidget *fullScreen()
 {
     auto *window = new QWidget;
     window->setFixedSize(900, 600);
-    auto *bytes = new QByteArray(receiptPicture(QStringLiteral("ACE HARDWARE"),
-                                                {QStringLiteral("Hammer          18.50"),
-                                                 QStringLiteral("Nails 500g       6.00")},
-                                                QStringLiteral("24.50")));
+    auto *bytes = new QByteArray(receiptPicture(
+        QStringLiteral("ACE HARDWARE"),
+        {QStringLiteral("Hammer          18.50"), QStringLiteral("Nails 500g       6.00")},
+        QStringLiteral("24.50")));
     // The view is its own window; the tool renders the widget it is given, so it is placed
     // inside the window for the picture.
     QTimer::singleShot(0, window, [window, bytes] {

@@ -95,9 +95,9 @@ QCoro::Task<RecoveryOutcome> recover(ReceiptDeleteServices services, ReceiptEntr
         co_await services.drive->moveToFolder(fileId, yearFolder, name);
         dropCaches(services, workspace->ocrCacheFolderId, fileId);
         call(services.refreshProcessedCount);
-        logLine(services, fileLine(fileId) +
-                              QStringLiteral(" — already-saved flag recognized, filed into "
-                                             "Processed instead of Rubbish"));
+        logLine(services,
+                fileLine(fileId) + QStringLiteral(" — already-saved flag recognized, filed into "
+                                                  "Processed instead of Rubbish"));
         outcome.filed = true;
     } catch (...) {
         const QString error = shell::errorText(std::current_exception());
@@ -124,9 +124,8 @@ bool recordNamesFile(const ReceiptEntry &record, const QString &fileId)
 QCoro::Task<bool> recoverAlreadySavedFile(ReceiptDeleteServices services, ReceiptEntry record,
                                           QString fileId, QString fileName, bool isPdf)
 {
-    const RecoveryOutcome outcome =
-        co_await recover(std::move(services), std::move(record), std::move(fileId),
-                         std::move(fileName), isPdf);
+    const RecoveryOutcome outcome = co_await recover(std::move(services), std::move(record),
+                                                     std::move(fileId), std::move(fileName), isPdf);
     co_return outcome.filed;
 }
 
@@ -134,9 +133,8 @@ QCoro::Task<bool> recoverAlreadySavedFile(ReceiptDeleteScreen &screen, ReceiptEn
                                           QString fileId, QString fileName)
 {
     const bool isPdf = screen.currentFileIsPdf();
-    const bool filed = co_await recoverAlreadySavedFile(screen.deleteServices(), std::move(record),
-                                                        std::move(fileId), std::move(fileName),
-                                                        isPdf);
+    const bool filed = co_await recoverAlreadySavedFile(
+        screen.deleteServices(), std::move(record), std::move(fileId), std::move(fileName), isPdf);
     co_return filed;
 }
 
@@ -159,7 +157,8 @@ QCoro::Task<std::optional<ReceiptEntry>> findSavedRowNamingFile(ReceiptDeleteSer
                     co_return entry;
         }
     } catch (...) {
-        logLine(services, fileLine(fileId) + QStringLiteral(" — looking up its saved row failed: ") +
+        logLine(services, fileLine(fileId) +
+                              QStringLiteral(" — looking up its saved row failed: ") +
                               shell::errorText(std::current_exception()));
     }
     co_return std::nullopt;
@@ -266,8 +265,8 @@ QCoro::Task<void> deleteReceipt(ReceiptDeleteScreen &screen, std::optional<Recei
         }
         if (failure) {
             const QString error = shell::errorText(failure);
-            logLine(services, fileLine(file.id) + QStringLiteral(" — move to Rubbish failed: ") +
-                                  error);
+            logLine(services,
+                    fileLine(file.id) + QStringLiteral(" — move to Rubbish failed: ") + error);
             if (shown()) {
                 auto told = tell(widget, title,
                                  QStringLiteral("Moving it to Rubbish failed: ") + error +

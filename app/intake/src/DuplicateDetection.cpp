@@ -127,12 +127,10 @@ QCoro::Task<void> deleteExistingDuplicate(workspace::CashbookService &cashbook,
     if (saved.linkedReceiptGroupId)
         linked = co_await cashbook.findLinkedExpenses(saved.date, saved.rowId,
                                                       *saved.linkedReceiptGroupId,
-                                                      ids.referenceListsId, ids.cashbookId,
-                                                      config);
+                                                      ids.referenceListsId, ids.cashbookId, config);
     co_await cashbook.deleteRowByRowId(ids.referenceListsId, ids.cashbookId, saved.rowId, tab);
     for (const ReceiptEntry &entry : linked)
-        co_await cashbook.deleteRowByRowId(ids.referenceListsId, ids.cashbookId, entry.rowId,
-                                           tab);
+        co_await cashbook.deleteRowByRowId(ids.referenceListsId, ids.cashbookId, entry.rowId, tab);
     if (saved.processedFileId && workspace) {
         const auto rubbish = workspace->subfolderIds.constFind(QStringLiteral("Rubbish"));
         if (rubbish != workspace->subfolderIds.cend())

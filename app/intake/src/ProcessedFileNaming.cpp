@@ -38,9 +38,8 @@ QString formatProcessedFileName(const workspace::ReceiptEntry &record, const QSt
 {
     const QDate &date = record.date;
     const QString separator = QStringLiteral(" - ");
-    return padded(date.day(), 2) + QLatin1Char('-') + padded(date.month(), 2) +
-           QLatin1Char('-') + padded(date.year(), 4) + separator +
-           merchantPart(record.merchant) + separator +
+    return padded(date.day(), 2) + QLatin1Char('-') + padded(date.month(), 2) + QLatin1Char('-') +
+           padded(date.year(), 4) + separator + merchantPart(record.merchant) + separator +
            shell::textforms::moneyText(record.amount) + QLatin1Char('.') +
            extensionOf(sourceName, isPdf);
 }
@@ -56,13 +55,10 @@ QString processedYearFolderName(const QDate &date, const shell::RegionConfig &co
     return workspace::yearTabName(date, config);
 }
 
-QCoro::Task<QString> refileProcessedFile(workspace::DriveGateway &drive,
-                                         QString processedFolderId,
-                                         workspace::ReceiptEntry record,
-                                         shell::RegionConfig config)
+QCoro::Task<QString> refileProcessedFile(workspace::DriveGateway &drive, QString processedFolderId,
+                                         workspace::ReceiptEntry record, shell::RegionConfig config)
 {
-    if (!record.processedFileId || record.processedFileId->isEmpty() ||
-        processedFolderId.isEmpty())
+    if (!record.processedFileId || record.processedFileId->isEmpty() || processedFolderId.isEmpty())
         co_return QString();
     const QString fileId = *record.processedFileId;
     const QString yearFolder = co_await drive.findOrCreateFolder(

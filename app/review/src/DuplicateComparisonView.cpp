@@ -4,7 +4,6 @@
 
 #include <shell/TextForms.h>
 #include <shell/theme/AppTheme.h>
-#include <shell/theme/AppTheme.h>
 #include <shell/theme/Colours.h>
 
 #include <QEvent>
@@ -54,7 +53,8 @@ QStringList duplicateCardLines(const workspace::ReceiptEntry &entry,
     lines.append(QStringLiteral("Date: ") +
                  workspace::cashbookCells::formatDateCell(entry.date, config));
     if (entry.hasCategorySplits()) {
-        lines.append(QStringLiteral("Split across ") + QString::number(entry.categorySplits.size()) +
+        lines.append(QStringLiteral("Split across ") +
+                     QString::number(entry.categorySplits.size()) +
                      QStringLiteral(" categories — total ") + currency + moneyText(entry.amount));
         for (const auto &split : entry.categorySplits)
             lines.append(QStringLiteral("    ") + split.category + QStringLiteral(": ") + currency +
@@ -73,8 +73,8 @@ QStringList duplicateCardLines(const workspace::ReceiptEntry &entry,
 DuplicateReceiptCard::DuplicateReceiptCard(state::ProviderContainer &container,
                                            const QString &title,
                                            const workspace::ReceiptEntry &entry,
-                                           const shell::RegionConfig &config,
-                                           const QColor &colour, QWidget *parent)
+                                           const shell::RegionConfig &config, const QColor &colour,
+                                           QWidget *parent)
     : QFrame(parent), m_colour(colour)
 {
     setObjectName(QStringLiteral("duplicateReceiptCard"));
@@ -125,8 +125,7 @@ void DuplicateReceiptCard::paintEvent(QPaintEvent *)
 DuplicateComparisonView::DuplicateComparisonView(state::ProviderContainer &container, bool exact,
                                                  const workspace::ReceiptEntry &saved,
                                                  const workspace::ReceiptEntry &entry,
-                                                 const shell::RegionConfig &config,
-                                                 QWidget *parent)
+                                                 const shell::RegionConfig &config, QWidget *parent)
     : QWidget(parent), m_area(new QScrollArea(this)),
       m_up(new shell::ScrollEdgeArrow(shell::ScrollHintDirection::up, false, this)),
       m_down(new shell::ScrollEdgeArrow(shell::ScrollHintDirection::down, false, this))

@@ -46,7 +46,8 @@ QCoro::Task<void> decodeForBox(QPointer<ReceiptFilePreview> preview, QByteArray 
 class FillWindow : public QObject
 {
 public:
-    FillWindow(QWidget *window, QDialog *dialog) : QObject(dialog), m_window(window), m_dialog(dialog)
+    FillWindow(QWidget *window, QDialog *dialog)
+        : QObject(dialog), m_window(window), m_dialog(dialog)
     {
         window->installEventFilter(this);
         follow();

@@ -27,8 +27,8 @@ QRectF ZoomableImageView::fittedRect() const
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
         return {};
-    const QSizeF size = QSizeF(m_image.size()).scaled(QSizeF(width(), height()),
-                                                      Qt::KeepAspectRatio);
+    const QSizeF size =
+        QSizeF(m_image.size()).scaled(QSizeF(width(), height()), Qt::KeepAspectRatio);
     return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 

@@ -6,11 +6,11 @@
 #include <intake/DeleteReceipt.h>
 #include <intake/OcrCacheProviders.h>
 #include <shell/AppProviders.h>
-#include <workspace/WorkspaceProviders.h>
-#include <workspace/cashbook/CashbookProviders.h>
 #include <shell/Errors.h>
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <testsupport/RunTask.h>
+#include <workspace/WorkspaceProviders.h>
+#include <workspace/cashbook/CashbookProviders.h>
 #include <workspace/demo/DemoDriveGateway.h>
 
 #include <gtest/gtest.h>
@@ -149,17 +149,17 @@ TEST_F(DeleteReceiptTest, EachBranchEndsWhereTheTableSays)
         {"the record names the file", "IMG_1.jpg", Given::namingTheFile, false, true, true, false,
          false, "FY2024-25", "10-07-2024 - Named - 30.00.jpg", 1, 0, 1, nullptr,
          "already-saved flag recognized, filed into Processed instead of Rubbish"},
-        {"the record names the file, settings not loaded", "IMG_1.jpg", Given::namingTheFile,
-         false, false, true, false, false, "inbox", nullptr, 0, 0, 0,
-         "Couldn't file this receipt", nullptr},
+        {"the record names the file, settings not loaded", "IMG_1.jpg", Given::namingTheFile, false,
+         false, true, false, false, "inbox", nullptr, 0, 0, 0, "Couldn't file this receipt",
+         nullptr},
         {"flagged, no record, its own row saved", "flagged", Given::none, true, true, true, false,
          false, "FY2024-25", "02-08-2024 - Own Merchant - 33.00.jpg", 1, 0, 1, nullptr, nullptr},
         {"flagged, a record of another file, its own row saved", "flagged", Given::ofAnotherFile,
-         true, true, true, false, false, "FY2024-25", "02-08-2024 - Own Merchant - 33.00.jpg", 1,
-         0, 1, nullptr, nullptr},
+         true, true, true, false, false, "FY2024-25", "02-08-2024 - Own Merchant - 33.00.jpg", 1, 0,
+         1, nullptr, nullptr},
         {"flagged, a record of another file, no row of its own", "flagged", Given::ofAnotherFile,
-         false, true, true, false, false, "FY2024-25", "10-07-2024 - Given Merchant - 12.00.jpg",
-         1, 0, 1, nullptr, nullptr},
+         false, true, true, false, false, "FY2024-25", "10-07-2024 - Given Merchant - 12.00.jpg", 1,
+         0, 1, nullptr, nullptr},
         {"flagged, no record, no row", "flagged", Given::none, false, true, true, false, false,
          "Rubbish", nullptr, 0, 1, 1, nullptr, nullptr},
         {"flagged, a record, settings not loaded", "flagged", Given::ofAnotherFile, true, false,
@@ -177,9 +177,8 @@ TEST_F(DeleteReceiptTest, EachBranchEndsWhereTheTableSays)
         rig = receiptops::makeDemoRig();
         auto drive = std::make_shared<ControlledDrive>(rig->demoDriveStore());
         drive->failMoves = c.failMove;
-        const QString name = QString::fromUtf8(c.fileName) == "flagged"
-                                 ? kFlagged
-                                 : QString::fromUtf8(c.fileName);
+        const QString name =
+            QString::fromUtf8(c.fileName) == "flagged" ? kFlagged : QString::fromUtf8(c.fileName);
         const QString fileId = rig->addFile("Receipts To Be Processed", name);
         const QString ocrCopy = runTask(drive->uploadFile(
             "{}", fileId + ".json", "application/json", rig->workspace.ocrCacheFolderId));
@@ -247,7 +246,8 @@ TEST_F(DeleteReceiptTest, EachBranchEndsWhereTheTableSays)
         if (endsIn == "inbox" || endsIn == "Rubbish")
             folder = rig->folder(endsIn == "inbox" ? "Receipts To Be Processed" : "Rubbish");
         else
-            folder = runTask(rig->drive->findOrCreateFolder(endsIn, rig->folder("Processed Receipts")));
+            folder =
+                runTask(rig->drive->findOrCreateFolder(endsIn, rig->folder("Processed Receipts")));
         EXPECT_TRUE(runTask(rig->drive->isInFolder(fileId, folder)));
         EXPECT_EQ(runTask(rig->drive->getFileName(fileId)),
                   c.endName ? QString::fromUtf8(c.endName) : name);
@@ -261,10 +261,10 @@ TEST_F(DeleteReceiptTest, EachBranchEndsWhereTheTableSays)
         } else {
             EXPECT_TRUE(c.closeScreenOnWorkspaceRead);
         }
-        EXPECT_EQ(dialogs.titles, c.dialogTitle ? QStringList{QString::fromUtf8(c.dialogTitle)}
-                                                : QStringList{});
-        EXPECT_EQ(dialogs.busyMessages, c.third || c.failMove ? QStringList{"Deleting receipt…"}
-                                                : QStringList{});
+        EXPECT_EQ(dialogs.titles,
+                  c.dialogTitle ? QStringList{QString::fromUtf8(c.dialogTitle)} : QStringList{});
+        EXPECT_EQ(dialogs.busyMessages,
+                  c.third || c.failMove ? QStringList{"Deleting receipt…"} : QStringList{});
         if (c.failMove) {
             EXPECT_EQ(dialogs.busyMessages, QStringList{"Deleting receipt…"});
             ASSERT_EQ(dialogs.messages.size(), 1);
@@ -275,9 +275,9 @@ TEST_F(DeleteReceiptTest, EachBranchEndsWhereTheTableSays)
         EXPECT_EQ(log.first(), "Delete: file=" + fileId);
         if (c.logged) {
             const QString part = QString::fromUtf8(c.logged);
-            EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                                    [&](const QString &l) { return l.contains(part); }))
-                << log.join('\n').toStdString();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString &l) {
+                return l.contains(part);
+            })) << log.join('\n').toStdString();
         }
 
         // The caches go exactly when the file left the inbox; their removal is not awaited.
@@ -290,9 +290,9 @@ TEST_F(DeleteReceiptTest, EachBranchEndsWhereTheTableSays)
             }));
         } else {
             EXPECT_TRUE(runTask(fileCache->read(fileId)));
-            EXPECT_EQ(runTask(drive->findFileByName(fileId + ".json",
-                                                    rig->workspace.ocrCacheFolderId)),
-                      std::optional<QString>(ocrCopy));
+            EXPECT_EQ(
+                runTask(drive->findFileByName(fileId + ".json", rig->workspace.ocrCacheFolderId)),
+                std::optional<QString>(ocrCopy));
         }
         delete screen.data();
     }
@@ -306,7 +306,9 @@ TEST_F(DeleteReceiptTest, RecoveryWithoutTheProcessedFolderIsRefused)
     workspace::AppWorkspace ws = rig->workspace;
     ws.subfolderIds.remove("Processed Receipts");
     services.workspace = [ws] { return std::optional<workspace::AppWorkspace>(ws); };
-    services.regionConfig = [] { return std::optional<shell::RegionConfig>(receiptops::julyConfig()); };
+    services.regionConfig = [] {
+        return std::optional<shell::RegionConfig>(receiptops::julyConfig());
+    };
     QStringList log;
     services.log = [&log](const QString &line) { log.append(line); };
     auto record = entryOf("r", QDate(2024, 7, 10), "Ace", 1);
@@ -316,7 +318,8 @@ TEST_F(DeleteReceiptTest, RecoveryWithoutTheProcessedFolderIsRefused)
 
     services.workspace = [this] { return std::optional<workspace::AppWorkspace>(rig->workspace); };
     EXPECT_TRUE(runTask(recoverAlreadySavedFile(services, record, fileId, kFlagged, true)));
-    EXPECT_EQ(runTask(rig->drive->getFileName(fileId)), QStringLiteral("10-07-2024 - Ace - 1.00.jpg"));
+    EXPECT_EQ(runTask(rig->drive->getFileName(fileId)),
+              QStringLiteral("10-07-2024 - Ace - 1.00.jpg"));
 }
 
 } // namespace
@@ -326,7 +329,8 @@ namespace {
 TEST(ReceiptDeleteServicesTest, TheAppsProvidersFillWhatTheDeleteWorksWith)
 {
     std::vector<state::Override> overrides;
-    overrides.push_back(workspace::liveGatewaysProvider.overrideWithValue(workspace::GatewayPair{}));
+    overrides.push_back(
+        workspace::liveGatewaysProvider.overrideWithValue(workspace::GatewayPair{}));
     state::ProviderContainer container({}, std::move(overrides));
     state::setState(container, shell::demoModeProvider, true);
     const ReceiptDeleteServices services = receiptDeleteServicesOf(container);

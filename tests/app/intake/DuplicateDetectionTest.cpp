@@ -23,8 +23,8 @@ namespace {
 
 ReceiptEntry savedReceipt()
 {
-    ReceiptEntry e = entryOf(QStringLiteral("saved"), QDate(2024, 7, 10),
-                             QStringLiteral("Ace Hardware"), 10.00);
+    ReceiptEntry e =
+        entryOf(QStringLiteral("saved"), QDate(2024, 7, 10), QStringLiteral("Ace Hardware"), 10.00);
     e.taxAmount = 1.0;
     e.items = {QStringLiteral("bread"), QStringLiteral("milk")};
     return e;
@@ -65,13 +65,16 @@ TEST(DuplicateDetectionTest, PossibleAndExactDuplicatesFollowTheTable)
          false},
         {"same merchant, another amount", [](ReceiptEntry &e) { e.amount = 99; }, true, false},
         {"another date", [](ReceiptEntry &e) { e.date = e.date.addDays(1); }, false, false},
-        {"time of day ignored (dates only)", [](ReceiptEntry &e) { e.createdAt = {}; }, true,
-         true},
+        {"time of day ignored (dates only)", [](ReceiptEntry &e) { e.createdAt = {}; }, true, true},
         {"items in another order",
-         [](ReceiptEntry &e) { e.items = {QStringLiteral("milk"), QStringLiteral("bread")}; },
+         [](ReceiptEntry &e) {
+             e.items = {QStringLiteral("milk"), QStringLiteral("bread")};
+         },
          true, false},
         {"items differ only in case and spaces",
-         [](ReceiptEntry &e) { e.items = {QStringLiteral(" Bread"), QStringLiteral("MILK ")}; },
+         [](ReceiptEntry &e) {
+             e.items = {QStringLiteral(" Bread"), QStringLiteral("MILK ")};
+         },
          true, true},
         {"one item fewer", [](ReceiptEntry &e) { e.items.removeLast(); }, true, false},
         {"category in other case", [](ReceiptEntry &e) { e.category = " food "; }, true, true},
@@ -79,16 +82,28 @@ TEST(DuplicateDetectionTest, PossibleAndExactDuplicatesFollowTheTable)
         {"tax within half a cent", [](ReceiptEntry &e) { e.taxAmount = 1.004; }, true, true},
         {"another tax", [](ReceiptEntry &e) { e.taxAmount = 2; }, true, false},
         {"splits in another order",
-         [](ReceiptEntry &e) { e.categorySplits = {{"Fuel", 4}, {"Food", 6}}; }, true, false,
-         [](ReceiptEntry &e) { e.categorySplits = {{"Food", 6}, {"Fuel", 4}}; }},
+         [](ReceiptEntry &e) {
+             e.categorySplits = {{"Fuel", 4}, {"Food", 6}};
+         },
+         true, false,
+         [](ReceiptEntry &e) {
+             e.categorySplits = {{"Food", 6}, {"Fuel", 4}};
+         }},
         {"same splits, keys trimmed",
-         [](ReceiptEntry &e) { e.categorySplits = {{" food", 6.001}, {"FUEL", 4}}; }, true, true,
-         [](ReceiptEntry &e) { e.categorySplits = {{"Food", 6}, {"Fuel", 4}}; }},
-        {"splits against none", [](ReceiptEntry &e) { e.categorySplits = {{"Food", 10}}; }, true,
-         false},
+         [](ReceiptEntry &e) {
+             e.categorySplits = {{" food", 6.001}, {"FUEL", 4}};
+         },
+         true, true,
+         [](ReceiptEntry &e) {
+             e.categorySplits = {{"Food", 6}, {"Fuel", 4}};
+         }},
+        {"splits against none",
+         [](ReceiptEntry &e) {
+             e.categorySplits = {{"Food", 10}};
+         },
+         true, false},
         {"amount not a number, same merchant",
-         [](ReceiptEntry &e) { e.amount = std::numeric_limits<double>::quiet_NaN(); }, true,
-         false},
+         [](ReceiptEntry &e) { e.amount = std::numeric_limits<double>::quiet_NaN(); }, true, false},
         {"amount not a number, another merchant",
          [](ReceiptEntry &e) {
              e.amount = std::numeric_limits<double>::quiet_NaN();
@@ -145,8 +160,8 @@ TEST_P(DuplicateRigTest, EveryCandidateIsComparedWithTheFirstCandidatesTab)
     rig->append(entryOf("b", QDate(2024, 7, 10), "Bolt Shop", 25));
     rig->append(entryOf("c", QDate(2024, 7, 11), "Ace Hardware", 10));
     // A row of next year's date kept in this year's tab, and the same date in its own tab.
-    const auto layout = runTask(resolveYearTabLayout(*rig->cashbook, QDate(2024, 7, 10), ids(),
-                                                     config));
+    const auto layout =
+        runTask(resolveYearTabLayout(*rig->cashbook, QDate(2024, 7, 10), ids(), config));
     ASSERT_TRUE(layout);
     const ReceiptEntry stray = entryOf("stray", QDate(2025, 8, 1), "Cedar Cafe", 7);
     runTask(rig->sheets->appendRow(ReceiptEntry::toRow(config, stray, *layout),
@@ -170,22 +185,21 @@ TEST_P(DuplicateRigTest, EveryCandidateIsComparedWithTheFirstCandidatesTab)
     EXPECT_EQ(rowIds(found.at(1)), QStringList({"stray"}));
     EXPECT_EQ(rowIds(found.at(2)), QStringList({"b"}));
 
-    const auto excluded = runTask(findDuplicateReceipts(*rig->cashbook, candidates,
-                                                        QStringLiteral("a"), layout, ids(),
-                                                        config));
+    const auto excluded = runTask(findDuplicateReceipts(
+        *rig->cashbook, candidates, QStringLiteral("a"), layout, ids(), config));
     EXPECT_TRUE(excluded.at(0).isEmpty());
 
     // A year without a tab: one empty list per candidate, never a failure.
     const QList<DuplicateCandidate> later = {{10, QDate(2030, 1, 2), "Ace"},
                                              {10, QDate(2030, 1, 3), "Ace"}};
-    const auto none = runTask(findDuplicateReceipts(*rig->cashbook, later, std::nullopt,
-                                                    std::nullopt, ids(), config));
+    const auto none = runTask(
+        findDuplicateReceipts(*rig->cashbook, later, std::nullopt, std::nullopt, ids(), config));
     ASSERT_EQ(none.size(), 2);
     EXPECT_TRUE(none.at(0).isEmpty());
     EXPECT_TRUE(none.at(1).isEmpty());
     EXPECT_FALSE(runTask(resolveYearTabLayout(*rig->cashbook, QDate(2030, 1, 2), ids(), config)));
-    EXPECT_TRUE(runTask(findDuplicateReceipts(*rig->cashbook, {}, std::nullopt, std::nullopt,
-                                              ids(), config))
+    EXPECT_TRUE(runTask(findDuplicateReceipts(*rig->cashbook, {}, std::nullopt, std::nullopt, ids(),
+                                              config))
                     .isEmpty());
 }
 
@@ -210,13 +224,13 @@ TEST_P(DuplicateRigTest, DeletingTheExistingEntryTakesItsWholeLinkedGroupAndItsF
     ASSERT_EQ(linked.size(), 2);
     EXPECT_EQ(linked.at(0).rowId, "linked-1");
     EXPECT_EQ(linked.at(1).rowId, "linked-2");
-    EXPECT_TRUE(runTask(rig->cashbook->findLinkedExpenses(QDate(2031, 1, 1), "main", "group-1",
-                                                          ids().referenceListsId,
-                                                          ids().cashbookId, config))
-                    .isEmpty());
+    EXPECT_TRUE(
+        runTask(rig->cashbook->findLinkedExpenses(QDate(2031, 1, 1), "main", "group-1",
+                                                  ids().referenceListsId, ids().cashbookId, config))
+            .isEmpty());
 
-    runTask(deleteExistingDuplicate(*rig->cashbook, *rig->drive, rig->workspace, main, ids(),
-                                    config));
+    runTask(
+        deleteExistingDuplicate(*rig->cashbook, *rig->drive, rig->workspace, main, ids(), config));
     const auto left = rig->entriesOf("FY2024-25");
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.at(0).rowId, "other");
@@ -231,8 +245,8 @@ TEST_P(DuplicateRigTest, AnEntryWithoutAProcessedFileMovesNothing)
     ReceiptEntry saved = entryOf("solo", QDate(2024, 7, 10), "Ace", 30);
     saved.sourceFileId = kept;
     rig->append(saved);
-    runTask(deleteExistingDuplicate(*rig->cashbook, *rig->drive, rig->workspace, saved, ids(),
-                                    config));
+    runTask(
+        deleteExistingDuplicate(*rig->cashbook, *rig->drive, rig->workspace, saved, ids(), config));
     EXPECT_TRUE(rig->entriesOf("FY2024-25").isEmpty());
     EXPECT_EQ(rig->namesIn(rig->folder("Processed Receipts")), QStringList({"kept.jpg"}));
     EXPECT_TRUE(rig->namesIn(rig->folder("Rubbish")).isEmpty());
@@ -243,8 +257,8 @@ TEST_P(DuplicateRigTest, DeletingARowThatIsNotThereSaysWhich)
     rig->append(entryOf("a", QDate(2024, 7, 10), "Ace", 10));
     auto messageOf = [&](const QString &rowId, const QString &tab) -> QString {
         try {
-            runTask(rig->cashbook->deleteRowByRowId(ids().referenceListsId, ids().cashbookId,
-                                                    rowId, tab));
+            runTask(rig->cashbook->deleteRowByRowId(ids().referenceListsId, ids().cashbookId, rowId,
+                                                    tab));
         } catch (const shell::StateError &e) {
             return e.message();
         }

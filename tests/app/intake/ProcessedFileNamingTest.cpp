@@ -38,12 +38,11 @@ TEST(ProcessedFileNamingTest, NamesFollowTheTable)
         {"Ace", 1, "a.b.pdf", false, "05-03-2025 - Ace - 1.00.pdf"},
         {"Ace", 1, "", false, "05-03-2025 - Ace - 1.00.jpg"},
         {"Ace", -12.5, "r.jpg", false, "05-03-2025 - Ace - -12.50.jpg"},
-        {"Café Ünïcode & Co.", 0.125, "r.jpg", false,
-         "05-03-2025 - Café Ünïcode & Co. - 0.13.jpg"},
+        {"Café Ünïcode & Co.", 0.125, "r.jpg", false, "05-03-2025 - Café Ünïcode & Co. - 0.13.jpg"},
     };
     for (const Case &c : cases) {
-        const auto record = entryOf("r", QDate(2025, 3, 5), QString::fromUtf8(c.merchant),
-                                    c.amount);
+        const auto record =
+            entryOf("r", QDate(2025, 3, 5), QString::fromUtf8(c.merchant), c.amount);
         EXPECT_EQ(formatProcessedFileName(record, QString::fromUtf8(c.source), c.pdf),
                   QString::fromUtf8(c.expected))
             << c.merchant << " / " << c.source;
@@ -135,7 +134,8 @@ TEST_P(RefilingTest, AFileLandsInTheFolderOfItsFinancialYearAcrossAJulyStart)
     EXPECT_EQ(refile(lastDay, january), QStringLiteral("30-06-2025 - Ace - 10.00.PDF"));
     lastDay.amount = 11;
     EXPECT_EQ(refile(lastDay, january), QStringLiteral("30-06-2025 - Ace - 10.00.PDF"));
-    EXPECT_EQ(runTask(rig->drive->getFileName(june30)), QStringLiteral("30-06-2025 - Ace - 11.00.PDF"));
+    EXPECT_EQ(runTask(rig->drive->getFileName(june30)),
+              QStringLiteral("30-06-2025 - Ace - 11.00.PDF"));
 }
 
 TEST_P(RefilingTest, WithoutAProcessedFileOrFolderNothingIsReadOrMoved)
@@ -144,9 +144,9 @@ TEST_P(RefilingTest, WithoutAProcessedFileOrFolderNothingIsReadOrMoved)
     EXPECT_EQ(refile(record, receiptops::julyConfig()), QString());
     auto withFile = record;
     withFile.processedFileId = rig->addFile("Processed Receipts", "keep.jpg");
-    EXPECT_EQ(runTask(refileProcessedFile(*rig->drive, QString(), withFile,
-                                          receiptops::julyConfig())),
-              QString());
+    EXPECT_EQ(
+        runTask(refileProcessedFile(*rig->drive, QString(), withFile, receiptops::julyConfig())),
+        QString());
     EXPECT_TRUE(yearFolders().isEmpty());
     EXPECT_EQ(rig->namesIn(processed()), QStringList({"keep.jpg"}));
 }

@@ -46,12 +46,11 @@ private:
 class LiveRig : public Rig
 {
 public:
-    LiveRig()
-        : m_transport(std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10)))
+    LiveRig() : m_transport(std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10)))
     {
         drive = std::make_shared<workspace::RestDriveGateway>(m_transport, m_server.rootUrl());
-        sheets = std::make_shared<workspace::RestSpreadsheetGateway>(m_transport,
-                                                                     m_server.rootUrl());
+        sheets =
+            std::make_shared<workspace::RestSpreadsheetGateway>(m_transport, m_server.rootUrl());
         setUp(m_server.drive().rootFolderId());
     }
     ~LiveRig() override
@@ -80,15 +79,15 @@ void Rig::setUp(const QString &rootParent)
 {
     workspace.rootFolderId =
         runTask(drive->findOrCreateFolder(QStringLiteral("Brindlecourt"), rootParent));
-    for (const char *name : {"Receipts To Be Processed", "Processed Receipts", "Rubbish",
-                             "OCR Cache"})
+    for (const char *name :
+         {"Receipts To Be Processed", "Processed Receipts", "Rubbish", "OCR Cache"})
         workspace.subfolderIds.insert(
             QString::fromUtf8(name),
             runTask(drive->findOrCreateFolder(QString::fromUtf8(name), workspace.rootFolderId)));
     workspace.ocrCacheFolderId = workspace.subfolderIds.take(QStringLiteral("OCR Cache"));
 
-    const QString refs = runTask(
-        sheets->createSpreadsheet({QStringLiteral("Categories")}, QStringLiteral("Reference Lists")));
+    const QString refs = runTask(sheets->createSpreadsheet({QStringLiteral("Categories")},
+                                                           QStringLiteral("Reference Lists")));
     workspace::CellRows categories;
     for (const char *name : {"Category Name", "Food", "Fuel"})
         categories.append(workspace::textRow({QString::fromUtf8(name)}));
@@ -107,8 +106,8 @@ void Rig::setUp(const QString &rootParent)
 
 QString Rig::addFile(const QString &folderName, const QString &name, const QString &mimeType)
 {
-    return runTask(drive->uploadFile(QByteArray("receipt bytes"), name, mimeType,
-                                     folder(folderName)));
+    return runTask(
+        drive->uploadFile(QByteArray("receipt bytes"), name, mimeType, folder(folderName)));
 }
 
 QStringList Rig::namesIn(const QString &folderId)

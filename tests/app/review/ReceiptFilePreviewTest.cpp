@@ -46,7 +46,8 @@ protected:
 
 TEST_F(ReceiptFilePreviewTest, NoFileAsksDriveNothing)
 {
-    for (const std::optional<QString> &id : {std::optional<QString>(), std::optional<QString>("")}) {
+    for (const std::optional<QString> &id :
+         {std::optional<QString>(), std::optional<QString>("")}) {
         ReceiptFilePreview *preview = previewOf(id);
         EXPECT_EQ(preview->state(), ReceiptFilePreview::State::noFile);
         EXPECT_EQ(messageOf(*preview), QStringLiteral("No file to preview"));
@@ -87,8 +88,8 @@ TEST_F(ReceiptFilePreviewTest, BytesThatAreNoPictureAndFailedDownloadsAreUnavail
 {
     const QString text = rig.add("just some text", "notes.txt", "text/plain");
     ReceiptFilePreview *notAPicture = previewOf(text);
-    ASSERT_TRUE(waitUntil(
-        [&] { return notAPicture->state() == ReceiptFilePreview::State::unavailable; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return notAPicture->state() == ReceiptFilePreview::State::unavailable; }));
     EXPECT_EQ(messageOf(*notAPicture), QStringLiteral("Preview unavailable"));
 
     rig.drive->failDownloads = true;

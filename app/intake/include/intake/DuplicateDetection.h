@@ -83,7 +83,7 @@ findDuplicateReceipts(workspace::CashbookService &cashbook, QList<DuplicateCandi
 QCoro::Task<void> deleteExistingDuplicate(workspace::CashbookService &cashbook,
                                           workspace::DriveGateway &drive,
                                           std::optional<workspace::AppWorkspace> workspace,
-                                          workspace::ReceiptEntry saved,
-                                          CashbookSpreadsheetIds ids, shell::RegionConfig config);
+                                          workspace::ReceiptEntry saved, CashbookSpreadsheetIds ids,
+                                          shell::RegionConfig config);
 
 } // namespace intake

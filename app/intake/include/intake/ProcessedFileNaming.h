@@ -44,8 +44,7 @@ QString processedYearFolderName(const QDate &date, const shell::RegionConfig &co
 // the name is already right. The name the file had before; "" (and nothing read or moved)
 // when the record has no processed file or the folder id is empty. Drive errors reach the
 // caller unchanged.
-QCoro::Task<QString> refileProcessedFile(workspace::DriveGateway &drive,
-                                         QString processedFolderId,
+QCoro::Task<QString> refileProcessedFile(workspace::DriveGateway &drive, QString processedFolderId,
                                          workspace::ReceiptEntry record,
                                          shell::RegionConfig config);
 

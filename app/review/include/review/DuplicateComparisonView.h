@@ -73,8 +73,8 @@ class DuplicateComparisonView : public QWidget
 public:
     DuplicateComparisonView(state::ProviderContainer &container, bool exact,
                             const workspace::ReceiptEntry &saved,
-                            const workspace::ReceiptEntry &entry,
-                            const shell::RegionConfig &config, QWidget *parent = nullptr);
+                            const workspace::ReceiptEntry &entry, const shell::RegionConfig &config,
+                            QWidget *parent = nullptr);
 
     QString leadText() const;
     DuplicateReceiptCard *existingCard() const { return m_existing; }

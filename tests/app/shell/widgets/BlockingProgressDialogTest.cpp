@@ -71,8 +71,8 @@ TEST(BlockingProgressDialog, AFailureIsPassedOnAfterTheDialogCloses)
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         throw std::runtime_error("move refused");
     };
-    auto work = runWithBlockingProgressDialog(std::move(action), QStringLiteral("Working"),
-                                              &window);
+    auto work =
+        runWithBlockingProgressDialog(std::move(action), QStringLiteral("Working"), &window);
     EXPECT_THROW(
         {
             try {
@@ -96,8 +96,8 @@ TEST(BlockingProgressDialog, ClosesItsOwnDialogNotTheOneOnTop)
         onTop->open();
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
     };
-    auto work = runWithBlockingProgressDialog(std::move(action), QStringLiteral("Working"),
-                                              &window);
+    auto work =
+        runWithBlockingProgressDialog(std::move(action), QStringLiteral("Working"), &window);
     runTask(std::move(work));
     EXPECT_EQ(openBusyDialog(&window), nullptr);
     ASSERT_TRUE(onTop);
@@ -114,8 +114,8 @@ TEST(BlockingProgressDialog, ClosesAlsoWhenTheScreenHasGone)
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         delete screen.data();
     };
-    auto work = runWithBlockingProgressDialog(std::move(action), QStringLiteral("Working"),
-                                              screen.data());
+    auto work =
+        runWithBlockingProgressDialog(std::move(action), QStringLiteral("Working"), screen.data());
     runTask(std::move(work));
     EXPECT_FALSE(screen);
     EXPECT_EQ(openBusyDialog(&window), nullptr);
@@ -128,8 +128,8 @@ TEST(BlockingProgressDialog, ClosesAlsoWhenTheScreenHasGone)
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         co_return 7;
     };
-    auto more = runWithBlockingProgressDialog(std::move(closing), QStringLiteral("Working"),
-                                              doomed);
+    auto more =
+        runWithBlockingProgressDialog(std::move(closing), QStringLiteral("Working"), doomed);
     EXPECT_EQ(runTask(std::move(more)), 7);
 }
 
