@@ -7,6 +7,7 @@
 #include <shell/Errors.h>
 #include <testsupport/RunTask.h>
 #include <workspace/cashbook/YearTabs.h>
+#include <workspace/demo/DemoGateways.h>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,62 @@ TEST(DuplicateDetectionTest, SplitListsCompareByPositionWithinHalfACent)
     EXPECT_FALSE(sameCategorySplits({{"Food", 10.0}}, {{"Food", 10.005}}));
     EXPECT_FALSE(sameCategorySplits({{"Food", 1.0}}, {{"Food", 1.0}, {"Fuel", 0}}));
     EXPECT_FALSE(sameCategorySplits({{"Food", std::nan("")}}, {{"Food", std::nan("")}}));
+}
+
+// The demo spreadsheets, whose data reads lose their answer a given number of times first.
+class LosingSheets : public workspace::DemoSpreadsheetGateway
+{
+public:
+    using DemoSpreadsheetGateway::DemoSpreadsheetGateway;
+    int losses = 0;
+    int reads = 0;
+    QCoro::Task<workspace::CellRows> readRange(QString range, QString id, QString tab) override
+    {
+        ++reads;
+        if (losses > 0) {
+            --losses;
+            throw shell::TransportError(QStringLiteral("Connection closed"));
+        }
+        co_return co_await DemoSpreadsheetGateway::readRange(range, id, tab);
+    }
+};
+
+QCoro::Task<std::optional<shell::RegionConfig>> julyReader(QString, QString)
+{
+    co_return receiptops::julyConfig();
+}
+
+TEST(DuplicateLostAnswerTest, ALostReadIsRetriedOnceThenFails)
+{
+    const auto demo = workspace::DemoGateways::create();
+    auto sheets = std::make_shared<LosingSheets>(demo.spreadsheetStore);
+    workspace::CashbookTimings timings;
+    timings.lostResponseRetryDelay = std::chrono::milliseconds(1);
+    workspace::CashbookService cashbook(*sheets, &julyReader, timings);
+    const QString book = runTask(sheets->createSpreadsheet({"FY2024-25"}, "Book"));
+    workspace::CashbookLayout layout;
+    layout.columns = {workspace::CashbookColumnEntry::categoryColumn("Food")};
+    layout.hasSeparator = true;
+    layout.headerRow = 1;
+    const shell::RegionConfig config = receiptops::julyConfig();
+    runTask(sheets->writeRow(workspace::textRow(layout.buildHeaderRow()), 1, book, "FY2024-25"));
+    runTask(sheets->appendRow(
+        ReceiptEntry::toRow(config, entryOf("a", QDate(2024, 7, 10), "Ace", 10), layout), book,
+        "FY2024-25", "A1"));
+    const QList<DuplicateCandidate> candidates = {{10, QDate(2024, 7, 10), "Ace"}};
+
+    sheets->losses = 1;
+    sheets->reads = 0;
+    const auto found = runTask(
+        findDuplicateReceipts(cashbook, candidates, std::nullopt, layout, {"refs", book}, config));
+    EXPECT_EQ(sheets->reads, 2);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).size(), 1);
+
+    sheets->losses = 2;
+    EXPECT_THROW(runTask(findDuplicateReceipts(cashbook, candidates, std::nullopt, layout,
+                                               {"refs", book}, config)),
+                 shell::TransportError);
 }
 
 class DuplicateRigTest : public ::testing::TestWithParam<bool>
