@@ -1,6 +1,7 @@
 #include "intake/DeleteReceipt.h"
 
 #include "intake/OcrCacheProviders.h"
+#include "intake/ReceiptRefreshTicks.h"
 
 #include <shell/Async.h>
 #include <shell/DiagnosticsLog.h>
@@ -299,6 +300,19 @@ ReceiptDeleteServices receiptDeleteServicesOf(state::ProviderContainer &containe
     services.regionConfig = [c]() -> std::optional<shell::RegionConfig> {
         const auto value = c->read(shell::regionConfigProvider);
         return value.valueOrNone().value_or(std::nullopt);
+    };
+    services.bumpSaved = [c] {
+        state::updateState(*c, receiptRefreshTicksProvider, [](ReceiptRefreshTicks ticks) {
+            ++ticks.saved;
+            return ticks;
+        });
+    };
+    // The Rubbish path's counter.
+    services.bumpThird = [c] {
+        state::updateState(*c, receiptRefreshTicksProvider, [](ReceiptRefreshTicks ticks) {
+            ++ticks.deleted;
+            return ticks;
+        });
     };
     return services;
 }

@@ -5,6 +5,7 @@
 
 #include <intake/DeleteReceipt.h>
 #include <intake/OcrCacheProviders.h>
+#include <intake/ReceiptRefreshTicks.h>
 #include <shell/AppProviders.h>
 #include <shell/Errors.h>
 #include <shell/widgets/BlockingProgressDialog.h>
@@ -340,7 +341,15 @@ TEST(ReceiptDeleteServicesTest, TheAppsProvidersFillWhatTheDeleteWorksWith)
     EXPECT_EQ(services.fileCache, container.read(shell::receiptFileCacheProvider));
     // Demo mode has no signed-in workspace; current values are read, never awaited.
     EXPECT_EQ(services.workspace(), std::nullopt);
-    EXPECT_FALSE(services.bumpSaved);
+    ASSERT_TRUE(services.bumpSaved && services.bumpThird);
+    services.bumpSaved();
+    services.bumpThird();
+    services.bumpThird();
+    const ReceiptRefreshTicks ticks = container.read(receiptRefreshTicksProvider);
+    EXPECT_EQ(ticks.saved, 1);
+    EXPECT_EQ(ticks.deleted, 2);
+    EXPECT_EQ(ticks.edited, 0);
+    EXPECT_FALSE(services.refreshDeletedCount);
 }
 
 } // namespace

@@ -59,9 +59,10 @@ struct ReceiptDeleteServices
 };
 
 // The services of the app's providers: the current Drive gateway, the app's cashbook service,
-// the OCR cache and the receipt file cache, and the current
-// workspace and regional settings. The counters and counts are left to the screen. The
-// container must outlive the functions (the app-wide one lives for the run).
+// the OCR cache and the receipt file cache, the current workspace and regional settings, and
+// the ReceiptRefreshTicks bumps (saved; deleted for the Rubbish path). The Home counts live
+// above intake, so the screen adds those. The container must outlive the functions (the
+// app-wide one lives for the run).
 ReceiptDeleteServices receiptDeleteServicesOf(state::ProviderContainer &container);
 
 // What the delete needs of the process-receipt screen. The screen widget and the object
