@@ -60,8 +60,9 @@ struct Gateways
     }
     ~Gateways()
     {
-        if (server)
+        if (server) {
             EXPECT_THAT(server->violations(), ::testing::IsEmpty());
+        }
     }
 
     workspace::SpreadsheetGateway &sheets() { return *pair.spreadsheets; }

@@ -28,11 +28,10 @@
 #include <QDate>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace invoicing {
 
