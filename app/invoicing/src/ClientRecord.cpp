@@ -48,12 +48,17 @@ std::optional<ClientRecord> ClientRecord::fromRow(const QVariantList &cells)
     if (c.name.trimmed().isEmpty())
         return std::nullopt;
     c.addressLine1 = cell(cells, 4);
-    if (c.addressLine1.isEmpty())
-        c.addressLine1 = cell(cells, 1);
     c.addressLine2 = cell(cells, 5);
     c.city = cell(cells, 6);
     c.state = cell(cells, 7);
     c.postcode = cell(cells, 8);
+    // A row written before the address parts had columns keeps its whole address as line 1.
+    // A newer row without a line 1 has its parts: taking the composed address then would
+    // repeat the city as line 1.
+    const bool noParts = c.addressLine1.isEmpty() && c.addressLine2.isEmpty() && c.city.isEmpty() &&
+                         c.state.isEmpty() && c.postcode.isEmpty();
+    if (noParts)
+        c.addressLine1 = cell(cells, 1);
     c.email = cell(cells, 2);
     c.businessNumber = cell(cells, 3);
     return c;

@@ -141,3 +141,18 @@ INSTANTIATE_TEST_SUITE_P(Gateways, Clients, ::testing::Values(Backend::live, Bac
                          backendName);
 
 } // namespace
+
+namespace {
+
+TEST(ClientRecords, AClientWithoutALineOneReadsBackAsSaved)
+{
+    ClientRecord c;
+    c.name = QStringLiteral("Acme");
+    c.city = QStringLiteral("Orange");
+    QVariantList cells;
+    for (const QString &text : c.toRow())
+        cells << text;
+    EXPECT_EQ(ClientRecord::fromRow(cells), c);
+}
+
+} // namespace

@@ -31,8 +31,8 @@ struct ClientRecord
     QStringList toRow() const;
     // Every cell as text: the sheet keeps a "0800" postcode and a name beginning "=" as typed.
     workspace::CellRow toCells() const;
-    // None when the name is blank. A row from before the address-line columns (E empty) keeps
-    // its whole composed address as line 1.
+    // None when the name is blank. A row from before the address-part columns (E to I empty)
+    // keeps its whole composed address as line 1.
     static std::optional<ClientRecord> fromRow(const QVariantList &cells);
 
     // This client with every field trimmed.
