@@ -75,8 +75,17 @@ public:
 class EsclRequestException : public AppError
 {
 public:
-    using AppError::AppError;
+    // statusCode: the HTTP status of the reply; none when the failure is not a status (a reply
+    // without its Location header).
+    explicit EsclRequestException(QString message, std::optional<int> statusCode = std::nullopt)
+        : AppError(std::move(message)), m_statusCode(statusCode)
+    {
+    }
+    const std::optional<int> &statusCode() const { return m_statusCode; }
     QString text() const override { return QStringLiteral("EsclRequestException: ") + message(); }
+
+private:
+    std::optional<int> m_statusCode;
 };
 
 class IppRequestException : public AppError
