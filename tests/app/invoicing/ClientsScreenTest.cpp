@@ -146,6 +146,18 @@ TEST_F(ClientsScreenTest, AFailedSaveShowsTheClientUpdatePanel)
     EXPECT_EQ(panel->contextLabel(), QStringLiteral("Client update"));
     EXPECT_EQ(panel->message(), QStringLiteral("A client named \"bolt\" already exists."));
 
+    // Someone changed Bolt in the sheet since the list was shown.
+    runTask(demo.spreadsheets->writeCell(3, 3, refs, kClientsTab,
+                                         workspace::CellValue::text(QStringLiteral("new@x.io"))));
+    nextDialogResult = named(QStringLiteral("Bolt"));
+    nextDialogResult->email = QStringLiteral("mine@x.io");
+    runTask(screen->editClient(named(QStringLiteral("Bolt"))));
+    panel = screen->findChild<shell::ErrorPanel *>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->message(), QStringLiteral("This client was changed elsewhere since it was "
+                                               "opened. Close this without saving, reload it, "
+                                               "and try your change again."));
+
     // The panel stays until the next action starts; a cancelled delete starts none.
     deleteAnswer = false;
     runTask(screen->deleteClient(named(QStringLiteral("Acme"))));
