@@ -1,7 +1,9 @@
 #include "approot/screens/PlaceholderScreens.h"
 
+
 #include "approot/routing/AppRoutes.h"
 #include "approot/screens/SignInActions.h"
+#include "invoicing/ClientsScreen.h"
 #include "shell/AppProviders.h"
 #include "shell/Async.h"
 #include "shell/diagnostics/DiagnosticsScreen.h"
@@ -118,11 +120,17 @@ QWidget *buildHomeScreen(state::ProviderContainer &container)
     menuButton->setAutoRaise(true);
     menuButton->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(menuButton);
+    QAction *clients = menu->addAction(QStringLiteral("Manage Clients"));
+    clients->setObjectName(QStringLiteral("manageClientsAction"));
     QAction *signOut = menu->addAction(QStringLiteral("Sign out"));
     signOut->setObjectName(QStringLiteral("signOutAction"));
     menuButton->setMenu(menu);
     right->addWidget(menuButton);
     state::ProviderContainer *c = &container;
+    QObject::connect(clients, &QAction::triggered, page, [c] {
+        launchDetached(c->read(routerProvider)->push(buildClientsPage(*c), QStringLiteral("clients")),
+                       QStringLiteral("HomeScreen.manageClients"));
+    });
     QObject::connect(signOut, &QAction::triggered, page, [page, c] {
         launchDetached(confirmAndSignOut(page, c->read(authServiceProvider)),
                        QStringLiteral("HomeScreen.signOut"));
@@ -142,6 +150,15 @@ QWidget *buildDemoScreen(state::ProviderContainer &)
 {
     return plainPage(QStringLiteral("demoScreen"), QStringLiteral("Demo"),
                      QStringLiteral("Try the receipt screens without signing in."));
+}
+
+QWidget *buildClientsPage(state::ProviderContainer &container)
+{
+    state::ProviderContainer *c = &container;
+    auto *page = new invoicing::ClientsScreen(container);
+    QObject::connect(page, &invoicing::ClientsScreen::backRequested, page,
+                     [c] { c->read(routerProvider)->pop(); });
+    return page;
 }
 
 // The diagnostics screen; "Back" pops it.

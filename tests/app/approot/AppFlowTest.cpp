@@ -117,6 +117,22 @@ TEST_F(AppFlow, SigningOutFromHomeReturnsToSignIn)
     EXPECT_FALSE(container().read(shell::signedInUserId).has_value());
 }
 
+TEST_F(AppFlow, TheHomeMenuOpensManageClientsAndBackReturns)
+{
+    startAndSignIn();
+    ASSERT_TRUE(waitForLocation("/"));
+    QToolButton *menu = toolButtonNamed(currentPage(), "homeMenu");
+    ASSERT_TRUE(menu && menu->menu());
+    QAction *clients = menu->menu()->findChild<QAction *>("manageClientsAction");
+    ASSERT_TRUE(clients);
+    clients->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return currentPage()->objectName() == "manageClients"; }));
+    QToolButton *back = toolButtonNamed(currentPage(), "back");
+    ASSERT_TRUE(back);
+    back->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return currentPage()->objectName() == "homeScreen"; }));
+}
+
 TEST_F(AppFlow, TheDemoLinkOpensTheDemoWithoutAnAccount)
 {
     startApp(QStringLiteral("brindlecourt:///demo"));
