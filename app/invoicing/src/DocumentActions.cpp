@@ -13,6 +13,7 @@
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
 #include <workspace/WorkspaceProviders.h>
+#include <workspace/cashbook/CashbookProviders.h>
 #include <workspace/cashbook/YearTabs.h>
 
 #include <QUuid>
@@ -22,27 +23,6 @@ namespace invoicing {
 namespace {
 
 using workspace::AppWorkspace;
-
-// A service that holds its gateway by reference, kept together with the gateways it uses.
-struct HeldCashbook
-{
-    explicit HeldCashbook(workspace::GatewayPair pair)
-        : gateways(std::move(pair)),
-          service(*gateways.spreadsheets,
-                  workspace::CashbookService::regionConfigReaderOver(*gateways.drive))
-    {
-    }
-    workspace::GatewayPair gateways;
-    workspace::CashbookService service;
-};
-
-// The cashbook the payments are booked into, over the current gateways.
-const state::Provider<std::shared_ptr<workspace::CashbookService>> paymentsCashbookProvider(
-    [](state::Ref &ref) -> std::shared_ptr<workspace::CashbookService> {
-        auto held = std::make_shared<HeldCashbook>(ref.watch(workspace::gatewaysProvider));
-        return std::shared_ptr<workspace::CashbookService>(held, &held->service);
-    },
-    QStringLiteral("paymentsCashbook"));
 
 std::optional<QString> folderOf(const AppWorkspace &ws, const QString &name)
 {
@@ -164,7 +144,7 @@ DocumentServices documentServicesOf(state::ProviderContainer &container)
     s.repository = container.read(invoiceRepositoryProvider);
     s.drive = container.read(workspace::driveGatewayProvider);
     s.properties = container.read(workspace::filePropertyStoreProvider);
-    s.cashbook = container.read(paymentsCashbookProvider);
+    s.cashbook = container.read(workspace::cashbookServiceProvider);
     s.themePrimaryColour = shell::appTheme().primary;
     return s;
 }
