@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolButton>
 
 using namespace home;
 using namespace hometest;
