@@ -71,10 +71,10 @@ struct Setup
                                                                     QStringLiteral("Ledger")));
         ws.referenceListsSpreadsheetId = run(pair.spreadsheets->createSpreadsheet(
             {QStringLiteral("Categories")}, QStringLiteral("Reference Lists")));
-        const QString root = server.drive().addFolder(QStringLiteral("Project"),
-                                                      server.drive().rootFolderId());
-        for (const QString &name : {documentfolders::kInvoicesToBeProcessed,
-                                    documentfolders::kProcessedInvoices})
+        const QString root =
+            server.drive().addFolder(QStringLiteral("Project"), server.drive().rootFolderId());
+        for (const QString &name :
+             {documentfolders::kInvoicesToBeProcessed, documentfolders::kProcessedInvoices})
             ws.subfolderIds.insert(name, server.drive().addFolder(name, root));
         repository = std::make_shared<InvoiceRepository>(pair.spreadsheets);
         run(repository->ensureHeader(ws.spreadsheetId));
@@ -148,10 +148,7 @@ struct NoQuestions : DocumentPrompts
 {
     QCoro::Task<bool> confirmDeleteDocument(InvoiceKind) override { co_return true; }
     QCoro::Task<std::optional<bool>> confirmVoid(InvoiceKind) override { co_return true; }
-    QCoro::Task<std::optional<QDate>> askPaymentDate() override
-    {
-        co_return QDate(2025, 3, 10);
-    }
+    QCoro::Task<std::optional<QDate>> askPaymentDate() override { co_return QDate(2025, 3, 10); }
     QCoro::Task<std::optional<bool>> askPaidReceipt() override { co_return false; }
     void showReceiptProgress() override {}
     void closeReceiptProgress() override {}
@@ -188,7 +185,6 @@ void markPaid(benchmark::State &state)
         // The first payment also makes the year tab; the rest show the usual cost.
         if (n > 1)
             counted += s.server.requests().size() - before;
-
     }
     state.counters["requests"] = n > 1 ? double(counted) / double(n - 1) : 0.0;
     state.counters["floor"] = 10;

@@ -82,10 +82,10 @@ std::function<QWidget *()> clientsPage(QList<invoicing::ClientRecord> clients, b
         overrides.push_back(invoicing::clientListProvider.overrideWithValue(clients));
         overrides.push_back(workspace::workspaceProvider.overrideWithValue(
             std::optional<workspace::AppWorkspace>()));
-        overrides.push_back(shell::regionConfigProvider.overrideWithValue(
-            std::optional<shell::RegionConfig>()));
-        auto *container = new state::ProviderContainer(state::ContainerOptions{},
-                                                       std::move(overrides));
+        overrides.push_back(
+            shell::regionConfigProvider.overrideWithValue(std::optional<shell::RegionConfig>()));
+        auto *container =
+            new state::ProviderContainer(state::ContainerOptions{}, std::move(overrides));
         auto *screen = new invoicing::ClientsScreen(*container);
         screen->resize(720, 560);
         if (failedSave) {
@@ -116,20 +116,23 @@ std::vector<Shot> invoiceShots()
         {QStringLiteral("invoice-bold"), QStringLiteral("customer receipt, bold template, PAID"),
          documentPage(InvoiceTemplate::bold, true)},
         {QStringLiteral("clients"), QStringLiteral("Manage Clients with saved clients"),
-         clientsPage({sampleClient(QStringLiteral("Acme Farms"), QStringLiteral("accounts@acme.example"),
-                                   QStringLiteral("1 Farm Rd"), QStringLiteral("Bathurst")),
-                      sampleClient(QStringLiteral("Bolt Transport"), QString(),
-                                   QStringLiteral("22 Depot Lane"), QStringLiteral("Orange")),
-                      sampleClient(QStringLiteral("Cara Stables"), QStringLiteral("cara@example.com"),
-                                   QString(), QString())},
-                     false)},
+         clientsPage(
+             {sampleClient(QStringLiteral("Acme Farms"), QStringLiteral("accounts@acme.example"),
+                           QStringLiteral("1 Farm Rd"), QStringLiteral("Bathurst")),
+              sampleClient(QStringLiteral("Bolt Transport"), QString(),
+                           QStringLiteral("22 Depot Lane"), QStringLiteral("Orange")),
+              sampleClient(QStringLiteral("Cara Stables"), QStringLiteral("cara@example.com"),
+                           QString(), QString())},
+             false)},
         {QStringLiteral("clients-empty"), QStringLiteral("Manage Clients without clients"),
          clientsPage({}, false)},
         {QStringLiteral("clients-error"), QStringLiteral("Manage Clients after a failed save"),
-         clientsPage({sampleClient(QStringLiteral("Acme Farms"), QStringLiteral("accounts@acme.example"),
-                                   QStringLiteral("1 Farm Rd"), QStringLiteral("Bathurst"))},
-                     true)},
-        {QStringLiteral("client-dialog"), QStringLiteral("the Edit client dialog"), [] {
+         clientsPage(
+             {sampleClient(QStringLiteral("Acme Farms"), QStringLiteral("accounts@acme.example"),
+                           QStringLiteral("1 Farm Rd"), QStringLiteral("Bathurst"))},
+             true)},
+        {QStringLiteral("client-dialog"), QStringLiteral("the Edit client dialog"),
+         [] {
              auto *dialog = new invoicing::ClientDialog(
                  nullptr,
                  sampleClient(QStringLiteral("Acme Farms"), QStringLiteral("accounts@acme.example"),

@@ -32,8 +32,8 @@ QString ClientRecord::address() const
 
 QStringList ClientRecord::toRow() const
 {
-    return {name, address(), email, businessNumber, addressLine1,
-            addressLine2, city, state, postcode};
+    return {name,         address(), email, businessNumber, addressLine1,
+            addressLine2, city,      state, postcode};
 }
 
 workspace::CellRow ClientRecord::toCells() const
@@ -66,8 +66,8 @@ std::optional<ClientRecord> ClientRecord::fromRow(const QVariantList &cells)
 
 ClientRecord ClientRecord::trimmed() const
 {
-    return {name.trimmed(),  addressLine1.trimmed(), addressLine2.trimmed(),
-            city.trimmed(),  state.trimmed(),        postcode.trimmed(),
+    return {name.trimmed(),  addressLine1.trimmed(),  addressLine2.trimmed(),
+            city.trimmed(),  state.trimmed(),         postcode.trimmed(),
             email.trimmed(), businessNumber.trimmed()};
 }
 

@@ -47,8 +47,8 @@ QCoro::Task<void> ClientStore::ensureHeader(QString spreadsheetId)
 QCoro::Task<QList<ClientRecord>> ClientStore::readAll(QString spreadsheetId)
 {
     co_await ensureHeader(spreadsheetId);
-    const CellRows rows = co_await m_sheets->readRange(QStringLiteral("A2:I"), spreadsheetId,
-                                                       kClientsTab);
+    const CellRows rows =
+        co_await m_sheets->readRange(QStringLiteral("A2:I"), spreadsheetId, kClientsTab);
     QList<ClientRecord> clients;
     for (const CellRow &row : rows)
         if (std::optional<ClientRecord> client = ClientRecord::fromRow(variantCells(row)))
@@ -63,8 +63,8 @@ QCoro::Task<void> ClientStore::upsert(QString spreadsheetId, ClientRecord client
     if (saved.name.isEmpty())
         co_return;
     co_await ensureHeader(spreadsheetId);
-    const CellRows rows = co_await m_sheets->readRange(QStringLiteral("A2:I"), spreadsheetId,
-                                                       kClientsTab);
+    const CellRows rows =
+        co_await m_sheets->readRange(QStringLiteral("A2:I"), spreadsheetId, kClientsTab);
     const int sameName = rowOfName(rows, saved.name);
     if (!opened) {
         if (sameName < 0)
@@ -90,14 +90,14 @@ QCoro::Task<void> ClientStore::deleteByName(QString spreadsheetId, QString name)
     const std::optional<qint64> sheetId = workspace::findTabId(tabs, kClientsTab);
     if (!sheetId)
         co_return;
-    const CellRows names = co_await m_sheets->readRange(QStringLiteral("A2:A"), spreadsheetId,
-                                                        kClientsTab);
+    const CellRows names =
+        co_await m_sheets->readRange(QStringLiteral("A2:A"), spreadsheetId, kClientsTab);
     const int index = rowOfName(names, name);
     if (index < 0)
         co_return;
     QList<workspace::DimensionRequest> ops;
-    ops.append(workspace::DeleteDimensionRequest{*sheetId, workspace::SheetDimension::rows,
-                                                 index + 1});
+    ops.append(
+        workspace::DeleteDimensionRequest{*sheetId, workspace::SheetDimension::rows, index + 1});
     co_await m_sheets->applyDimensionOps(std::move(ops), std::move(spreadsheetId));
 }
 

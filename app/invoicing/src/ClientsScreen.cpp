@@ -47,13 +47,15 @@ std::optional<workspace::AppWorkspace> currentWorkspace(state::ProviderContainer
 
 ClientDialog::ClientDialog(QWidget *context, std::optional<ClientRecord> client,
                            std::optional<QString> businessNumberLabel)
-    : shell::AppDialog(context, client ? QStringLiteral("Edit client") : QStringLiteral("Add client"))
+    : shell::AppDialog(context,
+                       client ? QStringLiteral("Edit client") : QStringLiteral("Add client"))
 {
     const ClientRecord c = client.value_or(ClientRecord{});
     m_name = field(QStringLiteral("name"), QStringLiteral("Name *"), c.name);
-    m_line1 = field(QStringLiteral("addressLine1"), QStringLiteral("Address line 1"), c.addressLine1);
-    m_line2 = field(QStringLiteral("addressLine2"), QStringLiteral("Address line 2"), c.addressLine2,
-                    QStringLiteral("Optional"));
+    m_line1 =
+        field(QStringLiteral("addressLine1"), QStringLiteral("Address line 1"), c.addressLine1);
+    m_line2 = field(QStringLiteral("addressLine2"), QStringLiteral("Address line 2"),
+                    c.addressLine2, QStringLiteral("Optional"));
     m_city = field(QStringLiteral("city"), QStringLiteral("City"), c.city);
     auto *pair = new QHBoxLayout;
     pair->setSpacing(12);
@@ -99,8 +101,8 @@ QLineEdit *ClientDialog::field(const QString &name, const QString &label, const 
 
 ClientRecord ClientDialog::client() const
 {
-    return ClientRecord{m_name->text(),  m_line1->text(), m_line2->text(),
-                        m_city->text(),  m_state->text(), m_postcode->text(),
+    return ClientRecord{m_name->text(),  m_line1->text(),         m_line2->text(),
+                        m_city->text(),  m_state->text(),         m_postcode->text(),
                         m_email->text(), m_businessNumber->text()}
         .trimmed();
 }
@@ -131,8 +133,7 @@ ClientsScreen::ClientsScreen(state::ProviderContainer &container, QWidget *paren
 {
 }
 
-ClientsScreen::ClientsScreen(state::ProviderContainer &container, Dialogs dialogs,
-                             QWidget *parent)
+ClientsScreen::ClientsScreen(state::ProviderContainer &container, Dialogs dialogs, QWidget *parent)
     : QWidget(parent), m_container(container), m_dialogs(std::move(dialogs))
 {
     const shell::AppTheme &theme = shell::appTheme();
@@ -233,8 +234,8 @@ void ClientsScreen::rebuild()
         if (m_busy)
             m_content->addWidget(spinner());
         if (m_error)
-            m_content->addWidget(new shell::ErrorPanel(QStringLiteral("Client update"), m_error,
-                                                       m_stack));
+            m_content->addWidget(
+                new shell::ErrorPanel(QStringLiteral("Client update"), m_error, m_stack));
     }
     m_content->addStretch(1);
     m_add->setEnabled(!m_busy);

@@ -104,9 +104,10 @@ DialogDocumentPrompts::DialogDocumentPrompts(QWidget *screen) : m_screen(screen)
 QCoro::Task<bool> DialogDocumentPrompts::confirmDeleteDocument(InvoiceKind kind)
 {
     shell::ConfirmOptions options;
-    options.title = QStringLiteral("Delete this ") +
-                    (kind == InvoiceKind::quote ? QStringLiteral("quote") : QStringLiteral("invoice")) +
-                    QStringLiteral("?");
+    options.title =
+        QStringLiteral("Delete this ") +
+        (kind == InvoiceKind::quote ? QStringLiteral("quote") : QStringLiteral("invoice")) +
+        QStringLiteral("?");
     options.text = QStringLiteral("This removes it from Invoices and moves its PDF to Rubbish. "
                                   "This can't be undone from here.");
     options.confirmLabel = QStringLiteral("Delete");
@@ -155,8 +156,8 @@ QCoro::Task<QString> generateAndUploadDocument(DocumentServices services, QStrin
                                                std::optional<InvoiceSettings> settings, bool paid,
                                                std::optional<QString> heading)
 {
-    const QByteArray pdf = co_await buildPdf(services, record, region, paid, std::move(heading),
-                                             std::move(settings));
+    const QByteArray pdf =
+        co_await buildPdf(services, record, region, paid, std::move(heading), std::move(settings));
     const QString name = label + QLatin1Char(' ') + record.number + QStringLiteral(" - ") +
                          record.clientName + QStringLiteral(".pdf");
     co_return co_await services.drive->uploadFile(pdf, name, QStringLiteral("application/pdf"),
@@ -186,19 +187,19 @@ QString receiptFileName(const InvoiceRecord &invoice)
            invoice.clientName + QStringLiteral(".pdf");
 }
 
-QCoro::Task<std::optional<QString>>
-generateCustomerReceipt(DocumentServices services, InvoiceRecord invoice,
-                        shell::RegionConfig region, AppWorkspace workspace,
-                        std::optional<InvoiceSettings> settings)
+QCoro::Task<std::optional<QString>> generateCustomerReceipt(DocumentServices services,
+                                                            InvoiceRecord invoice,
+                                                            shell::RegionConfig region,
+                                                            AppWorkspace workspace,
+                                                            std::optional<InvoiceSettings> settings)
 {
     const std::optional<QString> folder = folderOf(workspace, documentfolders::kCustomerReceipts);
     if (!folder)
         co_return std::nullopt;
     const QString heading = settings.value_or(InvoiceSettings{}).receiptHeading;
-    co_return co_await generateAndUploadDocument(std::move(services), *folder,
-                                                 QStringLiteral("Receipt"), std::move(invoice),
-                                                 std::move(region), std::move(settings), true,
-                                                 heading);
+    co_return co_await generateAndUploadDocument(
+        std::move(services), *folder, QStringLiteral("Receipt"), std::move(invoice),
+        std::move(region), std::move(settings), true, heading);
 }
 
 QString paymentRowIdFor(const InvoiceRecord &invoice)
@@ -264,8 +265,8 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
         InvoiceRecord invoice = quote.copyWith(changes);
 
         if (const auto folder = folderOf(ws, documentfolders::kInvoicesToBeProcessed)) {
-            newPdf = co_await generateAndUploadDocument(services, *folder, QStringLiteral("Invoice"),
-                                                        invoice, *s.region, settings);
+            newPdf = co_await generateAndUploadDocument(
+                services, *folder, QStringLiteral("Invoice"), invoice, *s.region, settings);
             InvoiceRecord::Changes file;
             file.processedFileId = newPdf;
             invoice = invoice.copyWith(file);
@@ -367,8 +368,8 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
 
         std::optional<QString> receipt;
         if (*wantReceipt)
-            receipt = co_await generateCustomerReceipt(services, invoice, *s.region, ws,
-                                                       s.settings);
+            receipt =
+                co_await generateCustomerReceipt(services, invoice, *s.region, ws, s.settings);
 
         const workspace::ReceiptEntry entry = paymentEntry(invoice, *date, receipt);
         const QString tab = workspace::yearTabName(*date, *s.region);
@@ -414,8 +415,8 @@ QCoro::Task<void> createPaidReceipt(DocumentActionContext context, InvoiceRecord
         context.prompts->showReceiptProgress();
         progressShown = true;
 
-        const QByteArray pdf =
-            co_await buildPdf(services, invoice, *s.region, true, settings.receiptHeading, settings);
+        const QByteArray pdf = co_await buildPdf(services, invoice, *s.region, true,
+                                                 settings.receiptHeading, settings);
         const QString id = co_await services.drive->uploadFile(
             pdf, receiptFileName(invoice), QStringLiteral("application/pdf"), *folder);
         const std::optional<QString> old = invoice.receiptFileId;

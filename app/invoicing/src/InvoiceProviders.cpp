@@ -40,7 +40,8 @@ QList<InvoiceRecord> invoicesFromRows(const workspace::CellRows &rows)
 
 const state::Provider<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvider(
     [](state::Ref &ref) {
-        return std::make_shared<InvoiceRepository>(ref.watch(workspace::spreadsheetGatewayProvider));
+        return std::make_shared<InvoiceRepository>(
+            ref.watch(workspace::spreadsheetGatewayProvider));
     },
     QStringLiteral("invoiceRepository"));
 
@@ -50,8 +51,8 @@ const state::Provider<std::shared_ptr<ClientStore>> clientStoreProvider(
     },
     QStringLiteral("clientStore"));
 
-const state::FutureProvider<QList<InvoiceRecord>> invoiceListProvider(loadInvoices,
-                                                                      QStringLiteral("invoiceList"));
+const state::FutureProvider<QList<InvoiceRecord>>
+    invoiceListProvider(loadInvoices, QStringLiteral("invoiceList"));
 
 const state::FutureProvider<QList<ClientRecord>> clientListProvider(loadClients,
                                                                     QStringLiteral("clientList"));

@@ -100,8 +100,8 @@ QCoro::Task<void> InvoiceRepository::ensureHeader(QString spreadsheetId)
     if (sheetId && have < kInvoiceRowCells) {
         QList<workspace::DimensionRequest> ops;
         for (int index = have; index < kInvoiceRowCells; ++index)
-            ops.append(workspace::InsertDimensionRequest{*sheetId,
-                                                         workspace::SheetDimension::columns, index});
+            ops.append(workspace::InsertDimensionRequest{
+                *sheetId, workspace::SheetDimension::columns, index});
         co_await m_sheets->applyDimensionOps(std::move(ops), spreadsheetId);
     }
     co_await m_sheets->writeRow(workspace::textRow(invoicesHeader()), 1, spreadsheetId, tab());
@@ -129,9 +129,9 @@ QCoro::Task<void> InvoiceRepository::append(QString spreadsheetId, InvoiceRecord
     }
     // The service may have written the row before the answer was lost: sending it again could
     // make a second copy, so the id decides.
-    shell::DiagnosticsLog::instance().append(
-        QStringLiteral("Invoices: append lost its answer (") + shell::errorText(lost) +
-        QStringLiteral(") — looking for ") + record.id);
+    shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: append lost its answer (") +
+                                             shell::errorText(lost) +
+                                             QStringLiteral(") — looking for ") + record.id);
     const CellRows ids = co_await m_sheets->readRange(QStringLiteral("A2:A"), spreadsheetId, tab());
     for (const CellRow &row : ids)
         if (isRowOfInvoice(variantCells(row), record.id)) {

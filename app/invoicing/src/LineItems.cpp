@@ -37,8 +37,8 @@ InvoiceTotals computeTotals(const std::vector<InvoiceLineItem> &items, double ty
 
 QString documentNumber(InvoiceKind kind, qint64 counter)
 {
-    const QString prefix = kind == InvoiceKind::quote ? QStringLiteral("Q-")
-                                                      : QStringLiteral("INV-");
+    const QString prefix =
+        kind == InvoiceKind::quote ? QStringLiteral("Q-") : QStringLiteral("INV-");
     QString digits = QString::number(std::abs(counter));
     if (digits.size() < 4)
         digits = digits.rightJustified(4, QLatin1Char('0'));
@@ -48,8 +48,8 @@ QString documentNumber(InvoiceKind kind, qint64 counter)
 QString nextDocumentNumber(InvoiceKind kind, const std::optional<InvoiceSettings> &settings)
 {
     const InvoiceSettings s = settings.value_or(InvoiceSettings{});
-    return documentNumber(kind, kind == InvoiceKind::quote ? s.nextQuoteNumber
-                                                           : s.nextInvoiceNumber);
+    return documentNumber(kind,
+                          kind == InvoiceKind::quote ? s.nextQuoteNumber : s.nextInvoiceNumber);
 }
 
 LineItemRow &InvoiceEditor::addLineItem()

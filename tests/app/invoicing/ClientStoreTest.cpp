@@ -26,15 +26,15 @@ class Clients : public ::testing::TestWithParam<Backend>
 protected:
     Gateways gateways{GetParam()};
     ClientStore store{gateways.pair.spreadsheets};
-    QString refs = gateways.newSpreadsheet(QStringLiteral("Reference Lists"),
-                                           {QStringLiteral("Categories")});
+    QString refs =
+        gateways.newSpreadsheet(QStringLiteral("Reference Lists"), {QStringLiteral("Categories")});
 
     QList<ClientRecord> all() { return runTask(store.readAll(refs)); }
     QList<QStringList> grid()
     {
         QList<QStringList> out;
-        for (const auto &row : runTask(gateways.sheets().readRange(QStringLiteral("A1:I"), refs,
-                                                                  kClientsTab))) {
+        for (const auto &row :
+             runTask(gateways.sheets().readRange(QStringLiteral("A1:I"), refs, kClientsTab))) {
             QStringList cells;
             for (const auto &cell : row)
                 cells << cell.toText();
@@ -128,8 +128,9 @@ TEST_P(Clients, DeletingByName)
 
 TEST(ClientRecords, SortedByLowerCaseName)
 {
-    const auto sorted = sortedClients({client(QStringLiteral("bolt")), client(QStringLiteral("Acme")),
-                                       client(QStringLiteral("Zed")), client(QStringLiteral("apex"))});
+    const auto sorted =
+        sortedClients({client(QStringLiteral("bolt")), client(QStringLiteral("Acme")),
+                       client(QStringLiteral("Zed")), client(QStringLiteral("apex"))});
     QStringList names;
     for (const auto &c : sorted)
         names << c.name;

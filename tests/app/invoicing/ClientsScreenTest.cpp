@@ -10,10 +10,10 @@
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/demo/DemoGateways.h>
 
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCoro/QCoroTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -52,23 +52,26 @@ protected:
         overrides.push_back(shell::regionConfigProvider.overrideWithValue(
             std::optional<shell::RegionConfig>(region)));
         if (failingLoad)
-            overrides.push_back(clientListProvider.overrideWith(
-                [](state::Ref) -> QCoro::Task<QList<ClientRecord>> {
+            overrides.push_back(
+                clientListProvider.overrideWith([](state::Ref) -> QCoro::Task<QList<ClientRecord>> {
                     throw shell::StateError(QStringLiteral("Sheet unavailable"));
                     co_return {};
                 }));
         container = std::make_unique<state::ProviderContainer>(
-            state::ContainerOptions{[](int, std::exception_ptr) { return std::optional<std::chrono::milliseconds>(); }, {}}, std::move(overrides));
+            state::ContainerOptions{
+                [](int, std::exception_ptr) { return std::optional<std::chrono::milliseconds>(); },
+                {}},
+            std::move(overrides));
         ClientsScreen::Dialogs dialogs;
-        dialogs.editClient = [this](QWidget *, std::optional<ClientRecord> shown,
-                                    std::optional<QString> label)
-            -> QCoro::Task<std::optional<ClientRecord>> {
+        dialogs.editClient =
+            [this](QWidget *, std::optional<ClientRecord> shown,
+                   std::optional<QString> label) -> QCoro::Task<std::optional<ClientRecord>> {
             shownClients.append(shown);
             labels.append(label);
             co_return nextDialogResult;
         };
-        dialogs.confirmDelete = [this](QWidget *, QString message, QString title)
-            -> QCoro::Task<bool> {
+        dialogs.confirmDelete = [this](QWidget *, QString message,
+                                       QString title) -> QCoro::Task<bool> {
             questions.append(title + QStringLiteral(" | ") + message);
             co_return deleteAnswer;
         };
@@ -103,12 +106,14 @@ protected:
 TEST_F(ClientsScreenTest, AddEditAndDelete)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return screen->findChild<QLabel *>(QStringLiteral("noClients")); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return screen->findChild<QLabel *>(QStringLiteral("noClients")); }));
 
     nextDialogResult = named(QStringLiteral("Acme"));
     nextDialogResult->city = QStringLiteral("Orange");
     nextDialogResult->email = QStringLiteral("a@x.io");
-    QTest::mouseClick(screen->findChild<QToolButton *>(QStringLiteral("addClient")), Qt::LeftButton);
+    QTest::mouseClick(screen->findChild<QToolButton *>(QStringLiteral("addClient")),
+                      Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return shownNames() == QStringList{QStringLiteral("Acme")}; }));
     EXPECT_EQ(shownClients.at(0), std::nullopt);
     EXPECT_EQ(labels.at(0), QStringLiteral("ABN"));
@@ -119,11 +124,13 @@ TEST_F(ClientsScreenTest, AddEditAndDelete)
     // Renaming from the row keeps one row.
     nextDialogResult->name = QStringLiteral("Acme Holdings");
     QTest::mouseClick(screen->findChild<QToolButton *>(QStringLiteral("edit")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return shownNames() == QStringList{QStringLiteral("Acme Holdings")}; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return shownNames() == QStringList{QStringLiteral("Acme Holdings")}; }));
     EXPECT_EQ(shownClients.at(1)->name, QStringLiteral("Acme"));
 
     QTest::mouseClick(screen->findChild<QToolButton *>(QStringLiteral("delete")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return screen->findChild<QLabel *>(QStringLiteral("noClients")); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return screen->findChild<QLabel *>(QStringLiteral("noClients")); }));
     EXPECT_EQ(questions.at(0),
               QStringLiteral("Delete \"Acme Holdings\"? | This removes \"Acme Holdings\" from your "
                              "Clients list. It won't change any invoice already saved."));
@@ -190,7 +197,8 @@ TEST_F(ClientsScreenTest, ActionsWaitWhileOneRuns)
 TEST_F(ClientsScreenTest, ALoadFailureIsShownInPlaceOfTheList)
 {
     start(true);
-    ASSERT_TRUE(waitUntil([&] { return screen->findChild<QLabel *>(QStringLiteral("loadError")); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return screen->findChild<QLabel *>(QStringLiteral("loadError")); }));
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("loadError"))->text(),
               QStringLiteral("Could not load clients: Bad state: Sheet unavailable"));
 }

@@ -11,8 +11,8 @@
 #include <workspace/WorkspaceProviders.h>
 
 using namespace invoicing;
-using testsupport::runTask;
 using ::testing::HasSubstr;
+using testsupport::runTask;
 
 namespace {
 
@@ -56,15 +56,15 @@ protected:
     {
         auto &drive = gateways.server->drive();
         root = drive.addFolder(QStringLiteral("Brindlecourt"), drive.rootFolderId());
-        for (const QString &name : {folders::kQuotes, folders::kInvoicesToBeProcessed,
-                                    folders::kProcessedInvoices, folders::kRubbish,
-                                    folders::kCustomerReceipts})
+        for (const QString &name :
+             {folders::kQuotes, folders::kInvoicesToBeProcessed, folders::kProcessedInvoices,
+              folders::kRubbish, folders::kCustomerReceipts})
             ws.subfolderIds.insert(name, drive.addFolder(name, root));
         ws.rootFolderId = root;
-        ws.spreadsheetId = gateways.newSpreadsheet(QStringLiteral("Brindlecourt"),
-                                                   {QStringLiteral("Sheet1")});
-        ws.referenceListsSpreadsheetId = gateways.newSpreadsheet(
-            QStringLiteral("Reference Lists"), {QStringLiteral("Categories")});
+        ws.spreadsheetId =
+            gateways.newSpreadsheet(QStringLiteral("Brindlecourt"), {QStringLiteral("Sheet1")});
+        ws.referenceListsSpreadsheetId = gateways.newSpreadsheet(QStringLiteral("Reference Lists"),
+                                                                 {QStringLiteral("Categories")});
         region.financialYearStartMonth = 7;
         InvoiceSettings settings;
         settings.businessName = QStringLiteral("Brindle Farm");
@@ -109,7 +109,8 @@ protected:
     {
         InvoiceRecord r = sampleInvoice(id);
         r.kind = kind;
-        r.number = kind == InvoiceKind::quote ? QStringLiteral("Q-0006") : QStringLiteral("INV-0007");
+        r.number =
+            kind == InvoiceKind::quote ? QStringLiteral("Q-0006") : QStringLiteral("INV-0007");
         if (withPdf)
             r.processedFileId = addPdf(kind == InvoiceKind::quote ? folders::kQuotes
                                                                   : folders::kInvoicesToBeProcessed,
@@ -134,8 +135,9 @@ protected:
     }
     QList<workspace::ReceiptEntry> income(const QString &tab)
     {
-        return runTask(documentServicesOf(container()).cashbook->readEntries(
-            tab, ws.referenceListsSpreadsheetId, region, ws.spreadsheetId));
+        return runTask(documentServicesOf(container())
+                           .cashbook->readEntries(tab, ws.referenceListsSpreadsheetId, region,
+                                                  ws.spreadsheetId));
     }
     void fault(QByteArray method, QString path, int count = 1)
     {
@@ -176,7 +178,8 @@ TEST_F(Actions, ConvertingAQuoteTakesTheNextInvoiceNumberAndANewPdf)
     EXPECT_EQ(invoice.dueDate->date(), QDate::currentDate().addDays(14));
     ASSERT_TRUE(invoice.processedFileId);
     EXPECT_NE(invoice.processedFileId, quote.processedFileId);
-    EXPECT_EQ(file(*invoice.processedFileId).name, QStringLiteral("Invoice INV-0041 - Hillside Hay.pdf"));
+    EXPECT_EQ(file(*invoice.processedFileId).name,
+              QStringLiteral("Invoice INV-0041 - Hillside Hay.pdf"));
     EXPECT_TRUE(inFolder(*invoice.processedFileId, folders::kInvoicesToBeProcessed));
     EXPECT_TRUE(file(*quote.processedFileId).trashed);
     EXPECT_EQ(settingsNow().nextInvoiceNumber, 42);
@@ -255,8 +258,8 @@ TEST_F(Actions, VoidingAndDeleting)
             runTask(voidInvoice(context(), r));
         EXPECT_THAT(prompts->failures, ::testing::IsEmpty());
         const auto rows = runTask(repository.readAll(ws.spreadsheetId));
-        const QString pdfFolder = c.kind == InvoiceKind::quote ? folders::kQuotes
-                                                                : folders::kInvoicesToBeProcessed;
+        const QString pdfFolder =
+            c.kind == InvoiceKind::quote ? folders::kQuotes : folders::kInvoicesToBeProcessed;
         if (!c.answer.value_or(false)) {
             ASSERT_EQ(rows.size(), 1);
             EXPECT_EQ(rows[0].toRow(), r.toRow());

@@ -16,7 +16,8 @@ class Repository : public ::testing::TestWithParam<Backend>
 protected:
     Gateways gateways{GetParam()};
     InvoiceRepository repository{gateways.pair.spreadsheets};
-    QString ledger = gateways.newSpreadsheet(QStringLiteral("Brindlecourt"), {QStringLiteral("Sheet1")});
+    QString ledger =
+        gateways.newSpreadsheet(QStringLiteral("Brindlecourt"), {QStringLiteral("Sheet1")});
 
     workspace::CellRows rows(const QString &range = QStringLiteral("A1:AA"))
     {
@@ -147,7 +148,8 @@ class RepositoryFaults : public ::testing::Test
 protected:
     Gateways gateways{Backend::live};
     InvoiceRepository repository{gateways.pair.spreadsheets};
-    QString ledger = gateways.newSpreadsheet(QStringLiteral("Brindlecourt"), {QStringLiteral("Sheet1")});
+    QString ledger =
+        gateways.newSpreadsheet(QStringLiteral("Brindlecourt"), {QStringLiteral("Sheet1")});
 
     void appendFault(bool applied)
     {

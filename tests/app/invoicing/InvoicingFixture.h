@@ -45,10 +45,11 @@ struct Gateways
     explicit Gateways(Backend backend)
     {
         if (backend == Backend::live) {
-            server = std::make_unique<fakegoogle::FakeGoogleServer>(
-                testsupport::apiDescriptionsDir());
+            server =
+                std::make_unique<fakegoogle::FakeGoogleServer>(testsupport::apiDescriptionsDir());
             auto transport = std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
-            pair.drive = std::make_shared<workspace::RestDriveGateway>(transport, server->rootUrl());
+            pair.drive =
+                std::make_shared<workspace::RestDriveGateway>(transport, server->rootUrl());
             pair.spreadsheets =
                 std::make_shared<workspace::RestSpreadsheetGateway>(transport, server->rootUrl());
             pair.properties =

@@ -45,10 +45,18 @@ TEST(LineItems, TotalsOfTheEditor)
         {"negative discount", two, "-5", false, true, {0, 120, 12, 132}},
         {"subtotal zero", {{"Free", "1", "0", "3"}}, "0", false, true, {0, 0, 0, 0}},
         {"tax off ignores line taxes", two, "10", false, false, {10, 120, 0, 110}},
-        {"blank description ignored", {{"  ", "3", "99", "9"}, {"A", "2.5", "10", ""}}, "", false,
-         true, {0, 25, 0, 25}},
+        {"blank description ignored",
+         {{"  ", "3", "99", "9"}, {"A", "2.5", "10", ""}},
+         "",
+         false,
+         true,
+         {0, 25, 0, 25}},
         {"unreadable numbers count 0", {{"A", "x", "1,000", ""}}, "abc", false, true, {0, 0, 0, 0}},
-        {"negative subtotal takes no discount", {{"Refund", "1", "-50", ""}}, "10", false, true,
+        {"negative subtotal takes no discount",
+         {{"Refund", "1", "-50", ""}},
+         "10",
+         false,
+         true,
          {0, -50, 0, -50}},
     };
     for (const TotalsCase &c : cases) {
@@ -141,7 +149,8 @@ TEST(LineItems, CollectedLines)
     editor.editUnitPrice(row, QStringLiteral("10"));
     const auto items = editor.collectLineItems();
     ASSERT_EQ(items.size(), 1U);
-    EXPECT_EQ(items[0], (InvoiceLineItem{QStringLiteral("Hay bales"), 2.5, QStringLiteral("bales"), 10, 0}));
+    EXPECT_EQ(items[0],
+              (InvoiceLineItem{QStringLiteral("Hay bales"), 2.5, QStringLiteral("bales"), 10, 0}));
     EXPECT_EQ(InvoiceEditor::lineAmount(row), 25.0);
 }
 
