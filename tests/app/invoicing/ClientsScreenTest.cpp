@@ -1,6 +1,7 @@
 // The Manage Clients screen and the client dialog, over the demo gateways.
 
 #include <invoicing/ClientsScreen.h>
+#include <invoicing/DocumentActions.h>
 #include <invoicing/InvoiceProviders.h>
 
 #include <shell/AppProviders.h>
@@ -230,6 +231,68 @@ TEST(ClientDialogTest, SaveNeedsANameAndTrimsEveryField)
     for (auto *label : edit.findChildren<QLabel *>())
         captions << label->text();
     EXPECT_TRUE(captions.contains(QStringLiteral("ABN")));
+}
+
+} // namespace
+
+namespace {
+
+// The visible dialog's title and texts, then a click on the button labelled `answer`.
+QStringList answerShownDialog(QWidget *window, const QString &answer)
+{
+    shell::AppDialog *open = nullptr;
+    if (!waitUntil([&] {
+            for (auto *d : window->findChildren<shell::AppDialog *>())
+                if (d->isVisible())
+                    open = d;
+            return open != nullptr;
+        }))
+        return {};
+    QStringList texts;
+    for (auto *label : open->findChildren<QLabel *>())
+        texts << label->text();
+    for (QPushButton *b : open->findChildren<QPushButton *>())
+        if (b->text() == answer)
+            QTest::mouseClick(b, Qt::LeftButton);
+    return texts;
+}
+
+// The list screens add the rest; only the shared-dialog prompts are asked here.
+struct ListPrompts : DialogDocumentPrompts
+{
+    using DialogDocumentPrompts::DialogDocumentPrompts;
+    QCoro::Task<std::optional<bool>> confirmVoid(InvoiceKind) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<bool>> askPaidReceipt() override { co_return std::nullopt; }
+    void showReceiptProgress() override {}
+    void closeReceiptProgress() override {}
+    QCoro::Task<void> showPaidReceiptPreview(QByteArray, InvoiceRecord) override { co_return; }
+};
+
+TEST(DialogPrompts, TheDeleteQuestionNamesTheKindAndOnlyDeleteSaysYes)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    auto prompts = std::make_shared<ListPrompts>(&window);
+
+    std::optional<bool> answer;
+    auto ask = [&](InvoiceKind kind) -> QCoro::Task<void> {
+        answer = co_await prompts->confirmDeleteDocument(kind);
+    };
+    auto asking = ask(InvoiceKind::quote);
+    const QStringList texts = answerShownDialog(&window, QStringLiteral("Delete"));
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Delete this quote?"),
+                                  QStringLiteral("This removes it from Invoices and moves its PDF "
+                                                 "to Rubbish. This can't be undone from here.")}));
+
+    answer.reset();
+    auto again = ask(InvoiceKind::invoice);
+    EXPECT_EQ(answerShownDialog(&window, QStringLiteral("Cancel")).value(0),
+              QStringLiteral("Delete this invoice?"));
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer, false);
 }
 
 } // namespace
