@@ -87,24 +87,8 @@ QString InvoiceRepository::dataRange()
 QCoro::Task<void> InvoiceRepository::ensureHeader(QString spreadsheetId)
 {
     workspace::TabIds tabs = co_await m_sheets->listTabs(spreadsheetId);
-    if (workspace::findTabId(tabs, tab()))
-        co_return;
-    co_await m_sheets->ensureTabWithHeader(tabs, CellRow(), spreadsheetId, tab());
-    const workspace::TabIds now = co_await m_sheets->listTabs(spreadsheetId);
-    const std::optional<qint64> sheetId = workspace::findTabId(now, tab());
-    const workspace::TabColumnCounts counts = co_await m_sheets->tabColumnCounts(spreadsheetId);
-    int have = kInvoiceRowCells;
-    for (const auto &entry : counts)
-        if (entry.first == tab())
-            have = entry.second;
-    if (sheetId && have < kInvoiceRowCells) {
-        QList<workspace::DimensionRequest> ops;
-        for (int index = have; index < kInvoiceRowCells; ++index)
-            ops.append(workspace::InsertDimensionRequest{
-                *sheetId, workspace::SheetDimension::columns, index});
-        co_await m_sheets->applyDimensionOps(std::move(ops), spreadsheetId);
-    }
-    co_await m_sheets->writeRow(workspace::textRow(invoicesHeader()), 1, spreadsheetId, tab());
+    co_await m_sheets->ensureTabWithHeader(std::move(tabs), workspace::textRow(invoicesHeader()),
+                                           std::move(spreadsheetId), tab());
 }
 
 QCoro::Task<QList<InvoiceRecord>> InvoiceRepository::readAll(QString spreadsheetId)

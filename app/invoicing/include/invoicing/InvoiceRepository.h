@@ -32,9 +32,8 @@ class InvoiceRepository
 public:
     explicit InvoiceRepository(std::shared_ptr<workspace::SpreadsheetGateway> sheets);
 
-    // Adds the tab with its header when it is missing (widened to the header's 27 columns
-    // first, since a new tab has 26 and Sheets refuses a write beyond the grid). An existing tab
-    // is never touched, whatever its header says.
+    // Adds the tab with its header when it is missing; an existing tab is never touched,
+    // whatever its header says.
     QCoro::Task<void> ensureHeader(QString spreadsheetId);
     // Every document in sheet order; rows without an id are skipped.
     QCoro::Task<QList<InvoiceRecord>> readAll(QString spreadsheetId);
