@@ -170,7 +170,9 @@ AppDialog *buildConfirmDialog(QWidget *context, const ConfirmOptions &options)
         dialog->body()->addWidget(text);
     }
     dialog->addButton(options.cancelLabel, QDialog::Rejected);
-    dialog->addButton(options.confirmLabel, QDialog::Accepted, true);
+    QPushButton *confirm = dialog->addButton(options.confirmLabel, QDialog::Accepted, true);
+    if (options.destructive)
+        setButtonTone(confirm, ButtonTone::Error);
     return dialog;
 }
 
@@ -184,6 +186,15 @@ QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmOptions options)
     AppDialog *dialog = buildConfirmDialog(context, options);
     const int result = co_await runDialog(dialog);
     co_return result == QDialog::Accepted;
+}
+
+QCoro::Task<bool> confirmDelete(QWidget *context, QString message, QString title)
+{
+    ConfirmOptions options;
+    options.title = std::move(title);
+    options.text = std::move(message);
+    options.confirmLabel = QStringLiteral("Delete");
+    co_return co_await showConfirmDialog(context, std::move(options));
 }
 
 DateRange normaliseDateRange(QDate first, QDate initial, QDate last)

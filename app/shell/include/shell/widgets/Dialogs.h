@@ -63,10 +63,16 @@ struct ConfirmOptions
     QString cancelLabel = QStringLiteral("Cancel");
     QString confirmLabel = QStringLiteral("OK");
     bool dismissible = true;
+    // The confirm button in the theme's error colours, for a removal that cannot be undone.
+    bool destructive = false;
 };
 
 // Yes only when the confirm button was pressed; cancel, Escape and closing answer no.
 QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmOptions options);
+
+// The plain question before something is removed from a list: "Cancel" answers no, the filled
+// "Delete" yes; closing the dialog otherwise answers no.
+QCoro::Task<bool> confirmDelete(QWidget *context, QString message, QString title);
 
 // The picked calendar date, or none when cancelled. Times of day are dropped. An initial date
 // outside first..last is brought inside it.
