@@ -31,4 +31,7 @@ std::vector<Shot> invoiceShots();
 // The cashbook export's dialog and button states (ExportShots.cpp).
 std::vector<Shot> exportShots();
 
+// The reference list pages, Merchant Detection and their dialogs (ReferenceListShots.cpp).
+std::vector<Shot> referenceListShots();
+
 } // namespace screenshot
