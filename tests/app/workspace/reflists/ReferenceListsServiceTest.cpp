@@ -216,11 +216,12 @@ TEST_P(ReferenceListsScenarios, AMerchantWithThirtyItemsWidensTheTab)
     QStringList items;
     for (int i = 1; i <= 30; ++i)
         items.append(QStringLiteral("item %1").arg(i, 2, 10, QLatin1Char('0')));
-    // A new merchant appended with all thirty, and a stored one growing past column Z.
-    runTask(service->addMerchantItems(refs, QStringLiteral("Big Store"), items));
+    // A stored merchant growing past column Z one item at a time (its 26th item is the 27th
+    // cell), then a new merchant appended with all thirty.
     runTask(service->addMerchant(refs, QStringLiteral("Corner Shop")));
     for (const QString &item : items.mid(0, 26))
         runTask(service->addMerchantItems(refs, QStringLiteral("Corner Shop"), {item}));
+    runTask(service->addMerchantItems(refs, QStringLiteral("Big Store"), items));
 
     EXPECT_EQ(runTask(service->savedItemsOf(refs, QStringLiteral("Big Store"))), items);
     EXPECT_EQ(runTask(service->savedItemsOf(refs, QStringLiteral("Corner Shop"))),
