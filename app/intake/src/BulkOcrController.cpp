@@ -10,8 +10,6 @@ namespace intake {
 
 namespace {
 
-const QString kInboxFolderName = QStringLiteral("Receipts To Be Processed");
-
 // Holds the cache while its write runs; nobody waits for it.
 QCoro::Task<void> storeReceiptFile(std::shared_ptr<shell::ReceiptFileCache> cache, QString id,
                                    QByteArray bytes)

@@ -31,6 +31,10 @@
 
 namespace intake {
 
+// The workspace's inbox, and where saved receipts are filed (in one folder per year).
+inline const QString kInboxFolderName = QStringLiteral("Receipts To Be Processed");
+inline const QString kProcessedFolderName = QStringLiteral("Processed Receipts");
+
 // A receipt file that could not be read: its message is the whole text ("Could not read that
 // image.", "Page 2 of 3 took too long to read.").
 class ReceiptReadError : public shell::AppError
