@@ -4,6 +4,7 @@
 #include "approot/screens/SignInActions.h"
 #include "shell/AppProviders.h"
 #include "shell/Async.h"
+#include "shell/OcrRunSpeedSetting.h"
 #include "shell/diagnostics/DiagnosticsScreen.h"
 #include "shell/screens/ScreenParts.h"
 #include "shell/theme/AppTheme.h"
@@ -12,11 +13,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <intake/BulkOcrController.h>
+#include <intake/ImportReceipts.h>
+#include <intake/ImportReceiptsScreen.h>
 #include <intake/OcrCacheProviders.h>
+#include <intake/PreScanScreen.h>
 #include <workspace/WorkspaceProviders.h>
 
 namespace shell {
@@ -92,6 +98,63 @@ QCoro::Task<int> clearOcrCacheWith(std::shared_ptr<intake::OcrCacheService> serv
     co_return co_await service->clearAll(std::move(ocrCacheFolderId));
 }
 
+// The pre-scan screen over the app's controller; "Back" pops it (a run goes on).
+QCoro::Task<void> openPreScanScreen(state::ProviderContainer *c)
+{
+    auto *screen = new intake::PreScanScreen(c->read(intake::bulkOcrControllerProvider),
+                                             c->read(ocrRunSpeedSettingProvider));
+    std::shared_ptr<router::Router> router = c->read(routerProvider);
+    QObject::connect(screen, &intake::PreScanScreen::backRequested, screen,
+                     [router] { router->pop(); });
+    co_await router->push(screen, QStringLiteral("preScan"));
+}
+
+// The stand-in home's part of an import: its progress line and the first failure's log.
+intake::ImportHost standInImportHost(QWidget *page, QLabel *progress)
+{
+    intake::ImportHost host;
+    host.screen = page;
+    auto counts = std::make_shared<std::pair<int, int>>(0, 0);
+    QPointer<QLabel> line(progress);
+    auto showCounts = [line, counts] {
+        if (line)
+            line->setText(QStringLiteral("Importing %1/%2…").arg(counts->first).arg(counts->second));
+    };
+    host.start = [counts, showCounts, line](int total) {
+        *counts = {0, total};
+        showCounts();
+        if (line)
+            line->show();
+    };
+    host.step = [counts, showCounts] {
+        ++counts->first;
+        showCounts();
+    };
+    host.done = [line] {
+        if (line)
+            line->hide();
+    };
+    return host;
+}
+
+QCoro::Task<void> runDeviceImport(state::ProviderContainer *c, intake::ImportHost host)
+{
+    std::shared_ptr<router::Router> router = c->read(routerProvider);
+    intake::ImportActionRunners runners;
+    runners.files = [c, host](bool preScan) {
+        return intake::importPickedFiles(intake::preScanServicesOf(*c), host, preScan);
+    };
+    runners.folder = [c, host](bool preScan) {
+        return intake::importFromFolder(intake::preScanServicesOf(*c), host, preScan);
+    };
+    std::function<QCoro::Task<QVariant>(QWidget *)> push = [router](QWidget *page) {
+        return router->push(page, QStringLiteral("importReceipts"));
+    };
+    std::function<void(QVariant)> pop = [router](QVariant result) { router->pop(result); };
+    co_await intake::importFromDeviceAction(std::move(host), std::move(push), std::move(pop),
+                                            std::move(runners));
+}
+
 } // namespace
 
 DiagnosticsServices diagnosticsServicesOf(state::ProviderContainer &container)
@@ -127,6 +190,29 @@ QWidget *buildHomeScreen(state::ProviderContainer &container)
         launchDetached(confirmAndSignOut(page, c->read(authServiceProvider)),
                        QStringLiteral("HomeScreen.signOut"));
     });
+
+    // The receipt entries that have landed, until the home dashboard places them itself.
+    auto *entries = new QWidget(page);
+    entries->setObjectName(QStringLiteral("homeEntries"));
+    entries->setMaximumWidth(520);
+    auto *entryColumn = new QVBoxLayout(entries);
+    QWidget *tile = intake::preScanTile(c->read(intake::bulkOcrControllerProvider), [c] {
+        launchDetached(openPreScanScreen(c), QStringLiteral("Home: pre-scan"));
+    });
+    entryColumn->addWidget(tile);
+    auto *importButton = new QPushButton(QStringLiteral("Import Receipts From Device"), entries);
+    importButton->setObjectName(QStringLiteral("importFromDeviceButton"));
+    entryColumn->addWidget(importButton);
+    auto *importProgress = new QLabel(entries);
+    importProgress->setObjectName(QStringLiteral("importProgress"));
+    importProgress->hide();
+    entryColumn->addWidget(importProgress);
+    QObject::connect(importButton, &QPushButton::clicked, page, [page, c, importProgress] {
+        launchDetached(runDeviceImport(c, standInImportHost(page, importProgress)),
+                       QStringLiteral("Home: import from device"));
+    });
+    auto *column = static_cast<QVBoxLayout *>(page->layout());
+    column->insertWidget(column->count() - 1, entries, 0, Qt::AlignHCenter);
     return page;
 }
 
