@@ -9,6 +9,7 @@
 
 #include "testsupport/RunTask.h"
 
+#include <shell/EnumText.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/screens/ErrorReport.h>
 #include <shell/widgets/ElidedLabel.h>
@@ -245,7 +246,11 @@ TEST_F(PreScanScreenTest, CopyAllFailureDetailsPutsEveryReportOnTheClipboard)
 TEST_F(PreScanScreenTest, TheSliderSetsTheRunSpeed)
 {
     auto *slider = child<QSlider>("speedSlider");
-    EXPECT_EQ(slider->value(), 0);
+    // The stored choice (an earlier test's) is read first; the slider shows it.
+    runTask(speed->load());
+    EXPECT_EQ(slider->value(), shell::enumIndex(speed->state()));
+    slider->setValue(0);
+    EXPECT_EQ(speed->state(), shell::OcrRunSpeed::slow);
     EXPECT_EQ(child<QLabel>("speedValue")->text(), "Slow");
     slider->setValue(2);
     EXPECT_EQ(speed->state(), shell::OcrRunSpeed::fast);
@@ -268,7 +273,7 @@ TEST_F(PreScanScreenTest, TheTileShowsTheRunAndOpensTheScreen)
             duringLabel = label->text();
     };
     runTask(controller->startOverInbox());
-    EXPECT_EQ(duringLabel, kPreScanTitle + " 0/2…");
+    EXPECT_EQ(duringLabel, kPreScanTitle + " 0/2…") << rig.log.join("\n").toStdString();
     EXPECT_EQ(label->text(), kPreScanTitle);
     static_cast<shell::PressableCard *>(tile)->tap();
     EXPECT_EQ(taps, 1);
