@@ -58,16 +58,18 @@ namespace {
 
 QCoro::Task<QByteArray> readLocalFile(QString path)
 {
-    const std::optional<QByteArray> bytes =
-        co_await QtConcurrent::run([path]() -> std::optional<QByteArray> {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                return std::nullopt;
-            QByteArray all = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                return std::nullopt;
-            return all;
-        });
+    // Built apart from the co_await: GCC 12 destroys a temporary lambda inside one twice.
+    auto read = [path]() -> std::optional<QByteArray> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QByteArray all = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        return all;
+    };
+    QFuture<std::optional<QByteArray>> reading = QtConcurrent::run(std::move(read));
+    const std::optional<QByteArray> bytes = co_await reading;
     if (!bytes)
         throw ReceiptReadError(QStringLiteral("Could not read %1.").arg(fileNameOfPath(path)));
     QByteArray result = *bytes;
@@ -246,7 +248,7 @@ QCoro::Task<std::optional<QList<FolderImportEntry>>> listFolderForImport(PickFol
     if (!path)
         co_return std::nullopt;
     const QString folder = *path;
-    QList<FolderImportEntry> entries = co_await QtConcurrent::run([folder] {
+    auto list = [folder] {
         QList<FolderImportEntry> found;
         const QDir dir(folder);
         if (!dir.exists())
@@ -256,7 +258,9 @@ QCoro::Task<std::optional<QList<FolderImportEntry>>> listFolderForImport(PickFol
         for (const QString &name : names)
             found.append({name, QString(), localFileReader(dir.filePath(name))});
         return found;
-    });
+    };
+    QFuture<QList<FolderImportEntry>> listing = QtConcurrent::run(std::move(list));
+    QList<FolderImportEntry> entries = co_await listing;
     co_return entries;
 }
 
