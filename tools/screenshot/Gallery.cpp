@@ -335,7 +335,11 @@ const std::vector<Shot> &shots()
         };
         for (Shot &shot : shellScreenShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : homeShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : invoiceShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : exportShots())
             all.push_back(std::move(shot));
         return all;
     }();

@@ -1,5 +1,6 @@
 #include "intake/PreScan.h"
 
+#include "intake/MerchantDetectionProviders.h"
 #include "intake/OcrCacheProviders.h"
 #include "intake/ReceiptPageImages.h"
 
@@ -7,7 +8,6 @@
 #include <shell/OcrRunSpeedSetting.h>
 #include <shell/RegionConfigProvider.h>
 #include <workspace/ReferenceListsProviders.h>
-#include <workspace/SpreadsheetGateway.h>
 #include <workspace/WorkspaceProviders.h>
 
 #include <QCoro/QCoroTimer>
@@ -108,34 +108,6 @@ QCoro::Task<void> waitOcrRunSpeedDelay(const PreScanServices &services)
 
 namespace {
 
-QCoro::Task<MerchantDetectionSettings> loadMerchantSettings(state::Ref ref)
-{
-    std::shared_ptr<workspace::SpreadsheetGateway> sheets =
-        ref.watch(workspace::spreadsheetGatewayProvider);
-    const std::optional<workspace::AppWorkspace> ws =
-        co_await state::watchFuture(ref, workspace::workspaceProvider);
-    if (!ws || ws->referenceListsSpreadsheetId.isEmpty())
-        co_return defaultMerchantDetectionSettings();
-    const QString spreadsheetId = ws->referenceListsSpreadsheetId;
-    const QString tab = merchantDetectionTab::tabName();
-    const workspace::TabIds tabs = co_await sheets->listTabs(spreadsheetId);
-    bool present = false;
-    for (const auto &entry : tabs)
-        present = present || entry.first == tab;
-    if (!present)
-        co_return defaultMerchantDetectionSettings();
-    const workspace::CellRows rows =
-        co_await sheets->readRange(merchantDetectionTab::readRange(), spreadsheetId, tab);
-    QList<SheetRow> texts;
-    for (const workspace::CellRow &row : rows) {
-        SheetRow cells;
-        for (const workspace::CellValue &cell : row)
-            cells.append(cell.toText());
-        texts.append(cells);
-    }
-    co_return merchantDetectionTab::settingsFromRows(texts);
-}
-
 QCoro::Task<std::optional<workspace::AppWorkspace>> workspaceOf(state::ProviderContainer *c)
 {
     co_return co_await state::future(*c, workspace::workspaceProvider);
@@ -157,10 +129,6 @@ QCoro::Task<MerchantDetectionSettings> merchantSettingsOf(state::ProviderContain
 }
 
 } // namespace
-
-const state::FutureProvider<MerchantDetectionSettings>
-    merchantDetectionSettingsProvider(loadMerchantSettings,
-                                      QStringLiteral("merchantDetectionSettings"));
 
 PreScanServices preScanServicesOf(state::ProviderContainer &container)
 {

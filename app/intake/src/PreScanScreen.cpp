@@ -11,7 +11,6 @@
 #include <shell/theme/Icons.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/ElidedLabel.h>
-#include <shell/widgets/PressableCard.h>
 #include <shell/widgets/SnackMessage.h>
 
 #include <QFrame>
@@ -475,43 +474,6 @@ void PreScanScreen::copyFailureDetails()
         items.push_back({failure.file.name, failure.error, failure.stackTrace});
     shell::launchDetached(shell::copyFailureDetails(this, std::move(items)),
                           QStringLiteral("Pre-scan: copy failure details"));
-}
-
-// ---- the tile ----
-
-QWidget *preScanTile(std::shared_ptr<BulkOcrController> controller, std::function<void()> onTap,
-                     QWidget *parent)
-{
-    const shell::AppTheme &theme = shell::appTheme();
-    auto *content = new QWidget;
-    auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(12);
-    auto *icon = new QLabel;
-    icon->setPixmap(content->style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(28));
-    row->addWidget(icon);
-    auto *label = new QLabel(preScanTileLabel(controller->progress()));
-    label->setObjectName(QStringLiteral("preScanTileLabel"));
-    label->setWordWrap(true);
-    label->setFont(shell::fontWithWeight(label->font(), 600));
-    row->addWidget(label, 1);
-    auto *busy = new QProgressBar;
-    busy->setObjectName(QStringLiteral("preScanTileBusy"));
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setMaximumWidth(60);
-    busy->setVisible(controller->progress().running);
-    row->addWidget(busy);
-
-    auto *tile = new shell::PressableCard(content, std::move(onTap), parent);
-    tile->setObjectName(QStringLiteral("preScanTile"));
-    tile->setInkColour(theme.primary);
-    QObject::connect(controller.get(), &BulkOcrController::progressChanged, tile,
-                     [label, busy, c = controller.get()] {
-                         label->setText(preScanTileLabel(c->progress()));
-                         busy->setVisible(c->progress().running);
-                     });
-    return tile;
 }
 
 } // namespace intake

@@ -259,24 +259,4 @@ TEST_F(PreScanScreenTest, TheSliderSetsTheRunSpeed)
     EXPECT_EQ(speed->state(), shell::OcrRunSpeed::medium);
 }
 
-TEST_F(PreScanScreenTest, TheTileShowsTheRunAndOpensTheScreen)
-{
-    int taps = 0;
-    QWidget *tile = preScanTile(controller, [&] { ++taps; }, &window);
-    auto *label = tile->findChild<QLabel *>("preScanTileLabel");
-    EXPECT_EQ(label->text(), kPreScanTitle);
-    rig.addInboxFiles(2);
-    runTask(controller->reloadInbox());
-    QString duringLabel;
-    rig.duringOcr = [&](const QString &) {
-        if (duringLabel.isEmpty())
-            duringLabel = label->text();
-    };
-    runTask(controller->startOverInbox());
-    EXPECT_EQ(duringLabel, kPreScanTitle + " 0/2…") << rig.log.join("\n").toStdString();
-    EXPECT_EQ(label->text(), kPreScanTitle);
-    static_cast<shell::PressableCard *>(tile)->tap();
-    EXPECT_EQ(taps, 1);
-}
-
 } // namespace

@@ -109,10 +109,6 @@ struct PreScanServices
 // app-wide one).
 PreScanServices preScanServicesOf(state::ProviderContainer &container);
 
-// The workspace's merchant detection settings: the built-in ones without a workspace, or while
-// its Reference Lists spreadsheet has no "MerchantDetectionSettings" tab; otherwise the tab's.
-extern const state::FutureProvider<MerchantDetectionSettings> merchantDetectionSettingsProvider;
-
 // Waits once by the user's run speed: slow 4 s, medium 1 s, fast not at all.
 QCoro::Task<void> waitOcrRunSpeedDelay(const PreScanServices &services);
 

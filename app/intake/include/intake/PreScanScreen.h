@@ -1,7 +1,7 @@
 #pragma once
 
-// The pre-scan's screen, its confirmation before a forced re-scan, and its tile on the home
-// screen. The screen only shows the app-wide controller's state; closing it leaves a run going.
+// The pre-scan's screen, its confirmation before a forced re-scan, and its tile's label on the
+// home screen. The screen only shows the app-wide controller's state; closing it leaves a run going.
 
 #include "intake/BulkOcrController.h"
 
@@ -37,7 +37,8 @@ QString preScanStatusLine(const BulkOcrProgress &progress);
 std::optional<QString> preScanSummaryLine(const BulkOcrProgress &progress);
 QString retryFailedLabel(const BulkOcrProgress &progress);
 QString failuresHeading(int failed);
-// The home tile's label: the title, with "<processed>/<listed>…" while a run is in progress.
+// The home tile's label: the title, with "<processed>/<listed>…" while a run is in progress
+// (the home screen shows the tile busy then; it is always enabled and opens the screen).
 QString preScanTileLabel(const BulkOcrProgress &progress);
 QString runSpeedLabel(shell::OcrRunSpeed speed);
 
@@ -96,10 +97,5 @@ private:
 // "Force full re-scan?": true only for "Re-scan everything".
 shell::AppDialog *buildForceRescanDialog(QWidget *context);
 QCoro::Task<bool> forceRescanDialog(QWidget *context);
-
-// The home tile: the document-scanner icon and the label, busy while a run is in progress;
-// always enabled; a tap calls onTap (which opens the screen).
-QWidget *preScanTile(std::shared_ptr<BulkOcrController> controller, std::function<void()> onTap,
-                     QWidget *parent = nullptr);
 
 } // namespace intake
