@@ -31,4 +31,7 @@ std::vector<Shot> invoiceShots();
 // The cashbook export's dialog and button states (ExportShots.cpp).
 std::vector<Shot> exportShots();
 
+// The pre-scan and import screens (IntakeShots.cpp).
+std::vector<Shot> intakeShots();
+
 } // namespace screenshot

@@ -133,7 +133,9 @@ ImportReceiptsScreen::ImportReceiptsScreen(QWidget *parent) : QWidget(parent)
     content->addWidget(note);
     content->addStretch(1);
     auto *centre = new QHBoxLayout;
-    centre->addWidget(body, 1, Qt::AlignHCenter);
+    centre->addStretch(1);
+    centre->addWidget(body, 100);
+    centre->addStretch(1);
     column->addLayout(centre, 1);
 }
 

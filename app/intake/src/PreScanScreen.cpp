@@ -220,7 +220,10 @@ void PreScanScreen::build()
     outerRow->setContentsMargins(16, 16, 16, 16);
     auto *body = new QWidget;
     body->setMaximumWidth(700);
-    outerRow->addWidget(body, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // Centred, and as wide as the window allows up to its maximum.
+    outerRow->addStretch(1);
+    outerRow->addWidget(body, 100);
+    outerRow->addStretch(1);
     scroll->setWidget(outer);
     column->addWidget(scroll, 1);
 
