@@ -30,9 +30,12 @@ namespace {
 
 QByteArray receiptJpeg(int n)
 {
-    const QStringList lines = {QStringLiteral("SHOP NUMBER %1").arg(n), "12 Wharf Road",
-                               "Date: 14/03/2024",  "Flat white   4.50",
-                               "Banana bread 5.95", QStringLiteral("TOTAL %1.45").arg(n + 10)};
+    const QStringList lines = {QStringLiteral("SHOP NUMBER %1").arg(n),
+                               "12 Wharf Road",
+                               "Date: 14/03/2024",
+                               "Flat white   4.50",
+                               "Banana bread 5.95",
+                               QStringLiteral("TOTAL %1.45").arg(n + 10)};
     QImage image(900, 200 + 60 * int(lines.size()), QImage::Format_RGB32);
     image.fill(QColor(245, 243, 238));
     {
@@ -84,7 +87,9 @@ PreScanServices servicesOver(std::shared_ptr<workspace::DriveGateway> drive, QSt
     shell::ReceiptFileCache::Options options;
     options.documentsFolder = [documents]() -> std::optional<QString> { return documents; };
     s.receiptFiles = std::make_shared<shell::ReceiptFileCache>(options);
-    s.ocrFile = [setup](OcrFileRequest request) { return ocrFileIntoCache(setup, std::move(request)); };
+    s.ocrFile = [setup](OcrFileRequest request) {
+        return ocrFileIntoCache(setup, std::move(request));
+    };
     s.runSpeed = [] { return shell::OcrRunSpeed::fast; };
     s.log = [](const QString &) {};
     return s;
@@ -105,8 +110,9 @@ void BM_FastPreScanAgainstTheEngineAlone(benchmark::State &state)
         workspace::DemoGateways demo = workspace::DemoGateways::create();
         const QString inbox = demo.driveStore->findOrCreateFolder(kInboxFolderName, "root");
         for (int i = 0; i < images.size(); ++i)
-            runTask(demo.drive->uploadFile(images[i], QStringLiteral("r%1.jpg").arg(i, 2, 10, QLatin1Char('0')),
-                                           "image/jpeg", inbox));
+            runTask(demo.drive->uploadFile(
+                images[i], QStringLiteral("r%1.jpg").arg(i, 2, 10, QLatin1Char('0')), "image/jpeg",
+                inbox));
         QTemporaryDir documents;
         BulkOcrController controller(servicesOver(demo.drive, inbox, documents.path(), setup));
         runTask(controller.reloadInbox());
@@ -143,7 +149,8 @@ void BM_DriveRequestsPerImportedFile(benchmark::State &state)
     const QString ocrFolder = server.drive().addFolder("OCR Cache", server.drive().rootFolderId());
     QTemporaryDir documents;
     PreScanServices services = servicesOver(drive, inbox, documents.path(), OcrEngineSetup{});
-    services.workspace = [inbox, ocrFolder]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+    services.workspace = [inbox,
+                          ocrFolder]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
         workspace::AppWorkspace ws;
         ws.subfolderIds.insert(kInboxFolderName, inbox);
         ws.ocrCacheFolderId = ocrFolder;
@@ -171,7 +178,11 @@ void BM_DriveRequestsPerImportedFile(benchmark::State &state)
     }
     state.counters["requests_per_file"] = requests / double(state.iterations()) / files;
 }
-BENCHMARK(BM_DriveRequestsPerImportedFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DriveRequestsPerImportedFile)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -28,14 +28,15 @@ struct PreScanScene
     QString inbox;
     std::shared_ptr<intake::OcrCacheService> cache;
     std::shared_ptr<intake::BulkOcrController> controller;
-    std::shared_ptr<shell::OcrRunSpeedSetting> speed = std::make_shared<shell::OcrRunSpeedSetting>();
+    std::shared_ptr<shell::OcrRunSpeedSetting> speed =
+        std::make_shared<shell::OcrRunSpeedSetting>();
 };
 
 const QStringList kNames = {
-    "2025-03-02 Corner Shop.jpg", "2025-03-04 Fuel.jpg",        "2025-03-05 Hardware.pdf",
-    "2025-03-09 Stationery.png",  "2025-03-11 Parking.jpg",      "2025-03-12 Lunch with client.jpg",
-    "2025-03-15 Printer ink.pdf", "2025-03-18 Phone bill.pdf",   "2025-03-21 Train ticket.jpg",
-    "2025-03-22 Courier.jpg",     "2025-03-25 Software.pdf",     "2025-03-28 Coffee beans.jpg",
+    "2025-03-02 Corner Shop.jpg", "2025-03-04 Fuel.jpg",       "2025-03-05 Hardware.pdf",
+    "2025-03-09 Stationery.png",  "2025-03-11 Parking.jpg",    "2025-03-12 Lunch with client.jpg",
+    "2025-03-15 Printer ink.pdf", "2025-03-18 Phone bill.pdf", "2025-03-21 Train ticket.jpg",
+    "2025-03-22 Courier.jpg",     "2025-03-25 Software.pdf",   "2025-03-28 Coffee beans.jpg",
 };
 
 // The scene lives as long as the picture's widget.
@@ -43,19 +44,22 @@ PreScanScene *scene(QWidget *owner, bool failListing, int hangAt)
 {
     auto *s = new PreScanScene;
     QObject::connect(owner, &QObject::destroyed, [s] { delete s; });
-    s->inbox = s->demo.driveStore->findOrCreateFolder(intake::kInboxFolderName, QStringLiteral("root"));
+    s->inbox =
+        s->demo.driveStore->findOrCreateFolder(intake::kInboxFolderName, QStringLiteral("root"));
     for (const QString &name : kNames)
         shell::launchDetached(s->demo.drive->uploadFile("x", name, "image/jpeg", s->inbox));
     const QString base = s->documents.path();
     s->cache = std::make_shared<intake::OcrCacheService>(
-        *s->demo.drive,
-        std::make_shared<intake::LocalOcrCacheStore>([base]() -> std::optional<QString> { return base; }));
+        *s->demo.drive, std::make_shared<intake::LocalOcrCacheStore>(
+                            [base]() -> std::optional<QString> { return base; }));
 
     intake::PreScanServices services;
     const QString inbox = s->inbox;
-    services.workspace = [inbox, failListing]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+    services.workspace = [inbox,
+                          failListing]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
         if (failListing)
-            throw shell::TimeoutError(QStringLiteral("Listing the inbox"), std::chrono::seconds(30));
+            throw shell::TimeoutError(QStringLiteral("Listing the inbox"),
+                                      std::chrono::seconds(30));
         workspace::AppWorkspace ws;
         ws.subfolderIds.insert(intake::kInboxFolderName, inbox);
         ws.ocrCacheFolderId = QStringLiteral("ocr-cache");
@@ -119,7 +123,8 @@ QWidget *importChoicePicture()
 std::vector<Shot> intakeShots()
 {
     return {
-        {QStringLiteral("prescan"), QStringLiteral("the pre-scan screen with twelve receipts waiting"),
+        {QStringLiteral("prescan"),
+         QStringLiteral("the pre-scan screen with twelve receipts waiting"),
          [] { return preScanPicture(false, false); }},
         {QStringLiteral("prescan-running"),
          QStringLiteral("the pre-scan screen mid-run, with two failures"),

@@ -18,8 +18,7 @@ QWidget *buildPreScanPage(const HomeContext &context, PageClose close)
     state::ProviderContainer *c = context.container;
     auto *screen = new intake::PreScanScreen(c->read(intake::bulkOcrControllerProvider),
                                              c->read(shell::ocrRunSpeedSettingProvider));
-    QObject::connect(screen, &intake::PreScanScreen::backRequested, screen,
-                     [close] { close(); });
+    QObject::connect(screen, &intake::PreScanScreen::backRequested, screen, [close] { close(); });
     return screen;
 }
 

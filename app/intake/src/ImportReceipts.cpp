@@ -126,16 +126,15 @@ QString importSummaryText(int imported, const QStringList &failedNames, int skip
 
 namespace {
 
-QCoro::Task<void> importLoop(const PreScanServices &services, const ImportHost &host,
-                             bool preScan, const QList<ImportFileJob> &jobs,
-                             const QString &inboxFolderId, const QString &label,
-                             int skippedNonReceipts)
+QCoro::Task<void> importLoop(const PreScanServices &services, const ImportHost &host, bool preScan,
+                             const QList<ImportFileJob> &jobs, const QString &inboxFolderId,
+                             const QString &label, int skippedNonReceipts)
 {
-    services.append(QStringLiteral("%1: %2 file(s)%3")
-                        .arg(label)
-                        .arg(jobs.size())
-                        .arg(preScan ? QStringLiteral(" (also pre-scanning while uploading)")
-                                     : QString()));
+    services.append(
+        QStringLiteral("%1: %2 file(s)%3")
+            .arg(label)
+            .arg(jobs.size())
+            .arg(preScan ? QStringLiteral(" (also pre-scanning while uploading)") : QString()));
 
     std::shared_ptr<workspace::DriveGateway> drive = services.drive();
     std::optional<workspace::AppWorkspace> ws;
@@ -174,9 +173,9 @@ QCoro::Task<void> importLoop(const PreScanServices &services, const ImportHost &
                 try {
                     co_await services.ocrFile(std::move(request));
                 } catch (...) {
-                    services.append(QStringLiteral("%1: pre-scan for \"%2\" failed — %3")
-                                        .arg(label, job.name,
-                                             shell::errorText(std::current_exception())));
+                    services.append(
+                        QStringLiteral("%1: pre-scan for \"%2\" failed — %3")
+                            .arg(label, job.name, shell::errorText(std::current_exception())));
                 }
                 co_await waitOcrRunSpeedDelay(services);
             }
@@ -186,8 +185,8 @@ QCoro::Task<void> importLoop(const PreScanServices &services, const ImportHost &
             if (!failureRecorded) {
                 failureRecorded = true;
                 if (host.firstFailure)
-                    host.firstFailure(shell::FailedItem{job.name, error,
-                                                        shell::currentStackText()});
+                    host.firstFailure(
+                        shell::FailedItem{job.name, error, shell::currentStackText()});
             }
             services.append(QStringLiteral("%1: \"%2\" failed — %3")
                                 .arg(label, job.name, shell::errorText(error)));
@@ -276,7 +275,8 @@ QCoro::Task<void> importPickedFiles(PreScanServices services, ImportHost host, b
     QList<ImportFileJob> jobs;
     for (const QString &path : *paths) {
         const QString name = fileNameOfPath(path);
-        jobs.append({name, receiptMimeTypeOf(name).value_or(QStringLiteral("application/octet-stream")),
+        jobs.append({name,
+                     receiptMimeTypeOf(name).value_or(QStringLiteral("application/octet-stream")),
                      localFileReader(path)});
     }
     co_await importReceiptFiles(std::move(services), std::move(host), preScan, std::move(jobs),
@@ -301,8 +301,8 @@ QCoro::Task<void> importFromFolder(PreScanServices services, ImportHost host, bo
             ++skipped;
             continue;
         }
-        jobs.append({entry.name, entry.mimeType.isEmpty() ? *mapped : entry.mimeType,
-                     entry.readBytes});
+        jobs.append(
+            {entry.name, entry.mimeType.isEmpty() ? *mapped : entry.mimeType, entry.readBytes});
     }
     if (jobs.isEmpty()) {
         shell::showSnackMessage(host.screen, kNoReceiptFilesInFolder);

@@ -73,8 +73,8 @@ std::optional<ImportChoiceResult> ImportChoiceResult::fromVariant(const QVariant
     if (choice != QStringLiteral("folder") && choice != QStringLiteral("files"))
         return std::nullopt;
     ImportChoiceResult result;
-    result.choice =
-        choice == QStringLiteral("folder") ? ImportReceiptsChoice::folder : ImportReceiptsChoice::files;
+    result.choice = choice == QStringLiteral("folder") ? ImportReceiptsChoice::folder
+                                                       : ImportReceiptsChoice::files;
     result.preScan = map.value(QStringLiteral("preScan")).toBool();
     return result;
 }
@@ -115,10 +115,10 @@ ImportReceiptsScreen::ImportReceiptsScreen(QWidget *parent) : QWidget(parent)
     auto *content = new QVBoxLayout(body);
     content->setContentsMargins(16, 16, 16, 16);
     content->setSpacing(12);
-    content->addWidget(entry(this, style()->standardIcon(QStyle::SP_DirIcon),
-                             QStringLiteral("Folder Import"),
-                             QStringLiteral("For a large backlog — every file in a folder, guaranteed."),
-                             QStringLiteral("folderImportEntry"), [this] { chooseFolder(); }));
+    content->addWidget(
+        entry(this, style()->standardIcon(QStyle::SP_DirIcon), QStringLiteral("Folder Import"),
+              QStringLiteral("For a large backlog — every file in a folder, guaranteed."),
+              QStringLiteral("folderImportEntry"), [this] { chooseFolder(); }));
     content->addWidget(entry(this, style()->standardIcon(QStyle::SP_DirOpenIcon),
                              QStringLiteral("Individual File Import (Max %1 Files)").arg(kMaxFiles),
                              QStringLiteral("For a handful of specific receipts."),

@@ -73,8 +73,7 @@ QCoro::Task<void> ocrFileIntoCache(OcrEngineSetup setup, OcrFileRequest request)
         throw ReceiptReadError(unreadPageMessage(result, readPages.size()));
     co_await request.cache->save(
         request.ocrCacheFolderId,
-        OcrCacheEntry::fromDocumentResult(result.usedFallback, readPages, result),
-        request.fileId);
+        OcrCacheEntry::fromDocumentResult(result.usedFallback, readPages, result), request.fileId);
 }
 
 void PreScanServices::append(const QString &line) const
@@ -99,9 +98,8 @@ QCoro::Task<void> PreScanServices::wait(std::chrono::milliseconds duration) cons
 
 QCoro::Task<void> waitOcrRunSpeedDelay(const PreScanServices &services)
 {
-    const auto pause =
-        runSpeedPause(services.runSpeed ? services.runSpeed() : shell::OcrRunSpeed::slow,
-                      services.timings);
+    const auto pause = runSpeedPause(
+        services.runSpeed ? services.runSpeed() : shell::OcrRunSpeed::slow, services.timings);
     if (pause.count() > 0)
         co_await services.wait(pause);
 }

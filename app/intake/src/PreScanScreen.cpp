@@ -1,11 +1,11 @@
 #include "intake/PreScanScreen.h"
 
 #include <shell/Async.h>
+#include <shell/EnumText.h>
 #include <shell/Errors.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/screens/ErrorReport.h>
 #include <shell/screens/ScreenParts.h>
-#include <shell/EnumText.h>
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
@@ -76,10 +76,11 @@ std::optional<QString> preScanSummaryLine(const BulkOcrProgress &progress)
     if (progress.results.isEmpty() && progress.alreadyCachedCount == 0)
         return std::nullopt;
     const int succeeded = progress.succeededCount();
-    QString text = QStringLiteral("%1 %2 pre-scanned successfully, %3 failed")
-                       .arg(succeeded)
-                       .arg(plural(succeeded, QStringLiteral("receipt"), QStringLiteral("receipts")))
-                       .arg(progress.failedCount());
+    QString text =
+        QStringLiteral("%1 %2 pre-scanned successfully, %3 failed")
+            .arg(succeeded)
+            .arg(plural(succeeded, QStringLiteral("receipt"), QStringLiteral("receipts")))
+            .arg(progress.failedCount());
     if (progress.alreadyCachedCount >= 1)
         text += QStringLiteral(", %1 were already scanned").arg(progress.alreadyCachedCount);
     return text + QLatin1Char('.');
@@ -376,8 +377,8 @@ void PreScanScreen::display(const BulkOcrProgress &p)
     m_stop->setVisible(p.running);
     m_spinner->setVisible(p.loadingInbox);
     const bool failedListing = !p.loadingInbox && p.loadError;
-    if (m_errorPanel && (!failedListing || static_cast<shell::ErrorPanel *>(m_errorPanel)->error()
-                                               != p.loadError)) {
+    if (m_errorPanel && (!failedListing ||
+                         static_cast<shell::ErrorPanel *>(m_errorPanel)->error() != p.loadError)) {
         m_errorPanel->deleteLater();
         m_errorPanel->hide();
         m_errorPanel = nullptr;
@@ -396,10 +397,10 @@ void PreScanScreen::display(const BulkOcrProgress &p)
     m_status->setText(preScanStatusLine(p));
     const qsizetype listed = p.inboxFiles.size();
     m_progressBar->setVisible(p.running);
-    m_progressBar->setValue(listed == 0 ? 0
-                                        : int(std::lround(1000.0 * std::min<qsizetype>(
-                                                                       p.processedCount, listed)
-                                                          / double(listed))));
+    m_progressBar->setValue(
+        listed == 0 ? 0
+                    : int(std::lround(1000.0 * std::min<qsizetype>(p.processedCount, listed) /
+                                      double(listed))));
     m_reading->setVisible(p.running && p.currentFileName.has_value());
     m_reading->setText(p.currentFileName ? QStringLiteral("Reading: ") + *p.currentFileName
                                          : QString());
@@ -426,8 +427,8 @@ void PreScanScreen::showFailures(const QList<BulkOcrFileResult> &failures)
         delete item;
     }
     for (const BulkOcrFileResult &failure : failures) {
-        QLabel *line = wrappingText(failure.file.name + QStringLiteral(" — ")
-                                    + shell::errorText(failure.error));
+        QLabel *line = wrappingText(failure.file.name + QStringLiteral(" — ") +
+                                    shell::errorText(failure.error));
         line->setObjectName(QStringLiteral("failureLine"));
         line->setTextFormat(Qt::PlainText);
         m_failureLines->addWidget(line);

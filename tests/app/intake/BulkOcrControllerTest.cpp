@@ -20,11 +20,11 @@
 using namespace intake;
 using namespace std::chrono_literals;
 using pretest::PreScanRig;
-using testsupport::runTask;
-using testsupport::waitUntil;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testsupport::runTask;
+using testsupport::waitUntil;
 
 namespace {
 
@@ -47,11 +47,11 @@ protected:
             ids.append(f.id);
         return ids;
     }
-    void seedEntry(const QString &id) { runTask(rig.cache->save(rig.ocrFolderId(), pretest::sampleEntry(), id)); }
-    void seedBytes(const QString &id)
+    void seedEntry(const QString &id)
     {
-        runTask(rig.files->store(id, QByteArray("cached bytes")));
+        runTask(rig.cache->save(rig.ocrFolderId(), pretest::sampleEntry(), id));
     }
+    void seedBytes(const QString &id) { runTask(rig.files->store(id, QByteArray("cached bytes"))); }
 
     PreScanRig rig;
     std::unique_ptr<BulkOcrController> m_controller;
@@ -106,9 +106,9 @@ struct CacheCase
     bool bytesCached;
     bool entryCached;
     bool forced;
-    bool skipped;      // counted as already scanned, no result
+    bool skipped; // counted as already scanned, no result
     bool ocrRan;
-    bool downloaded;   // the bytes came from Drive (and then into the file cache)
+    bool downloaded; // the bytes came from Drive (and then into the file cache)
     const char *logLine;
 };
 
@@ -116,7 +116,8 @@ TEST_F(BulkOcrTest, EachCacheStateDecidesWhatIsReadAgain)
 {
     const CacheCase cases[] = {
         {"both", true, true, false, true, false, false, "already cached (OCR + file), skipping"},
-        {"entry only", false, true, false, false, false, true, "OCR already cached, skipped OCR pass"},
+        {"entry only", false, true, false, false, false, true,
+         "OCR already cached, skipped OCR pass"},
         {"bytes only", true, false, false, false, true, false, "succeeded (fresh OCR)"},
         {"neither", false, false, false, false, true, true, "succeeded (fresh OCR)"},
         {"forced with both", true, true, true, false, true, false, "succeeded (fresh OCR)"},
@@ -143,8 +144,8 @@ TEST_F(BulkOcrTest, EachCacheStateDecidesWhatIsReadAgain)
                       c.bytesCached ? QByteArray("cached bytes") : QByteArray("bytes of 1"));
         }
         EXPECT_EQ(fresh.logCount(QStringLiteral("Bulk OCR: file=%1 %2").arg(id, c.logLine)), 1);
-        EXPECT_EQ(fresh.logCount("Bulk OCR: starting over 1 file(s)"
-                                 + QString(c.forced ? " (forced full re-scan)" : "")),
+        EXPECT_EQ(fresh.logCount("Bulk OCR: starting over 1 file(s)" +
+                                 QString(c.forced ? " (forced full re-scan)" : "")),
                   1);
         if (c.downloaded) {
             EXPECT_TRUE(waitUntil([&] { return runTask(fresh.files->read(id)).has_value(); }));
@@ -160,10 +161,9 @@ TEST_F(BulkOcrTest, ThePausesFollowTheRunSpeedInSlicesAndAStopEndsOneWithinASlic
         int files;
         std::chrono::milliseconds total;
     };
-    for (const Case &c : {Case{shell::OcrRunSpeed::fast, 3, 0ms},
-                          Case{shell::OcrRunSpeed::medium, 3, 2000ms},
-                          Case{shell::OcrRunSpeed::slow, 3, 8000ms},
-                          Case{shell::OcrRunSpeed::slow, 1, 0ms}}) {
+    for (const Case &c :
+         {Case{shell::OcrRunSpeed::fast, 3, 0ms}, Case{shell::OcrRunSpeed::medium, 3, 2000ms},
+          Case{shell::OcrRunSpeed::slow, 3, 8000ms}, Case{shell::OcrRunSpeed::slow, 1, 0ms}}) {
         SCOPED_TRACE(shell::enumName(c.speed).toStdString() + " " + std::to_string(c.files));
         PreScanRig fresh;
         fresh.speed = c.speed;
@@ -263,9 +263,8 @@ class RecordingDrive : public fakes::FakeDriveGateway
 {
 public:
     QList<std::pair<workspace::DriveListOrder, bool>> asked;
-    QCoro::Task<QList<workspace::DriveItem>> listFilesInFolder(QString folderId,
-                                                               workspace::DriveListOrder order,
-                                                               bool descending) override
+    QCoro::Task<QList<workspace::DriveItem>>
+    listFilesInFolder(QString folderId, workspace::DriveListOrder order, bool descending) override
     {
         asked.append({order, descending});
         return FakeDriveGateway::listFilesInFolder(std::move(folderId), order, descending);

@@ -31,10 +31,10 @@
 
 using namespace intake;
 using pretest::PreScanRig;
-using testsupport::runTask;
-using testsupport::waitUntil;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using testsupport::runTask;
+using testsupport::waitUntil;
 
 namespace {
 
@@ -159,9 +159,9 @@ TEST_F(ImportTest, AFolderOfThreeImagesATextFileAndASubFolderUploadsTheImages)
 
     runTask(importFromFolder(rig.services(), host(), false, answering(folder.path())));
 
-    EXPECT_EQ(inbox(), (QMap<QString, QString>{{"a.jpg", "image/jpeg"},
-                                               {"b.png", "image/png"},
-                                               {"c.HEIC", "image/heic"}}));
+    EXPECT_EQ(inbox(),
+              (QMap<QString, QString>{
+                  {"a.jpg", "image/jpeg"}, {"b.png", "image/png"}, {"c.HEIC", "image/heic"}}));
     EXPECT_EQ(snack(), "Imported 3 files. Skipped 1 non-receipt file.");
     EXPECT_EQ(events, (QStringList{"start 3", "step", "step", "step", "refresh", "done"}));
     EXPECT_THAT(rig.log, Contains("Import (folder): 3 file(s)"));
@@ -215,15 +215,17 @@ TEST_F(ImportTest, PreScanReusesTheBytesReadForTheUploadAndItsFailureOnlyLogs)
     EXPECT_EQ(rig.ocrCalls, QStringList{id});
     EXPECT_EQ(rig.ocrBytes.first(), QByteArray("content of a.jpg"));
     EXPECT_TRUE(waitUntil([&] { return runTask(rig.files->read(id)).has_value(); }));
-    EXPECT_THAT(rig.log, Contains("Import (device): 1 file(s) (also pre-scanning while uploading)"));
+    EXPECT_THAT(rig.log,
+                Contains("Import (device): 1 file(s) (also pre-scanning while uploading)"));
     EXPECT_EQ(snack(), "Imported 1 file.");
 
     // A failing pre-scan leaves the import a success.
     rig.duringOcr = [&](const QString &fileId) { rig.failOcrFor.insert(fileId); };
     runTask(importReceiptFiles(rig.services(), host(), true, {job("b.jpg")}, rig.inboxId(),
                                "Import (device)"));
-    EXPECT_THAT(rig.log,
-                Contains("Import (device): pre-scan for \"b.jpg\" failed — Could not read that image."));
+    EXPECT_THAT(
+        rig.log,
+        Contains("Import (device): pre-scan for \"b.jpg\" failed — Could not read that image."));
     EXPECT_EQ(snack(), "Imported 1 file.");
     EXPECT_TRUE(failures.isEmpty());
 }
@@ -267,7 +269,8 @@ TEST_F(ImportTest, PickedFilesAreNamedByTheirLastSegmentAndTypedByExtension)
     picker.answerFiles({folder.filePath("gone.jpg")});
     runTask(importPickedFiles(rig.services(), host(), false));
     EXPECT_EQ(failures, QStringList{"gone.jpg"});
-    EXPECT_THAT(rig.log, Contains("Import (device): \"gone.jpg\" failed — Could not read gone.jpg."));
+    EXPECT_THAT(rig.log,
+                Contains("Import (device): \"gone.jpg\" failed — Could not read gone.jpg."));
 }
 
 TEST_F(ImportTest, AnImportWithoutAWorkspaceOrInboxSaysWhy)
@@ -309,8 +312,7 @@ TEST(ImportOverDriveTest, ALostUploadAnswerGivesOneInboxFile)
     fakegoogle::FakeGoogleServer server{testsupport::apiDescriptionsDir()};
     auto transport = std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
     auto live = std::make_shared<workspace::RestDriveGateway>(transport, server.rootUrl());
-    const QString inbox =
-        server.drive().addFolder(kInboxFolderName, server.drive().rootFolderId());
+    const QString inbox = server.drive().addFolder(kInboxFolderName, server.drive().rootFolderId());
     PreScanRig rig;
     rig.workspace->subfolderIds.insert(kInboxFolderName, inbox);
     PreScanServices services = rig.services();

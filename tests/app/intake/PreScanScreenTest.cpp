@@ -28,9 +28,9 @@
 
 using namespace intake;
 using pretest::PreScanRig;
+using ::testing::HasSubstr;
 using testsupport::runTask;
 using testsupport::waitUntil;
-using ::testing::HasSubstr;
 
 namespace {
 
@@ -53,7 +53,8 @@ BulkOcrProgress withResults(BulkOcrProgress p, int succeeded, int failed, int ca
         p.results.append({item(QStringLiteral("ok%1").arg(i)), nullptr, QString()});
     for (int i = 0; i < failed; ++i)
         p.results.append({item(QStringLiteral("bad%1").arg(i)),
-                          std::make_exception_ptr(ReceiptReadError(QStringLiteral("x"))), QString()});
+                          std::make_exception_ptr(ReceiptReadError(QStringLiteral("x"))),
+                          QString()});
     p.alreadyCachedCount = cached;
     return p;
 }
@@ -163,7 +164,8 @@ TEST_F(PreScanScreenTest, OpeningListsTheInboxAndTheControlsFollowTheState)
     EXPECT_EQ(child<QLabel>("failureLine")->text(), "r001.jpg — Could not read that image.");
     EXPECT_TRUE(button("retryFailedButton")->isEnabled());
     EXPECT_EQ(button("retryFailedButton")->text(), "Re-Scan Failed Receipts (1)");
-    EXPECT_EQ(child<QLabel>("summaryLine")->text(), "0 receipts pre-scanned successfully, 1 failed.");
+    EXPECT_EQ(child<QLabel>("summaryLine")->text(),
+              "0 receipts pre-scanned successfully, 1 failed.");
 
     // The retry succeeds; the card goes.
     rig.failOcrFor.clear();

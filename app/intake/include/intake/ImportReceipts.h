@@ -79,9 +79,10 @@ struct ImportHost
 
 // Why an import did nothing; shown to the user.
 inline const QString kImportNeedsWorkspace = QStringLiteral("Couldn't import: no project is open.");
-inline const QString kImportNeedsInbox = QStringLiteral(
-    "Couldn't import: the project has no \"Receipts To Be Processed\" folder.");
-inline const QString kNoReceiptFilesInFolder = QStringLiteral("No receipt files found in that folder.");
+inline const QString kImportNeedsInbox =
+    QStringLiteral("Couldn't import: the project has no \"Receipts To Be Processed\" folder.");
+inline const QString kNoReceiptFilesInFolder =
+    QStringLiteral("No receipt files found in that folder.");
 inline const QString kImportProblemsTitle = QStringLiteral("Import finished with problems");
 
 // "Imported <n> file(s)[; couldn't import: a, b]. [Skipped <k> non-receipt file(s).]"

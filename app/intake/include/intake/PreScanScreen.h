@@ -1,7 +1,8 @@
 #pragma once
 
 // The pre-scan's screen, its confirmation before a forced re-scan, and its tile's label on the
-// home screen. The screen only shows the app-wide controller's state; closing it leaves a run going.
+// home screen. The screen only shows the app-wide controller's state; closing it leaves a run
+// going.
 
 #include "intake/BulkOcrController.h"
 
