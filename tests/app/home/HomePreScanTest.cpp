@@ -4,8 +4,11 @@
 
 #include <fakes/FakeGateways.h>
 #include <intake/BulkOcrController.h>
+#include <intake/ImportReceipts.h>
 #include <intake/LocalOcrCacheStore.h>
 #include <intake/PreScanScreen.h>
+#include <shell/widgets/PressableCard.h>
+#include <shell/widgets/SnackMessage.h>
 
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -86,6 +89,30 @@ TEST_F(HomePreScan, TheTileShowsTheRunBusyAndOpensTheScreen)
     ASSERT_TRUE(testsupport::waitUntil([&] { return top()->objectName() == "preScanScreen"; }));
     top()->findChild<QToolButton *>("back")->click();
     EXPECT_TRUE(testsupport::waitUntil([&] { return top() == home(); }));
+}
+
+// The device import's tile opens the choice screen; a choice without a project says why.
+TEST_F(HomePreScan, TheDeviceImportOpensTheChoiceAndSaysWhyWithoutAProject)
+{
+    start();
+    home()->tile(QStringLiteral("Import Receipts From Device"))->click();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return top()->objectName() == "importReceiptsScreen"; }));
+    top()->findChild<shell::PressableCard *>("folderImportEntry")->tap();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return top() == home(); }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return shell::SnackMessage::current(home()->window()) != nullptr; }));
+    EXPECT_EQ(shell::SnackMessage::current(home()->window())->text(),
+              intake::kImportNeedsWorkspace);
+
+    // Back from the choice does nothing.
+    home()->tile(QStringLiteral("Import Receipts From Device"))->click();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return top()->objectName() == "importReceiptsScreen"; }));
+    top()->findChild<QToolButton *>("back")->click();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return top() == home(); }));
+    EXPECT_FALSE(home()->state().files.running);
+    EXPECT_FALSE(home()->state().folder.running);
 }
 
 } // namespace
