@@ -34,4 +34,7 @@ std::vector<Shot> exportShots();
 // The pre-scan and import screens (IntakeShots.cpp).
 std::vector<Shot> intakeShots();
 
+// The review pieces: duplicate comparison, receipt preview, busy dialog (ReviewShots.cpp).
+std::vector<Shot> reviewShots();
+
 } // namespace screenshot
