@@ -74,9 +74,6 @@ const state::Provider<std::shared_ptr<ReferenceListsService>> referenceListsServ
     },
     QStringLiteral("referenceListsService"));
 
-const state::FutureProvider<QStringList> merchantNamesProvider(loadMerchantNames,
-                                                               QStringLiteral("merchantNames"));
-
 const state::FutureProvider<QStringList> categoryNamesProvider(loadCategoryNames,
                                                                QStringLiteral("categoryNames"));
 
@@ -97,5 +94,8 @@ const state::FutureProvider<shell::ReferenceLists>
 
 const state::FutureProvider<QStringList> unitNamesProvider(loadUnitNames,
                                                            QStringLiteral("unitNames"));
+
+const state::FutureProvider<QStringList>
+    knownMerchantNamesProvider(loadMerchantNames, QStringLiteral("knownMerchantNames"));
 
 } // namespace workspace

@@ -27,8 +27,7 @@ extern const state::FutureProvider<shell::ReferenceLists> referenceListsProvider
 
 // The unit names of referenceListsProvider.
 extern const state::FutureProvider<QStringList> unitNamesProvider;
-// Its merchant names (sorted, as stored) and its categories (sheet order, no reserved names).
-extern const state::FutureProvider<QStringList> merchantNamesProvider;
+// Its categories (sheet order, no reserved names).
 extern const state::FutureProvider<QStringList> categoryNamesProvider;
 
 // The app's one service for changing the lists, over the app's spreadsheet gateway (the demo's
@@ -39,5 +38,11 @@ extern const state::Provider<std::shared_ptr<ReferenceListsService>> referenceLi
 // The items saved against one merchant (the key as typed): sorted, read from the spreadsheet;
 // empty without a workspace or for a blank merchant.
 extern const state::Family<state::FutureProvider<QStringList>, QString> savedItemsProvider;
+
+// The merchant names of referenceListsProvider (the "MerchantList" tab), as the OCR extraction
+// and the receipt form match them. Declared here once for every reader.
+extern const state::FutureProvider<QStringList> knownMerchantNamesProvider;
+// The same provider under the name the settings screens use: sorted, names as stored.
+inline const state::FutureProvider<QStringList> &merchantNamesProvider = knownMerchantNamesProvider;
 
 } // namespace workspace
