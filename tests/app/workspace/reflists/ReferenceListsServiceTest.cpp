@@ -73,6 +73,11 @@ struct RigFactory
     std::function<std::unique_ptr<SheetsRig>()> make;
 };
 
+void PrintTo(const RigFactory &factory, std::ostream *os)
+{
+    *os << factory.name;
+}
+
 // What a user sees: trailing empty cells are no content (Sheets leaves them out of a read, the
 // demo store may keep them).
 QList<QStringList> texts(const CellRows &rows)
