@@ -1,4 +1,5 @@
 #include <review/form/ReceiptFormModel.h>
+#include <review/form/ReceiptFormRules.h>
 
 #include <testsupport/RunTask.h>
 

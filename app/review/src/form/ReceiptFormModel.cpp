@@ -335,6 +335,9 @@ DeductionRow *ReceiptFormModel::addDeduction(std::optional<double> amount)
     listenToDeduction(row);
     m_deductionRows.append(row);
     rebuild();
+    // A row added with an amount changes the base at once, as typing it would.
+    if (amount)
+        recomputeTax();
     return row;
 }
 
