@@ -6,6 +6,8 @@
 
 #include "review/form/ReceiptFormModel.h"
 
+#include <shell/widgets/Dialogs.h>
+
 #include <QHash>
 #include <QPointer>
 #include <QScrollArea>
@@ -19,7 +21,6 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace shell {
-class AppDialog;
 class BusyButton;
 class TwoOptionToggle;
 } // namespace shell
