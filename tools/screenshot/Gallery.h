@@ -31,4 +31,7 @@ std::vector<Shot> invoiceShots();
 // The cashbook export's dialog and button states (ExportShots.cpp).
 std::vector<Shot> exportShots();
 
+// The review pieces: duplicate comparison, receipt preview, busy dialog (ReviewShots.cpp).
+std::vector<Shot> reviewShots();
+
 } // namespace screenshot

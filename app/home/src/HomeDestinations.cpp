@@ -8,6 +8,7 @@
 #include "home/SettingsScreen.h"
 
 #include <intake/DiagnosticsServicesOf.h>
+#include <invoicing/ClientsScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
 #include <shell/screens/ScreenParts.h>
@@ -28,6 +29,13 @@ QWidget *diagnosticsPage(const HomeContext &context, PageClose close)
     auto *page = new shell::DiagnosticsScreen(intake::diagnosticsServicesOf(*context.container));
     page->setObjectName(QStringLiteral("diagnosticsPage"));
     QObject::connect(page, &shell::DiagnosticsScreen::backRequested, page, [close] { close(); });
+    return page;
+}
+
+QWidget *clientsPage(const HomeContext &context, PageClose close)
+{
+    auto *page = new invoicing::ClientsScreen(*context.container);
+    QObject::connect(page, &invoicing::ClientsScreen::backRequested, page, [close] { close(); });
     return page;
 }
 
@@ -65,7 +73,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::merchantsAndItems, "Merchant and Items", nullptr},
     {Destination::merchantDetection, "Merchant Detection", nullptr},
     {Destination::receiptAssistant, "Receipt Assistant", nullptr},
-    {Destination::clients, "Clients", nullptr},
+    {Destination::clients, "Clients", &clientsPage},
     {Destination::units, "Units", nullptr},
     {Destination::currency, "Currency", nullptr},
     {Destination::tax, "Tax", nullptr},
