@@ -129,7 +129,8 @@ TEST(ReceiptFormModel, MissingFieldsInTheirFixedOrder)
         std::function<void(FormFixture &)> setUp;
         QStringList labels;
     } cases[] = {
-        {"empty expense", [](FormFixture &) {},
+        {"empty expense",
+         [](FormFixture &) {},
          {"Merchant", "Date", "Items", "Total price", "Category"}},
         {"empty income",
          [](FormFixture &f) { f.controllers.setType(ReceiptType::income); },
@@ -140,8 +141,7 @@ TEST(ReceiptFormModel, MissingFieldsInTheirFixedOrder)
              f.controllers.quantityLines().first()->quantity()->setText("6");
              f.model->addDeduction()->amount->setText("x");
          },
-         {"Merchant", "Date", "Items", "Total price", "Deduction amount", "Quantity",
-          "Category"}},
+         {"Merchant", "Date", "Items", "Total price", "Deduction amount", "Quantity", "Category"}},
         {"split with an incomplete row",
          [](FormFixture &f) {
              f.model->setSplitMode(true);

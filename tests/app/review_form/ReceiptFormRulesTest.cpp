@@ -29,9 +29,16 @@ TEST(ReceiptFormRules, MoneyTextsAreFiniteDecimals)
         QString text;
         std::optional<double> value;
     } cases[] = {
-        {"12.50", 12.5}, {" 3 ", 3.0}, {"-.5", -0.5}, {"", std::nullopt},
-        {"abc", std::nullopt}, {"NaN", std::nullopt}, {"Infinity", std::nullopt},
-        {"-Infinity", std::nullopt}, {"1e400", std::nullopt}, {"1,5", std::nullopt},
+        {"12.50", 12.5},
+        {" 3 ", 3.0},
+        {"-.5", -0.5},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"NaN", std::nullopt},
+        {"Infinity", std::nullopt},
+        {"-Infinity", std::nullopt},
+        {"1e400", std::nullopt},
+        {"1,5", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseMoneyText(c.text), c.value) << c.text.toStdString();
@@ -45,12 +52,9 @@ TEST(ReceiptFormRules, TaxOfAmount)
         double amount;
         double tax;
     } cases[] = {
-        {region(false, 10), 100, 10.0},
-        {region(true, 10), 110, 10.0},
-        {region(true, 15), 100, 13.04},
-        {region(false, 12.5), 10, 1.25},
-        {region(true, 10, QString()), 110, 0.0},
-        {region(false, 0), 50, 0.0},
+        {region(false, 10), 100, 10.0},          {region(true, 10), 110, 10.0},
+        {region(true, 15), 100, 13.04},          {region(false, 12.5), 10, 1.25},
+        {region(true, 10, QString()), 110, 0.0}, {region(false, 0), 50, 0.0},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(taxOfAmount(c.config, c.amount), c.tax) << c.amount;
@@ -97,8 +101,9 @@ TEST(ReceiptFormRules, MerchantDefaultsConfidence)
         QStringList items;
         bool confident;
     } cases[] = {
-        {1, "Feed", {}, false}, {2, "", {}, false}, {2, "Feed", {}, true},
-        {2, "", {"Hay"}, true}, {5, "Fuel", {"Diesel"}, true},
+        {1, "Feed", {}, false},        {2, "", {}, false},
+        {2, "Feed", {}, true},         {2, "", {"Hay"}, true},
+        {5, "Fuel", {"Diesel"}, true},
     };
     for (const Case &c : cases) {
         intake::MerchantDefaults defaults{"Farm Co", c.category, c.items, c.count};
@@ -119,13 +124,22 @@ TEST(ReceiptFormRules, PriceSummary)
         std::optional<double> afterDeductions;
         QStringList lines;
     } cases[] = {
-        {true, 110, 10, std::nullopt,
+        {true,
+         110,
+         10,
+         std::nullopt,
          {"Price (before tax): $100.00", "Price (after tax): $110.00", "GST Price: $10.00"}},
-        {false, 100, 10, std::nullopt,
+        {false,
+         100,
+         10,
+         std::nullopt,
          {"Price (before tax): $100.00", "Price (after tax): $110.00", "GST Price: $10.00"}},
-        {false, 20, 2, 15.0,
-         {"Price (before tax): $20.00", "Price (after tax): $22.00",
-          "Price - deductions: $15.00", "GST Price: $2.00"}},
+        {false,
+         20,
+         2,
+         15.0,
+         {"Price (before tax): $20.00", "Price (after tax): $22.00", "Price - deductions: $15.00",
+          "GST Price: $2.00"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(priceSummaryLines(region(c.inclusive, 10), c.value, c.tax, c.afterDeductions),

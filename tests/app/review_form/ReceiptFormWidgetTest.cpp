@@ -43,10 +43,7 @@ struct WidgetFixture
         QCoreApplication::processEvents();
     }
 
-    template <typename W> W *child(const QString &name) const
-    {
-        return form->findChild<W *>(name);
-    }
+    template <typename W> W *child(const QString &name) const { return form->findChild<W *>(name); }
 };
 
 } // namespace

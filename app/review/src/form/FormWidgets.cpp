@@ -106,8 +106,8 @@ void bindLineEdit(QLineEdit *field, FormText *text)
     QObject::connect(field, &QLineEdit::textEdited, text,
                      [text](const QString &typed) { text->setText(typed); });
     QObject::connect(field, &QLineEdit::cursorPositionChanged, text, [field, text] {
-        const int start = field->hasSelectedText() ? field->selectionStart()
-                                                   : field->cursorPosition();
+        const int start =
+            field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
         const int end = field->hasSelectedText() ? field->selectionEnd() : start;
         text->setSelection(start, end);
     });

@@ -176,8 +176,10 @@ void ReceiptForm::build()
 
     // 1. Type.
     m_typeToggle = new shell::TwoOptionToggle(
-        {QStringLiteral("Expense"), 0, shell::makeIcon(shell::IconShape::ArrowUp, shell::appTheme().primary)},
-        {QStringLiteral("Income"), 1, shell::makeIcon(shell::IconShape::ArrowDown, shell::appTheme().primary)},
+        {QStringLiteral("Expense"), 0,
+         shell::makeIcon(shell::IconShape::ArrowUp, shell::appTheme().primary)},
+        {QStringLiteral("Income"), 1,
+         shell::makeIcon(shell::IconShape::ArrowDown, shell::appTheme().primary)},
         c->type() == ReceiptType::income ? 1 : 0, [this](const QVariant &value) {
             if (m_controllers)
                 m_controllers->setType(value.toInt() == 1 ? ReceiptType::income
@@ -203,8 +205,7 @@ void ReceiptForm::build()
         m_merchant->setCompleter(completer);
         connect(completer, qOverload<const QString &>(&QCompleter::activated), this,
                 [this](const QString &name) { m_model->chooseMerchantSuggestion(name); });
-        connect(m_merchant, &QLineEdit::returnPressed, this,
-                [this] { m_model->submitMerchant(); });
+        connect(m_merchant, &QLineEdit::returnPressed, this, [this] { m_model->submitMerchant(); });
         m_merchantError = errorLabel();
         layout->addWidget(label);
         layout->addWidget(m_merchant);
@@ -377,9 +378,9 @@ void ReceiptForm::build()
         auto *questionLayout = column(question);
         questionLayout->addWidget(
             wrapped(QStringLiteral("Does this income receipt include any expenses?")));
-        m_hasExpensesToggle = shell::TwoOptionToggle::boolean(
-            QStringLiteral("No"), QStringLiteral("Yes"), false,
-            [this](bool on) { m_model->setIncomeHasExpenses(on); });
+        m_hasExpensesToggle =
+            shell::TwoOptionToggle::boolean(QStringLiteral("No"), QStringLiteral("Yes"), false,
+                                            [this](bool on) { m_model->setIncomeHasExpenses(on); });
         questionLayout->addWidget(m_hasExpensesToggle);
         layout->addWidget(card(question));
 
@@ -388,7 +389,8 @@ void ReceiptForm::build()
         // a. Their categories.
         auto *split = new QWidget;
         auto *splitLayout = column(split);
-        splitLayout->addWidget(wrapped(QStringLiteral("Split the expenses into multiple categories?")));
+        splitLayout->addWidget(
+            wrapped(QStringLiteral("Split the expenses into multiple categories?")));
         m_expensesSplitToggle = new shell::TwoOptionToggle(
             {QStringLiteral("Single Category"), false, {}},
             {QStringLiteral("Multi Category"), true, {}}, false,
@@ -422,7 +424,8 @@ void ReceiptForm::build()
         connect(m_model->expenseItemsText(), &FormText::changed, this, &ReceiptForm::refresh);
         m_expenseItemsError = errorLabel();
         itemsLayout->addWidget(itemsTitle);
-        itemsLayout->addWidget(shell::requiredFieldLabel(QStringLiteral("Items (comma separated) *")));
+        itemsLayout->addWidget(
+            shell::requiredFieldLabel(QStringLiteral("Items (comma separated) *")));
         itemsLayout->addWidget(m_expenseItems);
         itemsLayout->addWidget(m_expenseItemsError);
         QWidget *itemsCard = card(items);
@@ -689,7 +692,8 @@ void ReceiptForm::refreshCategoryRow(QWidget *widget, CategoryPriceRow *row, boo
     setComboEntries(category, m_model->inputs().categories, row->category.value_or(QString()));
     widget->findChild<QToolButton *>(QStringLiteral("removeCategory"))->setVisible(removable);
     auto *error = widget->findChild<QLabel *>(QStringLiteral("error"), Qt::FindDirectChildrenOnly);
-    showError(error, errorFor(FormSection::splits, row) + errorFor(FormSection::expenseCategories, row));
+    showError(error,
+              errorFor(FormSection::splits, row) + errorFor(FormSection::expenseCategories, row));
 
     auto *prices = widget->findChild<QWidget *>(QStringLiteral("prices"));
     auto *pricesLayout = static_cast<QVBoxLayout *>(prices->layout());
@@ -717,9 +721,9 @@ void ReceiptForm::refreshCategoryRow(QWidget *widget, CategoryPriceRow *row, boo
                 for (qsizetype i = 0; i < entries.size(); ++i)
                     choice->addItem(entries[i], values[i]);
             }
-            choice->setCurrentIndex(
-                field->selectedOption ? static_cast<int>(values.indexOf(*field->selectedOption))
-                                      : -1);
+            choice->setCurrentIndex(field->selectedOption
+                                        ? static_cast<int>(values.indexOf(*field->selectedOption))
+                                        : -1);
         }
         choice->setVisible(!field->isCustom());
         custom->setVisible(field->isCustom());
@@ -820,8 +824,10 @@ void ReceiptForm::refreshQuantityEditor(QWidget *editor,
             continue;
         const QString shown = m_model->shownUnitChoice(line);
         setComboEntries(widget->findChild<QComboBox *>(QStringLiteral("unit")), entries, shown);
-        widget->findChild<QLineEdit *>(QStringLiteral("customUnit"))->setVisible(shown == kCustomChoice);
-        widget->findChild<QToolButton *>(QStringLiteral("removeLine"))->setVisible(lines.size() >= 2);
+        widget->findChild<QLineEdit *>(QStringLiteral("customUnit"))
+            ->setVisible(shown == kCustomChoice);
+        widget->findChild<QToolButton *>(QStringLiteral("removeLine"))
+            ->setVisible(lines.size() >= 2);
         showError(widget->findChild<QLabel *>(QStringLiteral("error")), errorFor(section, line));
     }
     showError(editor->findChild<QLabel *>(QStringLiteral("editorError")),
@@ -958,7 +964,8 @@ void ReceiptForm::refresh()
                 m_controllers->tax()->setText(amount);
         });
         if (expense) {
-            const double value = split ? m_model->splitTotal() : moneyValueOr0(c->total()->text().trimmed());
+            const double value =
+                split ? m_model->splitTotal() : moneyValueOr0(c->total()->text().trimmed());
             std::optional<double> afterDeductions;
             if (!split && !m_model->deductionRows().isEmpty()) {
                 double deducted = 0;
@@ -1017,12 +1024,13 @@ void ReceiptForm::refresh()
 
     // Net line, category.
     m_netLine->setVisible(expense && !split);
-    m_netLine->setText(QStringLiteral("Total price: ") + currency + moneyText(m_model->netAmount()));
+    m_netLine->setText(QStringLiteral("Total price: ") + currency +
+                       moneyText(m_model->netAmount()));
     m_categoryCard->setVisible(expense && !split);
     const QString categoryError = errorFor(FormSection::category, nullptr);
-    m_categoryTitle->setStyleSheet(categoryError.isEmpty()
-                                       ? QString()
-                                       : QStringLiteral("color: %1;").arg(shell::appTheme().error.name()));
+    m_categoryTitle->setStyleSheet(
+        categoryError.isEmpty() ? QString()
+                                : QStringLiteral("color: %1;").arg(shell::appTheme().error.name()));
     showError(m_categoryError, categoryError);
     refreshChips(m_categoryChips, c->category().value_or(QString()), in.categories, in.categories,
                  [this](const QString &category) { m_model->pickCategory(category); });
@@ -1059,8 +1067,7 @@ void ReceiptForm::refresh()
 
 // ---- Save ----
 
-shell::AppDialog *ReceiptForm::buildMissingFieldsDialog(QWidget *context,
-                                                        const QStringList &labels)
+shell::AppDialog *ReceiptForm::buildMissingFieldsDialog(QWidget *context, const QStringList &labels)
 {
     shell::AppDialog *dialog = shell::buildMessageDialog(
         context, QStringLiteral("Missing or invalid fields"),

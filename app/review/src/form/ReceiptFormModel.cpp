@@ -39,19 +39,29 @@ bool rowsIncomplete(const QList<CategoryPriceRow *> &rows)
 QString sectionLabel(FormSection section, ReceiptType type)
 {
     switch (section) {
-    case FormSection::merchant: return QStringLiteral("Merchant");
-    case FormSection::date: return QStringLiteral("Date");
-    case FormSection::items: return QStringLiteral("Items");
-    case FormSection::splits: return QStringLiteral("Multi Category splits");
+    case FormSection::merchant:
+        return QStringLiteral("Merchant");
+    case FormSection::date:
+        return QStringLiteral("Date");
+    case FormSection::items:
+        return QStringLiteral("Items");
+    case FormSection::splits:
+        return QStringLiteral("Multi Category splits");
     case FormSection::total:
         return type == ReceiptType::income ? QStringLiteral("Income amount")
                                            : QStringLiteral("Total price");
-    case FormSection::deductions: return QStringLiteral("Deduction amount");
-    case FormSection::quantity: return QStringLiteral("Quantity");
-    case FormSection::category: return QStringLiteral("Category");
-    case FormSection::expenseItems: return QStringLiteral("Items for expenses");
-    case FormSection::expenseCategories: return QStringLiteral("Add Expense categories");
-    case FormSection::expenseQuantity: return QStringLiteral("Quantity for expenses");
+    case FormSection::deductions:
+        return QStringLiteral("Deduction amount");
+    case FormSection::quantity:
+        return QStringLiteral("Quantity");
+    case FormSection::category:
+        return QStringLiteral("Category");
+    case FormSection::expenseItems:
+        return QStringLiteral("Items for expenses");
+    case FormSection::expenseCategories:
+        return QStringLiteral("Add Expense categories");
+    case FormSection::expenseQuantity:
+        return QStringLiteral("Quantity for expenses");
     }
     return {};
 }
@@ -163,9 +173,8 @@ void ReceiptFormModel::fillFromHost()
             quantities.append(*entry.quantity);
         linkedTax += entry.taxAmount;
     }
-    m_expenseItems->setText(items.isEmpty() ? QString()
-                                            : items.join(QStringLiteral(", ")) +
-                                                  QStringLiteral(", "));
+    m_expenseItems->setText(
+        items.isEmpty() ? QString() : items.join(QStringLiteral(", ")) + QStringLiteral(", "));
     const QList<QPair<QString, QString>> pairs = parseQuantityText(joinNonBlank(quantities));
     if (!pairs.isEmpty()) {
         m_expenseQuantityOn = true;
@@ -453,8 +462,7 @@ void ReceiptFormModel::setExpensesSplit(bool on)
     m_expensesSplit = on;
     if (on)
         while (m_expenseRows.size() < 2)
-            m_expenseRows.append(
-                new CategoryPriceRow(CategoryPriceRow::Kind::linkedExpense, this));
+            m_expenseRows.append(new CategoryPriceRow(CategoryPriceRow::Kind::linkedExpense, this));
     m_expenseTaxEdited = false;
     rebuild();
     recomputeExpenseTax();
@@ -823,6 +831,14 @@ void ReceiptFormModel::setSaving(bool saving)
         m_failureTrace.clear();
     }
     rebuild();
+}
+
+void ReceiptFormModel::setSaveStep(std::optional<shell::SaveStep> step)
+{
+    if (step == m_saveStep)
+        return;
+    m_saveStep = step;
+    emit saveStepChanged();
 }
 
 void ReceiptFormModel::setErrorText(std::optional<QString> text)

@@ -30,7 +30,8 @@ double taxOfAmount(const shell::RegionConfig &config, double amount)
     if (config.taxName.isEmpty())
         return 0;
     const double rate = config.defaultTaxRatePercent;
-    const double tax = config.taxInclusive ? amount - amount / (1 + rate / 100) : amount * rate / 100;
+    const double tax =
+        config.taxInclusive ? amount - amount / (1 + rate / 100) : amount * rate / 100;
     return moneyValueOr0(moneyText(tax));
 }
 
@@ -139,17 +140,17 @@ void prefillFromEntry(ReceiptFormControllers &controllers, const workspace::Rece
     for (const workspace::DeductionLine &deduction : entry.deductions)
         total += deduction.amount;
     controllers.total()->setText(moneyText(total));
-    controllers.items()->setText(entry.items.isEmpty()
-                                     ? QString()
-                                     : entry.items.join(QStringLiteral(", ")) +
-                                           QStringLiteral(", "));
+    controllers.items()->setText(entry.items.isEmpty() ? QString()
+                                                       : entry.items.join(QStringLiteral(", ")) +
+                                                             QStringLiteral(", "));
     controllers.notes()->setText(entry.notes.value_or(QString()));
-    const QList<QPair<QString, QString>> pairs = parseQuantityText(entry.quantity.value_or(QString()));
+    const QList<QPair<QString, QString>> pairs =
+        parseQuantityText(entry.quantity.value_or(QString()));
     if (!pairs.isEmpty()) {
         controllers.setTrackQuantity(true);
         for (qsizetype i = 0; i < pairs.size(); ++i) {
-            ReceiptFormLineControllers *line = i == 0 ? controllers.quantityLines().first()
-                                                      : controllers.addQuantityLine();
+            ReceiptFormLineControllers *line =
+                i == 0 ? controllers.quantityLines().first() : controllers.addQuantityLine();
             line->quantity()->setText(pairs[i].first);
             line->unit()->setText(pairs[i].second);
         }

@@ -8,6 +8,7 @@
 #include "review/form/ReceiptFormControllers.h"
 #include "review/form/ReceiptFormRows.h"
 
+#include <shell/Enums.h>
 #include <shell/RegionConfig.h>
 #include <workspace/cashbook/ReceiptEntry.h>
 
@@ -202,12 +203,16 @@ public:
     std::exception_ptr lastFailure() const { return m_failure; }
     const QString &lastFailureTrace() const { return m_failureTrace; }
     void recordFailure(std::exception_ptr error, QString trace);
+    // The step the save flow is at, for its progress dialog; none until a save runs.
+    const std::optional<shell::SaveStep> &saveStep() const { return m_saveStep; }
+    void setSaveStep(std::optional<shell::SaveStep> step);
     // The controllers' clearAfterSave, then the form's own rows.
     void clearAfterSave();
 
 signals:
     // Values or rows changed: the widget refreshes (it never re-creates a field being typed in).
     void rebuildRequested();
+    void saveStepChanged();
 
 private:
     void rebuild() { emit rebuildRequested(); }
@@ -251,6 +256,7 @@ private:
     int m_taxWrites = 0;
 
     bool m_saving = false;
+    std::optional<shell::SaveStep> m_saveStep;
     std::optional<QString> m_errorText;
     std::exception_ptr m_failure;
     QString m_failureTrace;
