@@ -34,4 +34,7 @@ std::vector<Shot> exportShots();
 // The review pieces: duplicate comparison, receipt preview, busy dialog (ReviewShots.cpp).
 std::vector<Shot> reviewShots();
 
+// The receipt form and its missing-fields dialog (FormShots.cpp).
+std::vector<Shot> formShots();
+
 } // namespace screenshot

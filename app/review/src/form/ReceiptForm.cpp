@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -505,22 +506,21 @@ void ReceiptForm::build()
         page->addWidget(card(box));
     }
 
-    // 14. Summary.
+    // 14. Summary, framed in the colour of price candidates on the page.
     {
-        auto *box = new QWidget;
+        auto *box = new QFrame;
+        box->setObjectName(QStringLiteral("summary"));
+        box->setStyleSheet(QStringLiteral("#summary { border: 2px solid %1; border-radius: 8px; }")
+                               .arg(kSummaryColour.name()));
         auto *layout = column(box);
+        layout->setContentsMargins(12, 12, 12, 12);
         QLabel *title = boldLine();
         title->setText(QStringLiteral("Summary"));
         m_summary = wrapped(QString());
         m_summary->setTextFormat(Qt::PlainText);
         layout->addWidget(title);
         layout->addWidget(m_summary);
-        QWidget *summaryCard = card(box);
-        summaryCard->setObjectName(QStringLiteral("summary"));
-        summaryCard->setStyleSheet(
-            QStringLiteral("#summary { border: 2px solid %1; border-radius: 12px; }")
-                .arg(kSummaryColour.name()));
-        page->addWidget(summaryCard);
+        page->addWidget(box);
     }
 
     // 15, 16, 17.
@@ -622,7 +622,7 @@ QWidget *ReceiptForm::makePriceField(CategoryPriceRow *row, ReceiptPriceField *f
             });
     auto *remove = new QToolButton;
     remove->setObjectName(QStringLiteral("removePrice"));
-    remove->setText(QStringLiteral("🗑"));
+    remove->setText(QStringLiteral("✕"));
     remove->setToolTip(QStringLiteral("Remove this price"));
     connect(remove, &QToolButton::clicked, this, [this, rowGuard, fieldGuard] {
         if (rowGuard && fieldGuard)
@@ -655,7 +655,7 @@ QWidget *ReceiptForm::makeCategoryRow(CategoryPriceRow *row)
             });
     auto *remove = new QToolButton;
     remove->setObjectName(QStringLiteral("removeCategory"));
-    remove->setText(QStringLiteral("🗑"));
+    remove->setText(QStringLiteral("✕"));
     remove->setToolTip(QStringLiteral("Remove this category"));
     connect(remove, &QToolButton::clicked, this, [this, guard] {
         if (!guard)

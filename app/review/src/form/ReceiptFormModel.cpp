@@ -567,8 +567,11 @@ void ReceiptFormModel::writeTax(FormText *target, bool &guard, const QString &te
     const bool changed = target->text() != text;
     target->setText(text);
     guard = false;
-    if (changed && target != m_expenseTax)
+    if (!changed)
+        return;
+    if (target != m_expenseTax)
         ++m_taxWrites;
+    rebuild(); // the price summary reads the tax
 }
 
 void ReceiptFormModel::recomputeTax()
