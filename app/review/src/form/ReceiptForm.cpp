@@ -908,13 +908,16 @@ void ReceiptForm::refresh()
     m_splitCard->setVisible(expense);
     m_splitToggle->setValue(m_model->splitMode());
     m_splitPart->setOpen(split);
-    syncRows(m_splitRows, m_model->splitRows(),
-             [this](CategoryPriceRow *row) { return makeCategoryRow(row); });
-    for (CategoryPriceRow *row : m_model->splitRows())
-        if (QWidget *widget = m_rowWidgets.value(row))
-            refreshCategoryRow(widget, row, true);
-    m_splitTotal->setText(QStringLiteral("Split total: ") + currency +
-                          moneyText(m_model->splitTotal()));
+    // Hidden rows wait: switching the split on refreshes them.
+    if (split) {
+        syncRows(m_splitRows, m_model->splitRows(),
+                 [this](CategoryPriceRow *row) { return makeCategoryRow(row); });
+        for (CategoryPriceRow *row : m_model->splitRows())
+            if (QWidget *widget = m_rowWidgets.value(row))
+                refreshCategoryRow(widget, row, true);
+        m_splitTotal->setText(QStringLiteral("Split total: ") + currency +
+                              moneyText(m_model->splitTotal()));
+    }
 
     // Amount.
     m_totalCard->setVisible(!split);
@@ -996,31 +999,33 @@ void ReceiptForm::refresh()
     m_incomeExpenses->setVisible(!expense);
     m_hasExpensesToggle->setValue(m_model->incomeHasExpenses());
     m_expensesPart->setOpen(!expense && m_model->incomeHasExpenses());
-    m_expensesSplitToggle->setValue(m_model->expensesSplit());
-    const QList<CategoryPriceRow *> activeExpenses = m_model->activeExpenseRows();
-    syncRows(m_expenseRows, activeExpenses,
-             [this](CategoryPriceRow *row) { return makeCategoryRow(row); });
-    for (CategoryPriceRow *row : m_model->expenseRows())
-        if (QWidget *widget = m_rowWidgets.value(row)) {
-            widget->setVisible(activeExpenses.contains(row));
-            refreshCategoryRow(widget, row, m_model->expensesSplit());
-        }
-    m_expenseSplitFooter->setVisible(m_model->expensesSplit());
-    m_expenseSplitTotal->setText(QStringLiteral("Split total: ") + currency +
-                                 moneyText(m_model->expenseTotal()));
-    showError(m_expenseItemsError, errorFor(FormSection::expenseItems, nullptr));
-    m_expenseQuantityCard->setVisible(!m_model->expensesSplit());
-    m_expenseQuantityToggle->setValue(m_model->expenseQuantityOn());
-    m_expenseQuantityEditor->setVisible(m_model->expenseQuantityOn());
-    refreshQuantityEditor(m_expenseQuantityEditor, m_model->expenseQuantityLines(),
-                          FormSection::expenseQuantity);
-    m_expenseTaxCard->setVisible(hasTax);
-    if (hasTax)
-        m_expenseTaxSummary->setText(
-            priceSummaryLines(*in.region, m_model->expenseTotal(),
-                              moneyValueOr0(m_model->expenseTaxText()->text().trimmed()),
-                              std::nullopt)
-                .join(QLatin1Char('\n')));
+    if (!expense) {
+        m_expensesSplitToggle->setValue(m_model->expensesSplit());
+        const QList<CategoryPriceRow *> activeExpenses = m_model->activeExpenseRows();
+        syncRows(m_expenseRows, activeExpenses,
+                 [this](CategoryPriceRow *row) { return makeCategoryRow(row); });
+        for (CategoryPriceRow *row : m_model->expenseRows())
+            if (QWidget *widget = m_rowWidgets.value(row)) {
+                widget->setVisible(activeExpenses.contains(row));
+                refreshCategoryRow(widget, row, m_model->expensesSplit());
+            }
+        m_expenseSplitFooter->setVisible(m_model->expensesSplit());
+        m_expenseSplitTotal->setText(QStringLiteral("Split total: ") + currency +
+                                     moneyText(m_model->expenseTotal()));
+        showError(m_expenseItemsError, errorFor(FormSection::expenseItems, nullptr));
+        m_expenseQuantityCard->setVisible(!m_model->expensesSplit());
+        m_expenseQuantityToggle->setValue(m_model->expenseQuantityOn());
+        m_expenseQuantityEditor->setVisible(m_model->expenseQuantityOn());
+        refreshQuantityEditor(m_expenseQuantityEditor, m_model->expenseQuantityLines(),
+                              FormSection::expenseQuantity);
+        m_expenseTaxCard->setVisible(hasTax);
+        if (hasTax)
+            m_expenseTaxSummary->setText(
+                priceSummaryLines(*in.region, m_model->expenseTotal(),
+                                  moneyValueOr0(m_model->expenseTaxText()->text().trimmed()),
+                                  std::nullopt)
+                    .join(QLatin1Char('\n')));
+    }
 
     // Net line, category.
     m_netLine->setVisible(expense && !split);
@@ -1028,9 +1033,11 @@ void ReceiptForm::refresh()
                        moneyText(m_model->netAmount()));
     m_categoryCard->setVisible(expense && !split);
     const QString categoryError = errorFor(FormSection::category, nullptr);
-    m_categoryTitle->setStyleSheet(
+    const QString titleStyle =
         categoryError.isEmpty() ? QString()
-                                : QStringLiteral("color: %1;").arg(shell::appTheme().error.name()));
+                                : QStringLiteral("color: %1;").arg(shell::appTheme().error.name());
+    if (m_categoryTitle->styleSheet() != titleStyle)
+        m_categoryTitle->setStyleSheet(titleStyle);
     showError(m_categoryError, categoryError);
     refreshChips(m_categoryChips, c->category().value_or(QString()), in.categories, in.categories,
                  [this](const QString &category) { m_model->pickCategory(category); });
