@@ -242,3 +242,37 @@ TEST(ReceiptFormWidget, SaveShowsTheMissingFieldsThenRunsTheSaveFlow)
     QCoreApplication::processEvents();
     EXPECT_EQ(f.form->dateField()->text(), "05/03/2024");
 }
+
+TEST(ReceiptFormWidget, FormsInTurnOverOneControllersObject)
+{
+    shell::setReducedMotion(true);
+    ReceiptFormControllers controllers;
+    shell::RegionConfig region;
+    region.taxName = "GST";
+    region.defaultTaxRatePercent = 10;
+    int taxChanges = 0;
+    QObject::connect(controllers.tax(), &FormText::changed, [&] { ++taxChanges; });
+    for (int round = 0; round < 3; ++round) {
+        ReceiptFormInputs inputs;
+        inputs.controllers = &controllers;
+        inputs.region = region;
+        inputs.initialDeductions = {{"", 1}};
+        auto form = std::make_unique<ReceiptForm>(inputs);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QCoreApplication::processEvents();
+        auto *deduction = form->findChild<QLineEdit *>("deduction-0");
+        ASSERT_NE(deduction, nullptr);
+        deduction->setFocus(); // the deduction holds the price slot when the form goes
+        QCoreApplication::processEvents();
+        const int before = taxChanges;
+        controllers.total()->setText(QString::number(111 + round));
+        EXPECT_EQ(taxChanges - before, 1) << round;
+        form.reset();
+        EXPECT_EQ(controllers.activePriceField(), nullptr) << round;
+        controllers.clearAfterSave();
+    }
+    const int before = taxChanges;
+    controllers.total()->setText("999");
+    EXPECT_EQ(taxChanges, before);
+}

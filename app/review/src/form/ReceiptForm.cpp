@@ -119,12 +119,14 @@ ReceiptForm::ReceiptForm(ReceiptFormInputs inputs, QWidget *parent)
 
 ReceiptForm::~ReceiptForm()
 {
-    // Rows die with the model; their widgets must not answer afterwards.
-    disconnect(m_model, nullptr, this, nullptr);
     if (m_controllers) {
         for (const QPointer<FormText> &text : std::as_const(m_priceTexts))
             m_controllers->clearActivePriceField(text);
     }
+    // The model goes first, while this form's members still exist: its rows take their
+    // widgets with them as they are released.
+    disconnect(m_model, nullptr, this, nullptr);
+    delete std::exchange(m_model, nullptr);
 }
 
 QPushButton *ReceiptForm::saveButton() const
@@ -151,7 +153,7 @@ bool ReceiptForm::eventFilter(QObject *watched, QEvent *event)
 {
     const bool in = event->type() == QEvent::FocusIn;
     const bool out = event->type() == QEvent::FocusOut;
-    if ((in || out) && m_controllers && !m_controllers->isDisposed()) {
+    if ((in || out) && m_model && m_controllers && !m_controllers->isDisposed()) {
         if (watched == m_date && out)
             m_model->normaliseDateField(false);
         const auto price = m_priceTexts.constFind(watched);
@@ -876,7 +878,7 @@ void ReceiptForm::refreshChips(QWidget *row, const QString &current, const QList
 
 void ReceiptForm::refresh()
 {
-    if (!m_controllers || m_controllers->isDisposed())
+    if (!m_model || !m_controllers || m_controllers->isDisposed())
         return;
     ++m_refreshes;
     ReceiptFormControllers *c = m_controllers;
