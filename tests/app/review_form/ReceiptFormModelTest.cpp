@@ -367,6 +367,26 @@ TEST(ReceiptFormModel, FormsInTurnOverOneControllersObject)
     EXPECT_EQ(f.controllers.tax()->text(), "");
 }
 
+TEST(ReceiptFormModel, AssistantCategoryAndQuantityPairs)
+{
+    FormFixture f;
+    f.open();
+    EXPECT_TRUE(f.model->assistantCategoryApplies());
+    f.model->setSplitMode(true);
+    EXPECT_FALSE(f.model->assistantCategoryApplies());
+    f.model->setSplitMode(false);
+    f.controllers.setType(ReceiptType::income);
+    EXPECT_FALSE(f.model->assistantCategoryApplies());
+
+    f.controllers.quantityLines().first()->quantity()->setText("6");
+    f.controllers.quantityLines().first()->unit()->setText("bales");
+    f.controllers.addQuantityLine()->quantity()->setText("2");
+    const QList<QPair<QString, QString>> pairs =
+        ReceiptFormModel::quantityPairs(f.controllers.quantityLines());
+    EXPECT_EQ(pairs, (QList<QPair<QString, QString>>{{"6", "bales"}, {"2", ""}}));
+    EXPECT_EQ(workspace::itemsSummary(pairs), "6 bales");
+}
+
 TEST(ReceiptFormModel, UnitChoices)
 {
     ReceiptFormInputs inputs;

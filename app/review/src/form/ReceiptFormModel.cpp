@@ -616,6 +616,15 @@ QStringList ReceiptFormModel::itemsList() const
     return m_controllers ? review::itemsList(m_controllers->items()->text()) : QStringList();
 }
 
+QList<QPair<QString, QString>>
+ReceiptFormModel::quantityPairs(const QList<ReceiptFormLineControllers *> &lines)
+{
+    QList<QPair<QString, QString>> pairs;
+    for (const ReceiptFormLineControllers *line : lines)
+        pairs.append({line->quantity()->text(), line->unit()->text()});
+    return pairs;
+}
+
 QList<workspace::DeductionLine> ReceiptFormModel::deductionLines() const
 {
     QList<workspace::DeductionLine> lines;

@@ -181,8 +181,15 @@ public:
     // Writes of the automatic tax into the controllers' tax text so far (tests, benchmarks).
     int automaticTaxWrites() const { return m_taxWrites; }
 
+    // The Receipt Assistant may pick the category only of a single-category expense.
+    bool assistantCategoryApplies() const { return isExpense() && !m_splitMode; }
+
     // What the save flow reads.
     QStringList itemsList() const;
+    // (quantity, unit) per line as typed; workspace::itemsSummary turns them into the
+    // Quantity column's text.
+    static QList<QPair<QString, QString>>
+    quantityPairs(const QList<ReceiptFormLineControllers *> &lines);
     QList<workspace::DeductionLine> deductionLines() const;
     double netAmount() const;
     QString currencySymbol() const;
