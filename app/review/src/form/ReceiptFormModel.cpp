@@ -96,8 +96,7 @@ void ReceiptFormModel::start()
     // 1. The merchant as the form found it.
     m_startingMerchant = c->merchant()->text().trimmed();
     // 2. The total: refresh, and the automatic tax.
-    connect(c->total(), &FormText::changed, this, [this] { rebuild(); });
-    connect(c->total(), &FormText::changed, this, &ReceiptFormModel::recomputeTax);
+    connect(c->total(), &FormText::changed, this, &ReceiptFormModel::totalOrDeductionChanged);
     // 3. The tax: typed by the user unless the automatic tax wrote it.
     connect(c->tax(), &FormText::changed, this, [this] {
         if (m_taxGuard || !m_controllers)
@@ -143,6 +142,26 @@ void ReceiptFormModel::start()
     fillFromHost();
     // 5, 15: queued, so they run after the widget's first paint and never after the model.
     QMetaObject::invokeMethod(this, &ReceiptFormModel::afterFirstFrame, Qt::QueuedConnection);
+}
+
+void ReceiptFormModel::rebuild()
+{
+    if (m_batch > 0) {
+        m_rebuildPending = true;
+        return;
+    }
+    emit rebuildRequested();
+}
+
+// The two listeners of the total and of each deduction: a refresh and the automatic tax, with
+// the tax's own refresh folded into the one refresh.
+void ReceiptFormModel::totalOrDeductionChanged()
+{
+    ++m_batch;
+    rebuild();
+    recomputeTax();
+    if (--m_batch == 0 && std::exchange(m_rebuildPending, false))
+        emit rebuildRequested();
 }
 
 void ReceiptFormModel::afterFirstFrame()
@@ -332,8 +351,7 @@ void ReceiptFormModel::pickCategory(const QString &category)
 
 void ReceiptFormModel::listenToDeduction(DeductionRow *row)
 {
-    connect(row->amount, &FormText::changed, this, [this] { rebuild(); });
-    connect(row->amount, &FormText::changed, this, &ReceiptFormModel::recomputeTax);
+    connect(row->amount, &FormText::changed, this, &ReceiptFormModel::totalOrDeductionChanged);
 }
 
 DeductionRow *ReceiptFormModel::addDeduction(std::optional<double> amount)

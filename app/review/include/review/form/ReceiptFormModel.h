@@ -222,7 +222,9 @@ signals:
     void saveStepChanged();
 
 private:
-    void rebuild() { emit rebuildRequested(); }
+    // Inside a batch the rebuilds of one change are announced once, at its end.
+    void rebuild();
+    void totalOrDeductionChanged();
     void listenToDeduction(DeductionRow *row);
     void onTypeChanged();
     void writeTax(FormText *target, bool &guard, const QString &text);
@@ -236,6 +238,8 @@ private:
     ReceiptFormInputs m_inputs;
     QPointer<ReceiptFormControllers> m_controllers;
     bool m_started = false;
+    int m_batch = 0;
+    bool m_rebuildPending = false;
 
     QString m_startingMerchant;
     QString m_lastLookedUpMerchant;
