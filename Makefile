@@ -15,7 +15,12 @@ deps:
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
 
+# Settings given on the command line (make build CMAKE_FLAGS="-D...") reach an existing build
+# folder too; CMake keeps them in its cache for later builds.
 configure: $(BUILD_DIR)/build.ninja
+ifneq ($(strip $(CMAKE_FLAGS)),)
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
+endif
 
 build: deps configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -37,7 +42,7 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DBRINDLE_FUZZ=ON -DBRINDLE_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target ipp_reply_fuzz dns_message_fuzz \
-		escl_capabilities_fuzz native_frames_fuzz
+		escl_capabilities_fuzz native_frames_fuzz ocr_cache_entry_fuzz
 	scripts/run-fuzz $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 clean:

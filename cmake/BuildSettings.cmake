@@ -9,6 +9,8 @@
 # --- Application ---
 set(BRINDLE_APP_VERSION "1.0.0+2" CACHE STRING "Version text of the application")
 set(BRINDLE_BUILD_COMMIT "" CACHE STRING "Commit the build was made from (empty: ask git)")
+set(BRINDLE_UPDATE_SERVER_ROOT "" CACHE STRING
+    "Root of the update server (https; its /version.json names the published build); empty: never check")
 set(BRINDLE_PRODUCT_WEBSITE "https://brindlecourt.app" CACHE STRING
     "The product's web site (its privacy page is <site>/privacy.html)")
 
@@ -50,12 +52,13 @@ set(BRINDLE_FUNCTIONS_ENDPOINT "https://us-central1-brindlecourt.cloudfunctions.
 set(BRINDLE_LOCAL_OCR_PROGRAM "" CACHE STRING "Path of the local OCR program (empty: search)")
 set(BRINDLE_LOCAL_OCR_DATA "" CACHE STRING "Language data folder of the local OCR program")
 
-# The commit: the setting when given, else git's, else "unknown".
+# The commit: the setting when given, else git's full 40-digit id (the update check compares it
+# with the published build's whole id), else "unknown".
 set(BRINDLE_BUILD_COMMIT_RESOLVED "${BRINDLE_BUILD_COMMIT}")
 if(BRINDLE_BUILD_COMMIT_RESOLVED STREQUAL "")
     find_package(Git QUIET)
     if(GIT_FOUND)
-        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=12 HEAD
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
                         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
                         OUTPUT_VARIABLE BRINDLE_BUILD_COMMIT_RESOLVED
                         OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -74,7 +77,7 @@ function(brindle_c_string out value)
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-foreach(setting APP_VERSION PRODUCT_WEBSITE CRASH_REPORT_DSN
+foreach(setting APP_VERSION UPDATE_SERVER_ROOT PRODUCT_WEBSITE CRASH_REPORT_DSN
         CLOUD_API_KEY CLOUD_APP_ID CLOUD_MESSAGING_SENDER_ID CLOUD_PROJECT_ID CLOUD_AUTH_DOMAIN
         CLOUD_STORAGE_BUCKET
         OAUTH_CLIENT_ID OAUTH_CLIENT_SECRET OAUTH_AUTHORIZE_ENDPOINT OAUTH_TOKEN_ENDPOINT

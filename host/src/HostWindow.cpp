@@ -2,6 +2,7 @@
 
 #include "host/PluginRegistration.h"
 #include "host/WindowScaling.h"
+#include "X11TitleBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,8 +94,11 @@ void TopLevelWindow::applyTitleBarTheme(QWidget *window)
     const std::optional<bool> dark = darkTitleBarFromColourScheme(readColourScheme());
     if (!dark)
         return;
-    // Window managers that honour it read the GTK variant hint; keep the decision on the window.
+    // The decision stays on the window, so a native window made anew gets the same hint.
     window->setProperty("darkTitleBar", *dark);
+    // On X11 the window manager reads the GTK variant hint. Wayland has no way to tell a
+    // compositor that draws the decorations which variant to use, so there nothing more is done.
+    setGtkThemeVariant(window, *dark);
 }
 
 void TopLevelWindow::embedChildView(QWidget *child)
@@ -125,6 +129,13 @@ std::optional<bool> TopLevelWindow::handleWindowEvent(QEvent *event)
     case QEvent::PaletteChange:
         applyTitleBarTheme(this);
         break;
+    case QEvent::WinIdChange: {
+        // A new native window starts without the hint (none: the native window is going away).
+        const QVariant dark = property("darkTitleBar");
+        if (dark.isValid() && internalWinId() != 0)
+            setGtkThemeVariant(this, dark.toBool());
+        break;
+    }
     default:
         break;
     }

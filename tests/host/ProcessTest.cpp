@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -46,6 +49,41 @@ TEST(HostProcess, ModuleInTheWorkingDirectoryIsNeverLoaded)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("module not found"));
+}
+
+TEST(HostProcess, TheModuleGetsTheCommandLineAsGivenWhileQtStillActsOnItsOptions)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString binFolder = root.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(binFolder + QStringLiteral("/data")));
+    copyExecutableWithoutData(binFolder);
+    ASSERT_TRUE(QFile::copy(testModuleFolder("recorder") + QStringLiteral("/app.so"),
+                            binFolder + QStringLiteral("/data/app.so")));
+    const QString reportPath = root.filePath(QStringLiteral("report.json"));
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("BRINDLE_RECORDER_REPORT"), reportPath);
+    process.setProcessEnvironment(env);
+    // -reverse and -style are Qt's own options; "two words" is one argument.
+    const QStringList arguments{"one", "-reverse", "two words", "-style", "fusion", "three"};
+    process.start(binFolder + QStringLiteral("/brindlecourt"), arguments);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    QFile file(reportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+    QStringList received;
+    for (const QJsonValue &value : report.value(QStringLiteral("arguments")).toArray())
+        received.append(value.toString());
+    EXPECT_EQ(received.join(QLatin1Char('|')).toStdString(),
+              arguments.join(QLatin1Char('|')).toStdString());
+    EXPECT_TRUE(report.value(QStringLiteral("rightToLeft")).toBool());
+    EXPECT_EQ(report.value(QStringLiteral("style")).toString(), QStringLiteral("fusion"));
 }
 
 } // namespace

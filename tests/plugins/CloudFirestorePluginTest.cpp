@@ -8,6 +8,7 @@
 #include <shell/CloudActiveWorkspaceStore.h>
 #include <shell/platform/DocumentStore.h>
 #include <testsupport/RunTask.h>
+#include <viewhost/MethodChannel.h>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ protected:
         shell::DocumentStoreSettings settings;
         settings.endpoint = server.endpoint();
         settings.cacheDirectory = cache.path() + QStringLiteral("/store");
+        settings.listenRefresh = std::chrono::seconds(2);
         runTask(shell::DocumentStore().configure(settings));
     }
 
@@ -204,3 +206,53 @@ TEST_F(CloudFirestorePluginTest, ATextFieldOfAnotherTypeReadsAsNone)
 }
 
 } // namespace
+
+TEST_F(CloudFirestorePluginTest, MergeKeepsOtherFieldsAndListenersSeeEveryWrite)
+{
+    const QString path = QStringLiteral("homeNudgeDismissals/uid1");
+    QVariantMap first;
+    first.insert(QStringLiteral("other"), QStringLiteral("kept"));
+    runTask(shell::DocumentStore().set(path, first));
+
+    QList<shell::DocumentSnapshot> seenA, seenB;
+    const qint64 a = runTask(shell::DocumentStore().listen(
+        path, [&](const shell::DocumentSnapshot &s) { seenA.append(s); }));
+    const qint64 b = runTask(shell::DocumentStore().listen(
+        path, [&](const shell::DocumentSnapshot &s) { seenB.append(s); }));
+    EXPECT_NE(a, b);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !seenA.isEmpty() && !seenB.isEmpty(); }));
+    EXPECT_TRUE(seenA.first().exists);
+    EXPECT_FALSE(seenA.first().data.contains(QStringLiteral("emailReceiptsIn")));
+
+    QVariantMap dismissal;
+    dismissal.insert(QStringLiteral("emailReceiptsIn"), true);
+    runTask(shell::DocumentStore().merge(path, dismissal));
+    const QJsonObject stored = server.documents().value(path);
+    EXPECT_EQ(stored.value(QStringLiteral("other")).toObject().value(QStringLiteral("stringValue")),
+              QStringLiteral("kept"));
+    EXPECT_TRUE(stored.value(QStringLiteral("emailReceiptsIn")).toObject().value(QStringLiteral("booleanValue")).toBool());
+    // Both listeners hear of the write at once, not only at the next refresh.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return !seenB.isEmpty() && seenB.last().data.value(QStringLiteral("emailReceiptsIn")).toBool();
+    }, std::chrono::milliseconds(1500))); // before the first refresh (2 s)
+
+    // A change made elsewhere arrives with the next refresh; an ended listener hears nothing.
+    runTask(shell::DocumentStore::unlisten(a));
+    const qsizetype heardA = seenA.size();
+    QJsonObject flag;
+    flag.insert(QStringLiteral("booleanValue"), false);
+    server.documents()[path].insert(QStringLiteral("emailReceiptsIn"), flag);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return !seenB.last().data.value(QStringLiteral("emailReceiptsIn")).toBool();
+    }));
+    EXPECT_EQ(seenA.size(), heardA);
+    runTask(shell::DocumentStore::unlisten(b));
+
+    EXPECT_EQ(platformCode([] {
+                  QVariantMap query;
+                  query.insert(QStringLiteral("app"), QStringLiteral("[DEFAULT]"));
+                  runTask(viewhost::MethodChannel(QStringLiteral("brindlecourt/cloud_firestore"))
+                              .invokeMethod(QStringLiteral("listen"), query));
+              }),
+              QStringLiteral("invalid-argument"));
+}

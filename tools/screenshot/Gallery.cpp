@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "intake/OcrPageLoop.h"
 #include "shell/DiagnosticsLog.h"
 #include "shell/diagnostics/DiagnosticsScreen.h"
 #include "shell/theme/AppLogo.h"
@@ -295,24 +296,46 @@ QWidget *diagnosticsPage()
     return screen;
 }
 
+// The OCR page time-out prompt, as a one-page receipt and as page 2 of 3 show it.
+QWidget *ocrTimeoutPage()
+{
+    QWidget *w = page(820);
+    w->setFixedHeight(320);
+    auto *grid = new QWidget;
+    auto *g = new QHBoxLayout(grid);
+    g->setSpacing(24);
+    for (const auto &[pageNumber, pageCount] : {std::pair{1, 1}, std::pair{2, 3}}) {
+        QDialog *dialog = intake::buildOcrTimeoutDialog(nullptr, pageNumber, pageCount);
+        dialog->setWindowFlags(Qt::Widget);
+        g->addWidget(dialog, 0, Qt::AlignTop | Qt::AlignLeft);
+    }
+    columnOf(w)->addWidget(grid);
+    return w;
+}
+
 } // namespace
 
 const std::vector<Shot> &shots()
 {
     static const std::vector<Shot> list = [] {
         std::vector<Shot> all = {
-        {QStringLiteral("brand"), QStringLiteral("logo, title, intro logo, badge, highlight"),
-         brandPage},
-        {QStringLiteral("buttons"), QStringLiteral("both button styles, fields, labels"),
-         buttonsPage},
-        {QStringLiteral("controls"),
-         QStringLiteral("toggles, chips, steps, panel, tables, halo, card"), controlsPage},
-        {QStringLiteral("dialogs"), QStringLiteral("message, confirmation, date picker, snack"),
-         dialogsPage},
-        {QStringLiteral("diagnostics"), QStringLiteral("the diagnostics screen with a short log"),
-         diagnosticsPage},
+            {QStringLiteral("brand"), QStringLiteral("logo, title, intro logo, badge, highlight"),
+             brandPage},
+            {QStringLiteral("buttons"), QStringLiteral("both button styles, fields, labels"),
+             buttonsPage},
+            {QStringLiteral("controls"),
+             QStringLiteral("toggles, chips, steps, panel, tables, halo, card"), controlsPage},
+            {QStringLiteral("dialogs"), QStringLiteral("message, confirmation, date picker, snack"),
+             dialogsPage},
+            {QStringLiteral("diagnostics"),
+             QStringLiteral("the diagnostics screen with a short log"), diagnosticsPage},
+            {QStringLiteral("ocr-timeout"),
+             QStringLiteral("the OCR page time-out prompt: one page, and page 2 of 3"),
+             ocrTimeoutPage},
         };
         for (Shot &shot : shellScreenShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : homeShots())
             all.push_back(std::move(shot));
         for (Shot &shot : invoiceShots())
             all.push_back(std::move(shot));

@@ -22,6 +22,9 @@ const std::vector<Shot> &shots();
 // The screens around sign-in and workspace loading (ShellScreens.cpp).
 std::vector<Shot> shellScreenShots();
 
+// The home screen, Settings, the update notice and the import history (HomeShots.cpp).
+std::vector<Shot> homeShots();
+
 // The document templates (InvoiceShots.cpp).
 std::vector<Shot> invoiceShots();
 

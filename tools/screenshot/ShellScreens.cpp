@@ -121,13 +121,6 @@ QWidget *folderMissing()
     });
 }
 
-QWidget *home()
-{
-    return screenOver(Account::signedIn, Load::none, [](state::ProviderContainer &c) {
-        return shell::buildHomeScreen(c);
-    });
-}
-
 QWidget *accountDialogs()
 {
     auto *w = new QWidget;
@@ -158,7 +151,6 @@ std::vector<Shot> shellScreenShots()
          workspaceError},
         {QStringLiteral("ws-missing"), QStringLiteral("workspace error, folder missing"),
          folderMissing},
-        {QStringLiteral("home"), QStringLiteral("home's place with its menu"), home},
         {QStringLiteral("account-dlg"), QStringLiteral("sign-out and new-project dialogs"),
          accountDialogs},
     };

@@ -8,6 +8,8 @@
 #include "approot/screens/StartupScreen.h"
 #include "approot/screens/WorkspaceErrorScreen.h"
 
+#include <home/HomeScreen.h>
+
 #include <crashreport/CrashReporter.h>
 #include <crashreport/NavigationBreadcrumbs.h>
 
@@ -61,7 +63,10 @@ std::vector<router::Route> appRoutes(state::ProviderContainer &container)
                          return buildOnboardingScreen(*c);
                      }});
     table.push_back({routes::home, [c](const router::RouterState &) -> QWidget * {
-                         return buildHomeScreen(*c);
+                         home::HomeContext context;
+                         context.container = c;
+                         context.router = [c] { return c->read(routerProvider).get(); };
+                         return home::buildHomeScreen(context);
                      }});
     table.push_back({routes::demo, [c](const router::RouterState &) -> QWidget * {
                          return buildDemoScreen(*c);

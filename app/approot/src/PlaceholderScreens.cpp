@@ -1,9 +1,6 @@
 #include "approot/screens/PlaceholderScreens.h"
 
 #include "approot/routing/AppRoutes.h"
-#include "approot/screens/SignInActions.h"
-#include "shell/AppProviders.h"
-#include "shell/Async.h"
 #include "shell/diagnostics/DiagnosticsScreen.h"
 #include "shell/screens/ScreenParts.h"
 #include "shell/theme/AppTheme.h"
@@ -11,13 +8,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <intake/OcrCacheProviders.h>
-#include <workspace/WorkspaceProviders.h>
+#include <intake/DiagnosticsServicesOf.h>
 
 namespace shell {
 
@@ -74,61 +67,7 @@ QWidget *plainPage(const QString &objectName, const QString &title, const QStrin
     return page;
 }
 
-// The workspace's OCR cache folder once the workspace has loaded; none without a workspace.
-QCoro::Task<std::optional<QString>> ocrCacheFolderOfWorkspace(state::ProviderContainer *container)
-{
-    const std::optional<workspace::AppWorkspace> ws =
-        co_await state::future(*container, workspace::workspaceProvider);
-    if (!ws)
-        co_return std::nullopt;
-    QString folder = ws->ocrCacheFolderId;
-    co_return folder;
-}
-
-// The service is taken when the clear starts (the demo Drive in demo mode) and held until it ends.
-QCoro::Task<int> clearOcrCacheWith(std::shared_ptr<intake::OcrCacheService> service,
-                                   QString ocrCacheFolderId)
-{
-    co_return co_await service->clearAll(std::move(ocrCacheFolderId));
-}
-
 } // namespace
-
-DiagnosticsServices diagnosticsServicesOf(state::ProviderContainer &container)
-{
-    state::ProviderContainer *c = &container;
-    DiagnosticsServices services = DiagnosticsServices::program();
-    services.ocrCacheFolderId = [c]() { return ocrCacheFolderOfWorkspace(c); };
-    services.clearOcrCache = [c](QString folderId) {
-        return clearOcrCacheWith(c->read(intake::ocrCacheServiceProvider), std::move(folderId));
-    };
-    return services;
-}
-
-// Stand-in for the home dashboard, which its own work replaces; it keeps the menu's sign-out.
-QWidget *buildHomeScreen(state::ProviderContainer &container)
-{
-    QHBoxLayout *right = nullptr;
-    QWidget *page = plainPage(QStringLiteral("homeScreen"), QStringLiteral("Home"),
-                              QStringLiteral("Your receipts and cashbook will appear here."),
-                              &right);
-    auto *menuButton = new QToolButton(page);
-    menuButton->setObjectName(QStringLiteral("homeMenu"));
-    menuButton->setText(QStringLiteral("Menu"));
-    menuButton->setAutoRaise(true);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(menuButton);
-    QAction *signOut = menu->addAction(QStringLiteral("Sign out"));
-    signOut->setObjectName(QStringLiteral("signOutAction"));
-    menuButton->setMenu(menu);
-    right->addWidget(menuButton);
-    state::ProviderContainer *c = &container;
-    QObject::connect(signOut, &QAction::triggered, page, [page, c] {
-        launchDetached(confirmAndSignOut(page, c->read(authServiceProvider)),
-                       QStringLiteral("HomeScreen.signOut"));
-    });
-    return page;
-}
 
 // Stand-in for the set-up wizard (first-run form), which its own work replaces.
 QWidget *buildOnboardingScreen(state::ProviderContainer &)
@@ -148,7 +87,7 @@ QWidget *buildDemoScreen(state::ProviderContainer &)
 QWidget *buildDiagnosticsPage(state::ProviderContainer &container)
 {
     state::ProviderContainer *c = &container;
-    auto *page = new DiagnosticsScreen(diagnosticsServicesOf(container));
+    auto *page = new DiagnosticsScreen(intake::diagnosticsServicesOf(container));
     page->setObjectName(QStringLiteral("diagnosticsPage"));
     QObject::connect(page, &DiagnosticsScreen::backRequested, page,
                      [c] { c->read(routerProvider)->pop(); });

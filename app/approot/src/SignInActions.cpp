@@ -10,13 +10,6 @@
 
 namespace shell {
 
-namespace {
-const QString kSignOutTitle = QStringLiteral("Sign out?");
-const QString kSignOutText = QStringLiteral(
-    "You'll need to sign in again to keep processing receipts. Nothing already saved is "
-    "affected.");
-} // namespace
-
 SignInFailureKind classifySignInFailure(const std::exception_ptr &error)
 {
     try {
@@ -87,29 +80,6 @@ void ErrorSlot::showError(const std::exception_ptr &error, const QString &stack)
         m_column->addWidget(m_panel);
     }
     setVisible(error != nullptr);
-}
-
-AppDialog *buildSignOutConfirmDialog(QWidget *context)
-{
-    ConfirmOptions options;
-    options.title = kSignOutTitle;
-    options.text = kSignOutText;
-    options.cancelLabel = QStringLiteral("Cancel");
-    options.confirmLabel = QStringLiteral("Sign out");
-    return buildConfirmDialog(context, options);
-}
-
-QCoro::Task<void> confirmAndSignOut(QWidget *context, std::shared_ptr<auth::AuthService> service)
-{
-    ConfirmOptions options;
-    options.title = kSignOutTitle;
-    options.text = kSignOutText;
-    options.cancelLabel = QStringLiteral("Cancel");
-    options.confirmLabel = QStringLiteral("Sign out");
-    const bool yes = co_await showConfirmDialog(context, options);
-    if (!yes || !service)
-        co_return;
-    co_await service->signOut();
 }
 
 } // namespace shell

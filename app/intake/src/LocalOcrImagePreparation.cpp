@@ -1,7 +1,8 @@
 #include "intake/LocalOcrImagePreparation.h"
 
+#include "intake/ImageDecoding.h"
+
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -12,10 +13,6 @@
 namespace intake {
 
 namespace {
-
-// Receipt photos and scans may well be larger than Qt's default decoding limit; the 70 MP
-// cap below is what bounds the work afterwards.
-constexpr int decodeLimitMiB = 2048;
 
 double cubicWeight(double x)
 {
@@ -160,17 +157,12 @@ QImage resizeGreyBicubic(const QImage &grey, QSize target)
 
 PreparedOcrImage prepareImageForLocalOcr(const QByteArray &imageBytes)
 {
-    QBuffer input;
-    input.setData(imageBytes);
-    input.open(QIODevice::ReadOnly);
-    QImageReader reader(&input);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(decodeLimitMiB);
-    const QImage decoded = reader.read();
-    if (decoded.isNull())
+    // Upright (EXIF orientation), HEIC included, under the decoder's size cap.
+    const std::optional<QImage> decoded = decodeImageBytes(imageBytes);
+    if (!decoded)
         return {imageBytes, 1.0};
 
-    QImage grey = toGreyLuma(decoded);
+    QImage grey = toGreyLuma(*decoded);
     stretchContrast(grey);
     const double scale = localOcrScaleFor(grey.size());
     if (scale != 1.0)

@@ -1,5 +1,6 @@
 #include "intake/OcrCacheProviders.h"
 
+#include <shell/AppProviders.h>
 #include <workspace/WorkspaceProviders.h>
 
 namespace intake {
@@ -17,5 +18,14 @@ const state::Provider<std::shared_ptr<OcrCacheService>> ocrCacheServiceProvider(
         return std::shared_ptr<OcrCacheService>(service, [drive](OcrCacheService *s) { delete s; });
     },
     QStringLiteral("ocrCacheService"));
+
+const state::Provider<OcrEngineSetup> ocrEngineSetupProvider(
+    [](state::Ref &ref) {
+        OcrEngineSetup setup;
+        setup.cloudCall = cloudOcrFunctionCall(ref.watch(shell::cloudFunctionClientProvider),
+                                               setup.timings.cloudRequestBound);
+        return setup;
+    },
+    QStringLiteral("ocrEngineSetup"));
 
 } // namespace intake

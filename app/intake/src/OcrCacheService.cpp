@@ -1,6 +1,7 @@
 #include "intake/OcrCacheService.h"
 
 #include <shell/Async.h>
+#include <shell/caches/CacheFiles.h>
 
 namespace intake {
 
@@ -10,21 +11,75 @@ OcrCacheService::OcrCacheService(workspace::DriveGateway &drive,
 {
 }
 
-QCoro::Task<bool> OcrCacheService::save(QString ocrCacheFolderId, QByteArray entryJson,
-                                        QString fileId)
+namespace {
+bool hasFolder(const std::optional<QString> &folderId)
 {
-    shell::launchDetached(m_local->write(fileId, entryJson), QStringLiteral("OCR cache write"));
+    return folderId && !folderId->isEmpty();
+}
+} // namespace
+
+QCoro::Task<bool> OcrCacheService::save(std::optional<QString> ocrCacheFolderId,
+                                        OcrCacheEntry entry, QString fileId)
+{
+    if (!shell::isUsableDriveFileId(fileId))
+        co_return false;
+    const QByteArray json = entry.toJsonBytes();
+    shell::launchDetached(m_local->write(fileId, json), QStringLiteral("OCR cache write"));
+    if (!hasFolder(ocrCacheFolderId))
+        co_return false;
     try {
         const QString name = cacheFileName(fileId);
         const std::optional<QString> existing =
-            co_await m_drive.findFileByName(name, ocrCacheFolderId);
+            co_await m_drive.findFileByName(name, *ocrCacheFolderId);
         if (existing)
-            co_await m_drive.overwriteJsonFile(entryJson, *existing);
+            co_await m_drive.overwriteJsonFile(json, *existing);
         else
-            co_await m_drive.uploadFile(entryJson, name, kJsonMimeType, ocrCacheFolderId);
+            co_await m_drive.uploadFile(json, name, kJsonMimeType, *ocrCacheFolderId);
         co_return true;
     } catch (...) {
         co_return false;
+    }
+}
+
+QCoro::Task<std::optional<OcrCacheEntry>>
+OcrCacheService::lookup(std::optional<QString> ocrCacheFolderId, QString fileId)
+{
+    if (!shell::isUsableDriveFileId(fileId))
+        co_return std::nullopt;
+    std::optional<OcrCacheEntry> local = co_await m_local->read(fileId);
+    if (local && local->schemaVersion() == OcrCacheEntry::kCurrentSchemaVersion)
+        co_return local;
+    if (!hasFolder(ocrCacheFolderId))
+        co_return std::nullopt;
+    try {
+        const std::optional<QString> found =
+            co_await m_drive.findFileByName(cacheFileName(fileId), *ocrCacheFolderId);
+        if (!found)
+            co_return std::nullopt;
+        const QByteArray bytes = co_await m_drive.downloadFile(*found);
+        std::optional<OcrCacheEntry> shared = OcrCacheEntry::fromJsonBytes(bytes);
+        if (!shared || shared->schemaVersion() != OcrCacheEntry::kCurrentSchemaVersion)
+            co_return std::nullopt;
+        shell::launchDetached(m_local->write(fileId, bytes), QStringLiteral("OCR cache copy"));
+        co_return shared;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<void> OcrCacheService::remove(std::optional<QString> ocrCacheFolderId, QString fileId)
+{
+    if (!shell::isUsableDriveFileId(fileId))
+        co_return;
+    co_await m_local->remove(fileId);
+    if (!hasFolder(ocrCacheFolderId))
+        co_return;
+    try {
+        const std::optional<QString> found =
+            co_await m_drive.findFileByName(cacheFileName(fileId), *ocrCacheFolderId);
+        if (found)
+            co_await m_drive.trashFile(*found);
+    } catch (...) {
     }
 }
 

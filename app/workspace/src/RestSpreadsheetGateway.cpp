@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -214,6 +215,14 @@ QCoro::Task<void> RestSpreadsheetGateway::ensureTabWithHeader(TabIds existing, C
         co_return;
     QJsonObject properties;
     properties.insert(QStringLiteral("title"), tab);
+    // Sheets refuses a write beyond the grid, so a header wider than the default tab sizes the
+    // tab as it is added: nothing is left half made when the header is written.
+    if (header.size() > kDefaultTabColumns) {
+        QJsonObject grid;
+        grid.insert(QStringLiteral("columnCount"), static_cast<int>(header.size()));
+        grid.insert(QStringLiteral("rowCount"), std::max(kDefaultTabRows, headerRowNumber));
+        properties.insert(QStringLiteral("gridProperties"), grid);
+    }
     QJsonObject addSheet;
     addSheet.insert(QStringLiteral("properties"), properties);
     co_await batchUpdateOne(spreadsheetId, wrap(QStringLiteral("addSheet"), addSheet));

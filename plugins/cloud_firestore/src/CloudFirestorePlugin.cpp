@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <map>
@@ -30,6 +31,17 @@ struct AppSettings
     std::optional<QString> database;
 };
 
+// The REST interface has no push: a listened document is read when the listen starts, again
+// after every write of it through this plug-in, and every refresh interval while listened.
+constexpr int kDefaultListenRefreshMs = 60000;
+
+struct Listener
+{
+    QString app;
+    QString path;
+    std::unique_ptr<QTimer> timer;
+};
+
 // The stores of one engine, one per app name; lives as long as the engine's messenger.
 class FirestorePluginState : public QObject
 {
@@ -46,6 +58,13 @@ public:
     std::shared_ptr<http::SocketHttpTransport> transport;
     std::map<QString, AppSettings> settings;
     std::map<QString, std::unique_ptr<DocumentStore>> stores;
+    std::map<qint64, Listener> listeners;
+    qint64 nextListenerId = 1;
+    int listenRefreshMs = kDefaultListenRefreshMs;
+
+    // Reads the listened document and delivers the snapshot (or the error) to the module.
+    void refresh(qint64 listenerId);
+    void refreshPath(const QString &app, const QString &path);
 };
 
 // The ID token of the app's signed-in user, through the auth plug-in; none when nobody is
@@ -112,6 +131,57 @@ DocumentStore &FirestorePluginState::store(const QString &app)
     return result;
 }
 
+QVariant snapshotToVariant(const DocumentSnapshot &snapshot);
+
+QCoro::Task<void> deliver(QPointer<FirestorePluginState> state, qint64 listenerId)
+{
+    if (!state)
+        co_return;
+    const auto it = state->listeners.find(listenerId);
+    if (it == state->listeners.end())
+        co_return;
+    const QString app = it->second.app;
+    const QString path = it->second.path;
+    QVariantMap message;
+    message.insert(QStringLiteral("listenerId"), listenerId);
+    QString method = QStringLiteral("snapshot");
+    try {
+        const DocumentSnapshot snapshot = co_await state->store(app).get(path);
+        message.insert(QStringLiteral("documents"), QVariantList{snapshotToVariant(snapshot)});
+        message.insert(QStringLiteral("fromCache"), snapshot.fromCache);
+    } catch (const FirestoreError &error) {
+        method = QStringLiteral("error");
+        message.insert(QStringLiteral("code"), error.code());
+        message.insert(QStringLiteral("message"), QString::fromUtf8(error.what()));
+    } catch (const viewhost::PlatformException &error) {
+        method = QStringLiteral("error");
+        message.insert(QStringLiteral("code"), error.code());
+        message.insert(QStringLiteral("message"), error.message());
+    }
+    // Nothing is delivered for a listener that ended while the read ran.
+    if (!state || !state->listeners.count(listenerId))
+        co_return;
+    viewhost::MethodChannel snapshots(QString::fromLatin1(kCloudFirestoreSnapshotChannel),
+                                      state->messenger);
+    try {
+        co_await snapshots.invokeMethod(method, message);
+    } catch (...) {
+        // The module not listening on the channel (any more) is no error of the plug-in.
+    }
+}
+
+void FirestorePluginState::refresh(qint64 listenerId)
+{
+    (void)deliver(QPointer<FirestorePluginState>(this), listenerId);
+}
+
+void FirestorePluginState::refreshPath(const QString &app, const QString &path)
+{
+    for (const auto &[id, listener] : listeners)
+        if (listener.app == app && listener.path == path)
+            refresh(id);
+}
+
 QString appOf(const viewhost::MethodCall &call)
 {
     const QString app = call.argument(QStringLiteral("app")).toString();
@@ -160,6 +230,9 @@ QCoro::Task<QVariant> dispatch(FirestorePluginState *state, viewhost::MethodCall
         const QVariant database = call.argument(QStringLiteral("database"));
         if (!database.toString().isEmpty())
             settings.database = database.toString();
+        const QVariant refresh = call.argument(QStringLiteral("listenRefreshMs"));
+        if (refresh.isValid() && refresh.toInt() > 0)
+            state->listenRefreshMs = refresh.toInt();
         co_return QVariant();
     }
     if (call.method == QStringLiteral("get")) {
@@ -171,11 +244,47 @@ QCoro::Task<QVariant> dispatch(FirestorePluginState *state, viewhost::MethodCall
         const QVariantMap data = call.argument(QStringLiteral("data")).toMap();
         const QStringList stamps =
             call.argument(QStringLiteral("serverTimestampFields")).toStringList();
-        co_await state->store(app).set(path, data, stamps);
+        QPointer<FirestorePluginState> guard(state);
+        if (call.argument(QStringLiteral("merge")).toBool())
+            co_await state->store(app).merge(path, data, stamps);
+        else
+            co_await state->store(app).set(path, data, stamps);
+        if (guard)
+            guard->refreshPath(app, path);
         co_return QVariant();
     }
     if (call.method == QStringLiteral("delete")) {
+        QPointer<FirestorePluginState> guard(state);
         co_await state->store(app).remove(path);
+        if (guard)
+            guard->refreshPath(app, path);
+        co_return QVariant();
+    }
+    if (call.method == QStringLiteral("listen")) {
+        if (path.isEmpty())
+            throw viewhost::PlatformException(QStringLiteral("invalid-argument"),
+                                              QStringLiteral("Only single documents can be "
+                                                             "listened to."));
+        (void)state->store(app); // "no-app" before any listener exists
+        const qint64 id = state->nextListenerId++;
+        Listener listener{app, path, std::make_unique<QTimer>()};
+        listener.timer->setInterval(state->listenRefreshMs);
+        QObject::connect(listener.timer.get(), &QTimer::timeout, state,
+                         [state, id] { state->refresh(id); });
+        listener.timer->start();
+        state->listeners.emplace(id, std::move(listener));
+        // The first snapshot follows the answer, so the caller knows the id before it arrives.
+        QPointer<FirestorePluginState> guard(state);
+        QTimer::singleShot(0, state, [guard, id] {
+            if (guard)
+                guard->refresh(id);
+        });
+        QVariantMap reply;
+        reply.insert(QStringLiteral("listenerId"), id);
+        co_return reply;
+    }
+    if (call.method == QStringLiteral("unlisten")) {
+        state->listeners.erase(call.argument(QStringLiteral("listenerId")).toLongLong());
         co_return QVariant();
     }
     throw viewhost::NotImplemented();

@@ -5,6 +5,7 @@
 
 #include <approot/screens/StartupScreen.h>
 #include <approot/screens/WorkspaceErrorScreen.h>
+#include <home/HomeScreen.h>
 #include <shell/AppProviders.h>
 
 #include <testsupport/RunTask.h>
@@ -30,11 +31,6 @@ protected:
         signInThroughTheBrowser();
     }
 };
-
-QToolButton *toolButtonNamed(QWidget *in, const QString &name)
-{
-    return in ? in->findChild<QToolButton *>(name) : nullptr;
-}
 
 } // namespace
 
@@ -101,17 +97,19 @@ TEST_F(AppFlow, SigningOutFromHomeReturnsToSignIn)
 {
     startAndSignIn();
     ASSERT_TRUE(waitForLocation("/"));
-    QToolButton *menu = toolButtonNamed(currentPage(), "homeMenu");
-    ASSERT_TRUE(menu && menu->menu());
-    QAction *signOut = menu->menu()->findChild<QAction *>("signOutAction");
+    auto *home = qobject_cast<home::HomeScreen *>(currentPage());
+    ASSERT_TRUE(home);
+    home::HomeTile *signOut = home->tile(QStringLiteral("Sign Out"));
     ASSERT_TRUE(signOut);
 
-    signOut->trigger();
+    signOut->click();
     ASSERT_TRUE(answerDialog(m_scope.get(), "Cancel"));
     QTest::qWait(50);
     EXPECT_EQ(location(), "/");
 
-    signOut->trigger();
+    signOut = home->tile(QStringLiteral("Sign Out"));
+    ASSERT_TRUE(signOut);
+    signOut->click();
     ASSERT_TRUE(answerDialog(m_scope.get(), "Sign out"));
     ASSERT_TRUE(waitForLocation("/sign-in")) << qPrintable(location());
     EXPECT_FALSE(container().read(shell::signedInUserId).has_value());

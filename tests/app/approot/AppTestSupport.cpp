@@ -2,6 +2,7 @@
 
 #include <approot/routing/AppRoutes.h>
 #include <approot/screens/IntroTimeline.h>
+#include <home/UpdateNotice.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/widgets/Dialogs.h>
@@ -92,6 +93,10 @@ std::vector<state::Override> AppFixture::overrides()
     list.push_back(shell::cloudAuthProvider.overrideWithValue(
         std::shared_ptr<shell::auth::CloudAuth>(cloud.get(), [](shell::auth::CloudAuth *) {})));
     list.push_back(shell::authServiceProvider.overrideWithValue(service));
+    // Home's update check and app-open record have tests of their own; here they stay off the
+    // network.
+    list.push_back(home::updateServiceProvider.overrideWithValue(nullptr));
+    list.push_back(shell::cloudFunctionClientProvider.overrideWithValue(nullptr));
     if (live) {
         list.push_back(workspace::liveGatewaysProvider.overrideWithValue(live->gateways));
         list.push_back(workspace::activeWorkspaceStoreProvider.overrideWithValue(live->active));

@@ -83,7 +83,8 @@ TEST(DiagnosticsPage, ClearOcrCacheEmptiesTheDriveInUseAndThisDevice)
         std::shared_ptr<intake::OcrCacheService> service =
             container.read(intake::ocrCacheServiceProvider);
         for (int i = 0; i < c.cached; ++i)
-            ASSERT_TRUE(runTask(service->save(folder, "{}", QStringLiteral("r%1").arg(i))));
+            ASSERT_TRUE(runTask(
+                service->save(folder, intake::OcrCacheEntry(), QStringLiteral("r%1").arg(i))));
         const QString local = docs.filePath(QStringLiteral("ocr_cache"));
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(local + QStringLiteral("/r0.json")); }))
             << c.name;

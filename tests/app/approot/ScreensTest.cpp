@@ -114,6 +114,28 @@ TEST_F(Screens, TheButtonStaysBusyWhileTheBrowserRunsAndATimeOutShowsThePanel)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Context: Sign-in\n"));
 }
 
+TEST_F(Screens, ABuildWithoutAClientIdSaysSoOnTheSignInPage)
+{
+    shell::OAuthClientConfig unconfigured = oauthConfig();
+    unconfigured.clientId.clear();
+    unconfigured.clientSecret.clear();
+    service = std::shared_ptr<auth::AuthService>(makeService({}, {}, unconfigured).release());
+    reachSignIn();
+    SignInScreen *page = signInPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(clickWhenShown(page->mainButton()));
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<ErrorPanel *>() != nullptr; }));
+    auto *panel = page->findChild<ErrorPanel *>();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->message().startsWith(
+        "This build has no Google sign-in client configured, so it cannot sign in."));
+    EXPECT_TRUE(panel->message().contains("BRINDLE_OAUTH_CLIENT_ID"));
+    EXPECT_FALSE(page->pageState().busy);
+    EXPECT_TRUE(page->mainButton()->isEnabled());
+    EXPECT_TRUE(browser.launched.isEmpty());
+    EXPECT_EQ(location(), "/sign-in");
+}
+
 TEST_F(Screens, OnceSignedInTheButtonSaysItIsSettingThingsUp)
 {
     script.hold = true;

@@ -6,6 +6,10 @@
 #include "intake/ReceiptFieldExtraction.h"
 
 #include "ReceiptImages.h"
+#include "TestImages.h"
+#include "intake/ReceiptPageImages.h"
+
+#include <QImage>
 
 #include <testsupport/RunTask.h>
 
@@ -89,3 +93,38 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiptCase{"03/14/2024 10:42", DateFormatPreference::monthDayYear, "03/14/2024"},
         ReceiptCase{"2024-03-14", DateFormatPreference::yearMonthDay, "2024/03/14"}),
     orderName);
+
+// A phone photo stored sideways with EXIF orientation 6: the shared decoder turns it upright
+// before the program reads it, so the text is found and its boxes lie on the upright page.
+TEST(RealLocalOcrOrientation, aSidewaysPhotoIsReadUpright)
+{
+    const QByteArray upright =
+        drawReceiptJpeg({QStringLiteral("HARBOURSIDE CAFE"),
+                         QStringLiteral("Flat white        4.50"), QStringLiteral("TOTAL 23.45")});
+    const QImage image = QImage::fromData(upright);
+    const QByteArray sideways = jpegWithOrientation6(image);
+
+    const auto pages = pageImagesFromImageBytes(sideways);
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(QSize((*pages)[0].width, (*pages)[0].height), image.size());
+
+    const PreparedOcrImage prepared = prepareImageForLocalOcr(sideways);
+    LocalOcrTimings roomy;
+    roomy.programBound = 240s;
+    LocalOcrProgramEngine engine(defaultLocalOcrProgramLocation(), roomy);
+    const OcrPageResult page = scaleOcrPageResult(
+        testsupport::runTask(engine.recognise(prepared.jpegBytes), 250s), prepared.scale);
+    ASSERT_TRUE(page.fullText.contains("TOTAL")) << page.fullText.toStdString();
+    int totals = 0;
+    for (const OcrTextBox &line : page.lines) {
+        if (!line.text.contains("TOTAL"))
+            continue;
+        ++totals;
+        // A line of upright text: wide and low, inside the upright page, below the first line.
+        EXPECT_GT(line.rect.width, 3 * line.rect.height);
+        EXPECT_LE(line.rect.left + line.rect.width, image.width());
+        EXPECT_GT(line.rect.top, 150);
+        EXPECT_LT(line.rect.top + line.rect.height, image.height());
+    }
+    EXPECT_EQ(totals, 1);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Enums.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -8,8 +10,7 @@
 
 namespace shell {
 
-// How fast the bulk OCR run goes; the names are the stored form.
-enum class OcrRunSpeed { slow, medium, fast };
+// How fast the bulk OCR run goes: OcrRunSpeed (Enums.h); the names are the stored form.
 
 QString ocrRunSpeedName(OcrRunSpeed speed);
 

@@ -18,7 +18,8 @@ CloudFunctionClient::CloudFunctionClient(CloudAuth *cloudAuth, QUrl functionsEnd
 }
 
 QCoro::Task<std::optional<nlohmann::ordered_json>>
-CloudFunctionClient::call(QString name, std::optional<nlohmann::ordered_json> payload)
+CloudFunctionClient::call(QString name, std::optional<nlohmann::ordered_json> payload,
+                          std::optional<std::chrono::milliseconds> timeout)
 {
     if (!m_cloud->currentUser())
         throw NotSignedInError();
@@ -43,7 +44,9 @@ CloudFunctionClient::call(QString name, std::optional<nlohmann::ordered_json> pa
     // A fresh connection per call, closed when the call ends.
     http::HttpClientOptions options;
     options.keepAlive = false;
-    http::SocketHttpTransport client(std::nullopt, options);
+    if (timeout)
+        options.responseBodyTimeout = *timeout;
+    http::SocketHttpTransport client(timeout, options);
     const http::HttpResponse response = co_await client.send(request);
 
     const nlohmann::ordered_json reply = parseJsonObject(response);

@@ -97,8 +97,24 @@ QUrl DesktopGoogleOAuth::authorizationUrl(const QString &redirectUri, const QStr
     return url;
 }
 
+SignInNotConfiguredError::SignInNotConfiguredError()
+    : StateError(QStringLiteral(
+          "This build has no Google sign-in client configured, so it cannot sign in. Build it "
+          "with your own OAuth desktop client: make build CMAKE_FLAGS=\"-DBRINDLE_OAUTH_CLIENT_ID="
+          "<client id> -DBRINDLE_OAUTH_CLIENT_SECRET=<client secret>\" (see “Using your own "
+          "Google account” in the README). The demo works without one."))
+{
+}
+
 QCoro::Task<OAuthTokens> DesktopGoogleOAuth::signIn(QStringList scopes)
 {
+    // Without a client id Google can only answer with an error page, and the listener would wait
+    // for a redirect that never comes: fail before opening either.
+    if (m_config.clientId.trimmed().isEmpty()) {
+        log(QStringLiteral("Auth: no OAuth client id in this build — sign-in not attempted"));
+        throw SignInNotConfiguredError();
+    }
+
     const QString verifier = randomUrlSafeToken();
     const QString challenge = pkceChallengeS256(verifier);
     const QString state = randomUrlSafeToken();

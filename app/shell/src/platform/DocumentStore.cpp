@@ -4,6 +4,8 @@
 
 #include <viewhost/MethodChannel.h>
 
+#include <map>
+
 namespace shell {
 
 namespace {
@@ -12,6 +14,64 @@ QCoro::Task<QVariant> call(QString method, QVariantMap args)
 {
     viewhost::MethodChannel channel(QString::fromLatin1(platform::channels::kCloudFirestore));
     co_return co_await channel.invokeMethod(std::move(method), std::move(args));
+}
+
+DocumentSnapshot snapshotFrom(const QVariantMap &reply)
+{
+    DocumentSnapshot snapshot;
+    snapshot.path = reply.value(QStringLiteral("path")).toString();
+    snapshot.exists = reply.value(QStringLiteral("exists")).toBool();
+    snapshot.data = reply.value(QStringLiteral("data")).toMap();
+    snapshot.fromCache = reply.value(QStringLiteral("fromCache")).toBool();
+    return snapshot;
+}
+
+struct ListenerHandlers
+{
+    DocumentStore::SnapshotHandler onSnapshot;
+    DocumentStore::ListenErrorHandler onError;
+};
+
+std::map<qint64, ListenerHandlers> &listeners()
+{
+    static std::map<qint64, ListenerHandlers> map;
+    return map;
+}
+
+// Calls for a listener whose id the module does not know yet (the first snapshot may overtake
+// the listen's answer); only the last few are kept.
+std::map<qint64, viewhost::MethodCall> &earlyCalls()
+{
+    static std::map<qint64, viewhost::MethodCall> map;
+    return map;
+}
+
+void dispatchTo(const ListenerHandlers &handlers, const viewhost::MethodCall &call)
+{
+    if (call.method == QLatin1String("snapshot")) {
+        const QVariantList documents = call.argument(QStringLiteral("documents")).toList();
+        if (!documents.isEmpty() && handlers.onSnapshot)
+            handlers.onSnapshot(snapshotFrom(documents.first().toMap()));
+    } else if (call.method == QLatin1String("error") && handlers.onError) {
+        handlers.onError(call.argument(QStringLiteral("code")).toString(),
+                         call.argument(QStringLiteral("message")).toString());
+    }
+}
+
+// The module's side of the snapshot channel: each call goes to its listener's handlers.
+QCoro::Task<QVariant> onSnapshotChannel(viewhost::MethodCall call)
+{
+    const qint64 id = call.argument(QStringLiteral("listenerId")).toLongLong();
+    const auto it = listeners().find(id);
+    if (it == listeners().end()) {
+        earlyCalls().insert_or_assign(id, call);
+        while (earlyCalls().size() > 16)
+            earlyCalls().erase(earlyCalls().begin());
+        co_return QVariant();
+    }
+    const ListenerHandlers handlers = it->second; // a handler may end its own listener
+    dispatchTo(handlers, call);
+    co_return QVariant();
 }
 
 QString sourceName(DocumentSource source)
@@ -33,6 +93,8 @@ QCoro::Task<void> DocumentStore::configure(DocumentStoreSettings settings)
         args.insert(QStringLiteral("endpoint"), settings.endpoint.toString());
     if (!settings.cacheDirectory.isEmpty())
         args.insert(QStringLiteral("cacheDirectory"), settings.cacheDirectory);
+    if (settings.listenRefresh)
+        args.insert(QStringLiteral("listenRefreshMs"), qint64(settings.listenRefresh->count()));
     co_await call(QStringLiteral("configure"), args);
 }
 
@@ -43,12 +105,7 @@ QCoro::Task<DocumentSnapshot> DocumentStore::get(QString path, DocumentSource so
     args.insert(QStringLiteral("path"), path);
     args.insert(QStringLiteral("source"), sourceName(source));
     const QVariantMap reply = (co_await call(QStringLiteral("get"), args)).toMap();
-    DocumentSnapshot snapshot;
-    snapshot.path = reply.value(QStringLiteral("path")).toString();
-    snapshot.exists = reply.value(QStringLiteral("exists")).toBool();
-    snapshot.data = reply.value(QStringLiteral("data")).toMap();
-    snapshot.fromCache = reply.value(QStringLiteral("fromCache")).toBool();
-    co_return snapshot;
+    co_return snapshotFrom(reply);
 }
 
 QCoro::Task<void> DocumentStore::set(QString path, QVariantMap data,
@@ -60,6 +117,46 @@ QCoro::Task<void> DocumentStore::set(QString path, QVariantMap data,
     args.insert(QStringLiteral("data"), data);
     args.insert(QStringLiteral("serverTimestampFields"), serverTimestampFields);
     co_await call(QStringLiteral("set"), args);
+}
+
+QCoro::Task<void> DocumentStore::merge(QString path, QVariantMap data,
+                                       QStringList serverTimestampFields)
+{
+    QVariantMap args;
+    args.insert(QStringLiteral("app"), m_app);
+    args.insert(QStringLiteral("path"), path);
+    args.insert(QStringLiteral("data"), data);
+    args.insert(QStringLiteral("serverTimestampFields"), serverTimestampFields);
+    args.insert(QStringLiteral("merge"), true);
+    co_await call(QStringLiteral("set"), args);
+}
+
+QCoro::Task<qint64> DocumentStore::listen(QString path, SnapshotHandler onSnapshot,
+                                          ListenErrorHandler onError)
+{
+    viewhost::MethodChannel(QString::fromLatin1(platform::channels::kCloudFirestoreSnapshots))
+        .setMethodCallHandler(onSnapshotChannel);
+    QVariantMap args;
+    args.insert(QStringLiteral("app"), m_app);
+    args.insert(QStringLiteral("path"), path);
+    const QVariantMap reply = (co_await call(QStringLiteral("listen"), args)).toMap();
+    const qint64 id = reply.value(QStringLiteral("listenerId")).toLongLong();
+    const ListenerHandlers handlers{std::move(onSnapshot), std::move(onError)};
+    listeners()[id] = handlers;
+    if (const auto early = earlyCalls().find(id); early != earlyCalls().end()) {
+        const viewhost::MethodCall first = early->second;
+        earlyCalls().erase(early);
+        dispatchTo(handlers, first);
+    }
+    co_return id;
+}
+
+QCoro::Task<void> DocumentStore::unlisten(qint64 listenerId)
+{
+    listeners().erase(listenerId);
+    QVariantMap args;
+    args.insert(QStringLiteral("listenerId"), listenerId);
+    co_await call(QStringLiteral("unlisten"), args);
 }
 
 QCoro::Task<void> DocumentStore::remove(QString path)

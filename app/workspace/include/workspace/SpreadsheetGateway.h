@@ -2,6 +2,7 @@
 
 #include "workspace/CellValue.h"
 #include "workspace/DimensionRequest.h"
+#include "workspace/GridLimits.h"
 #include "workspace/SheetFormatOp.h"
 
 #include <QColor>
@@ -66,6 +67,8 @@ public:
     virtual QCoro::Task<TabColumnCounts> tabColumnCounts(QString spreadsheetId) = 0;
     virtual QCoro::Task<QList<TabProperties>> listTabProperties(QString spreadsheetId) = 0;
     virtual QCoro::Task<QString> createSpreadsheet(QStringList tabTitles, QString title) = 0;
+    // A tab missing from `existing` is added wide enough for the header (never narrower than
+    // the default grid) before the header is written.
     virtual QCoro::Task<void> ensureTabWithHeader(TabIds existing, CellRow header,
                                                   QString spreadsheetId, QString tab,
                                                   int headerRowNumber = 1) = 0;

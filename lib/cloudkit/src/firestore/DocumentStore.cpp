@@ -179,6 +179,18 @@ QCoro::Task<DocumentSnapshot> DocumentStore::get(QString path, Source source)
 QCoro::Task<void> DocumentStore::set(QString path, QVariantMap data,
                                      QStringList serverTimestampFields)
 {
+    co_await write(std::move(path), std::move(data), std::move(serverTimestampFields), false);
+}
+
+QCoro::Task<void> DocumentStore::merge(QString path, QVariantMap data,
+                                       QStringList serverTimestampFields)
+{
+    co_await write(std::move(path), std::move(data), std::move(serverTimestampFields), true);
+}
+
+QCoro::Task<void> DocumentStore::write(QString path, QVariantMap data,
+                                       QStringList serverTimestampFields, bool merge)
+{
     checkedDocumentPath(path);
     for (const QString &field : serverTimestampFields)
         data.remove(field);
@@ -196,6 +208,15 @@ QCoro::Task<void> DocumentStore::set(QString path, QVariantMap data,
     }
     QJsonObject write;
     write.insert(QStringLiteral("update"), update);
+    if (merge) {
+        // Only the fields written are touched; the time stamps are transforms, outside the mask.
+        QJsonArray paths;
+        for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+            paths.append(fieldPath(it.key()));
+        QJsonObject mask;
+        mask.insert(QStringLiteral("fieldPaths"), paths);
+        write.insert(QStringLiteral("updateMask"), mask);
+    }
     if (!transforms.isEmpty())
         write.insert(QStringLiteral("updateTransforms"), transforms);
     QJsonArray writes;
@@ -226,6 +247,15 @@ QCoro::Task<void> DocumentStore::set(QString path, QVariantMap data,
         CachedDocument cached;
         cached.exists = true;
         cached.fields = fields;
+        if (merge) {
+            // The fields kept by the server are the cached ones, as far as this device knows.
+            if (const std::optional<CachedDocument> before = m_cache->get(path);
+                before && before->exists) {
+                cached.fields = before->fields;
+                for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+                    cached.fields.insert(it.key(), it.value());
+            }
+        }
         const QJsonArray results = jsonBody(response).value(QStringLiteral("writeResults")).toArray();
         const QJsonArray transformed = results.isEmpty()
                                            ? QJsonArray()

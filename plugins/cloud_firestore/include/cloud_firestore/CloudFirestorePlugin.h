@@ -14,22 +14,26 @@ inline constexpr const char *kCloudFirestoreSnapshotChannel =
 // of the auth plug-in ("brindlecourt/firebase_auth" getIdToken) on the same messenger; without a
 // signed-in user they go without one.
 //
-//   configure {app, endpoint?, cacheDirectory?, database?} -> null
+//   configure {app, endpoint?, cacheDirectory?, database?, listenRefreshMs?} -> null
 //       Before the app's first other call (afterwards "failed-precondition"). The cache folder
 //       defaults to "cloud_firestore/<app>/<database>" under the application's data folder.
 //   get {app, path, source?: "default" | "server" | "cache"} -> {path, exists, data, fromCache}
 //       "default": the server, and the on-disk cache when the server cannot be reached. With
 //       neither: "unavailable".
-//   set {app, path, data, serverTimestampFields?: [field]} -> null
-//       Replaces the whole document; each named field becomes the server's time of the write.
+//   set {app, path, data, serverTimestampFields?: [field], merge?: bool} -> null
+//       Replaces the whole document (with merge: writes only the fields given, keeping the
+//       others); each named field becomes the server's time of the write.
 //   delete {app, path} -> null          (a missing document is no error)
 //
-// Live snapshots (the protocol later features use; answered as not implemented until then):
-//   listen {app, path} | {app, query: {collection, where?: [[field, op, value]], orderBy?,
-//           limit?}} -> {listenerId}
+// Snapshots of one document:
+//   listen {app, path} -> {listenerId}
 //   unlisten {listenerId} -> null
 //   The plug-in then calls "snapshot" {listenerId, documents: [{path, exists, data}], fromCache}
-//   or "error" {listenerId, code, message} on kCloudFirestoreSnapshotChannel.
+//   or "error" {listenerId, code, message} on kCloudFirestoreSnapshotChannel. The store's REST
+//   interface has no push, so a snapshot is the document as a read gives it (the server, else
+//   the cache): once after the listen, again after every set or delete of that document
+//   through this plug-in, and every listenRefreshMs (60 s) while listened. Query listens
+//   ({app, query: …}) are refused with "invalid-argument".
 //
 // Values: null, bool, integers, doubles, strings, date-times (UTC), bytes, lists and maps.
 // Failures are PlatformException with the store's code ("unavailable", "permission-denied",

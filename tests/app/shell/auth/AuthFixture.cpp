@@ -145,11 +145,13 @@ shell::OAuthClientConfig AuthFixture::oauthConfig() const
     return config;
 }
 
-std::unique_ptr<shell::auth::AuthService> AuthFixture::makeService(shell::auth::SignInTimings signIn,
-                                                                   shell::auth::AuthTimings auth)
+std::unique_ptr<shell::auth::AuthService>
+AuthFixture::makeService(shell::auth::SignInTimings signIn, shell::auth::AuthTimings auth,
+                         std::optional<shell::OAuthClientConfig> config)
 {
     auto client = std::make_shared<http::SocketHttpTransport>();
-    auto desktop = std::make_shared<shell::auth::DesktopGoogleOAuth>(oauthConfig(), client, signIn);
+    auto desktop = std::make_shared<shell::auth::DesktopGoogleOAuth>(
+        config.value_or(oauthConfig()), client, signIn);
     return std::make_unique<shell::auth::AuthService>(desktop, cloud.get(), auth);
 }
 

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace authtest {
 
@@ -55,8 +56,10 @@ protected:
     AuthFixture();
     ~AuthFixture() override;
 
-    std::unique_ptr<shell::auth::AuthService> makeService(shell::auth::SignInTimings signIn = {},
-                                                          shell::auth::AuthTimings auth = {});
+    // config: the OAuth client; none: oauthConfig().
+    std::unique_ptr<shell::auth::AuthService>
+    makeService(shell::auth::SignInTimings signIn = {}, shell::auth::AuthTimings auth = {},
+                std::optional<shell::OAuthClientConfig> config = std::nullopt);
     shell::OAuthClientConfig oauthConfig() const;
     // Signs in the whole way; fails the test when it does not succeed.
     void signInFully(shell::auth::AuthService &service);

@@ -30,6 +30,29 @@ TEST_F(CloudFunctions, WithoutACloudUserNothingIsSent)
     EXPECT_TRUE(functions.http().requests().isEmpty());
 }
 
+TEST_F(CloudFunctions, ACallWithATimeoutEndsWhenTheAnswerStallsInItsHeadersOrItsBody)
+{
+    auto service = makeService();
+    signInFully(*service);
+    functions.setFunction(QStringLiteral("runCloudVisionOcr"), [](const Json &) {
+        return fakes::FakeResponse::json(200, R"({"result":{}})");
+    });
+    for (const bool inBody : {false, true}) {
+        functions.http().clearFaults();
+        (inBody ? functions.http().faults().bodyStallMs : functions.http().faults().latencyMs) =
+            5000;
+        try {
+            runTask(client.call(QStringLiteral("runCloudVisionOcr"), Json::object(),
+                                std::chrono::milliseconds(200)));
+            FAIL() << "the stalled call returned";
+        } catch (const shell::TimeoutError &) {
+        }
+    }
+    functions.http().clearFaults();
+    EXPECT_TRUE(runTask(client.call(QStringLiteral("runCloudVisionOcr"), Json::object(),
+                                    std::chrono::milliseconds(5000))));
+}
+
 TEST_F(CloudFunctions, EnvelopeAndRepliesFollowTheCallableProtocol)
 {
     auto service = makeService();

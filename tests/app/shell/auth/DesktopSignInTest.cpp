@@ -198,6 +198,32 @@ TEST_F(DesktopSignIn, ABrowserThatCannotOpenFailsTheSignIn)
     }
 }
 
+TEST_F(DesktopSignIn, WithoutAClientIdSignInFailsAtOnceWithoutBrowserOrListener)
+{
+    for (const QString &clientId : {QString(), QStringLiteral("  ")}) {
+        shell::OAuthClientConfig config = oauthConfig();
+        config.clientId = clientId;
+        config.clientSecret.clear();
+        // Were the listener opened, the sign-in would wait far longer than the test may run.
+        SignInTimings timings;
+        timings.redirectWait = std::chrono::hours(1);
+        auto service = makeService(timings, {}, config);
+        log.clear();
+        try {
+            runTask(service->signIn());
+            FAIL() << "signed in without a client id";
+        } catch (const SignInNotConfiguredError &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("This build has no Google sign-in client configured")));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("-DBRINDLE_OAUTH_CLIENT_ID=")));
+        }
+        EXPECT_TRUE(browser.launched.isEmpty());
+        EXPECT_FALSE(log.any(QStringLiteral("Auth: Windows — listening")));
+        EXPECT_TRUE(log.any(QStringLiteral("Auth: no OAuth client id")));
+        EXPECT_EQ(oauth.exchangeCount, 0);
+    }
+}
+
 TEST_F(DesktopSignIn, RefusedCodeExchangeFailsWithGooglesMessage)
 {
     oauth.http().faults().pathPrefix = QStringLiteral("/token");

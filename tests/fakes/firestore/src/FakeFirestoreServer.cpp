@@ -81,6 +81,23 @@ FakeResponse FakeFirestoreServer::commit(const QJsonObject &body)
             if (!name.startsWith(namePrefix))
                 return error(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Bad name."));
             QJsonObject fields = update.value(QStringLiteral("fields")).toObject();
+            if (write.contains(QStringLiteral("updateMask"))) {
+                // A masked write changes the named top-level fields only (absent ones go).
+                const QJsonObject given = fields;
+                fields = m_documents.value(name.mid(namePrefix.size()));
+                for (const QJsonValue &p : write.value(QStringLiteral("updateMask"))
+                                               .toObject()
+                                               .value(QStringLiteral("fieldPaths"))
+                                               .toArray()) {
+                    QString field = p.toString();
+                    if (field.startsWith(QLatin1Char('`')) && field.endsWith(QLatin1Char('`')))
+                        field = field.mid(1, field.size() - 2);
+                    if (given.contains(field))
+                        fields.insert(field, given.value(field));
+                    else
+                        fields.remove(field);
+                }
+            }
             QJsonArray transformed;
             for (const QJsonValue &t : write.value(QStringLiteral("updateTransforms")).toArray()) {
                 const QJsonObject transform = t.toObject();

@@ -147,7 +147,8 @@ void LoopbackHttpServer::respond(QTcpSocket *socket, const FakeRequest &request)
     head += "Content-Type: " + response.contentType + "\r\n";
     for (const auto &[name, value] : response.headers)
         head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!response.omitContentLength)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
 
     QPointer<QTcpSocket> guard(socket);

@@ -4,6 +4,7 @@
 // holds the error panel, and the confirmed sign-out.
 
 #include <shell/auth/AuthService.h>
+#include <shell/screens/SignOut.h>
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -70,11 +71,5 @@ private:
     ErrorPanel *m_panel = nullptr;
     QVBoxLayout *m_column;
 };
-
-// "Sign out?" with "Cancel" and the filled "Sign out", built but not opened.
-AppDialog *buildSignOutConfirmDialog(QWidget *context);
-
-// Asks, and on "Sign out" signs out. Closing the dialog counts as no.
-QCoro::Task<void> confirmAndSignOut(QWidget *context, std::shared_ptr<auth::AuthService> service);
 
 } // namespace shell

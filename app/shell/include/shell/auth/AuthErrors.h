@@ -36,6 +36,14 @@ public:
     NotSignedInError() : StateError(QStringLiteral("Not signed in.")) {}
 };
 
+// This build was made without a Google OAuth client, so Google could not serve a sign-in. A state
+// error: the sign-in page shows its message, which says how to build with a client.
+class SignInNotConfiguredError : public shell::StateError
+{
+public:
+    SignInNotConfiguredError();
+};
+
 // A sign-in overtaken by a sign-out or by a newer sign-in. Screens end their busy state and show
 // nothing: the user already moved on.
 class SignInSupersededError : public AuthError

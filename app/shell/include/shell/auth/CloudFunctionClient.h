@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -24,14 +25,16 @@ public:
 // Calls the backend's named functions: POST {"data": payload} to <endpoint>/<name> with the
 // cloud user's ID token as bearer; yields the reply's "result" on 200 (none when absent) and
 // fails with "Cloud Function "<name>" failed: <message>" otherwise. Holds no state of its own:
-// any number may exist over the same CloudAuth. No time-out of its own, no retry.
+// any number may exist over the same CloudAuth. No retry; a call given a timeout ends with
+// shell::TimeoutError when the answer's headers, or then its body, take longer than that.
 class CloudFunctionClient
 {
 public:
     CloudFunctionClient(CloudAuth *cloudAuth, QUrl functionsEndpoint);
 
     QCoro::Task<std::optional<nlohmann::ordered_json>>
-    call(QString name, std::optional<nlohmann::ordered_json> payload = std::nullopt);
+    call(QString name, std::optional<nlohmann::ordered_json> payload = std::nullopt,
+         std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
 private:
     CloudAuth *m_cloud;

@@ -5,6 +5,7 @@
 namespace shell::platform::channels {
 inline constexpr const char *kAppLinks = "brindlecourt/app_links";
 inline constexpr const char *kCloudFirestore = "brindlecourt/cloud_firestore";
+inline constexpr const char *kCloudFirestoreSnapshots = "brindlecourt/cloud_firestore/snapshots";
 inline constexpr const char *kFilePicker = "brindlecourt/file_picker";
 inline constexpr const char *kFirebaseAuth = "brindlecourt/firebase_auth";
 inline constexpr const char *kFirebaseCore = "brindlecourt/firebase_core";

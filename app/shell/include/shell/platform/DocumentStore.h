@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -24,6 +27,8 @@ struct DocumentStoreSettings
 {
     QUrl endpoint;          // empty: the service's own
     QString cacheDirectory; // empty: the application's data folder
+    // How often a listened document is read again (none: the plug-in's 60 s).
+    std::optional<std::chrono::milliseconds> listenRefresh;
 };
 
 // The cloud project's document store, database "(default)" of one app (the default app unless
@@ -50,8 +55,18 @@ public:
                                       DocumentSource source = DocumentSource::serverThenCache);
     // Replaces the whole document; the named fields become the server's time of the write.
     QCoro::Task<void> set(QString path, QVariantMap data, QStringList serverTimestampFields = {});
+    // Writes only the given fields (and the time stamps), keeping the document's others.
+    QCoro::Task<void> merge(QString path, QVariantMap data, QStringList serverTimestampFields = {});
     // Deleting a missing document succeeds.
     QCoro::Task<void> remove(QString path);
+
+    // Snapshots of one document until the listener is ended (see the plug-in's protocol: a read
+    // when listened, after each write through the plug-in, and every refresh interval).
+    using SnapshotHandler = std::function<void(const DocumentSnapshot &snapshot)>;
+    using ListenErrorHandler = std::function<void(const QString &code, const QString &message)>;
+    QCoro::Task<qint64> listen(QString path, SnapshotHandler onSnapshot,
+                               ListenErrorHandler onError = {});
+    static QCoro::Task<void> unlisten(qint64 listenerId);
 
 private:
     QString m_app;

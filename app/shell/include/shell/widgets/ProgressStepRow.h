@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Enums.h"
+
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -10,7 +12,7 @@ class QLabel;
 
 namespace shell {
 
-enum class StepState { pending, inProgress, done };
+// StepState lives in Enums.h with the other shared enumerations.
 
 // State of row `index` when `current` is the step under way (none: nothing under way yet).
 StepState stepStateFor(int index, std::optional<int> current);

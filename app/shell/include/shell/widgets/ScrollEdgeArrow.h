@@ -1,11 +1,13 @@
 #pragma once
 
+#include "shell/Enums.h"
+
 #include <QVariantAnimation>
 #include <QWidget>
 
 namespace shell {
 
-enum class ScrollHintDirection { up, down, left, right };
+// ScrollHintDirection lives in Enums.h with the other shared enumerations.
 
 // A shaded strip along one edge with a large red arrow in a pulsing halo, telling that there is
 // more to scroll that way. It fades in and out with its visible flag and never takes the pointer.

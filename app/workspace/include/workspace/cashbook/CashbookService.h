@@ -7,6 +7,7 @@
 #include "shell/RegionConfig.h"
 #include "workspace/DriveGateway.h"
 #include "workspace/SpreadsheetGateway.h"
+#include "workspace/settings/FilePropertyStore.h"
 #include "workspace/cashbook/CashbookLayout.h"
 #include "workspace/cashbook/CashbookTimings.h"
 #include "workspace/cashbook/CategoryService.h"
@@ -41,14 +42,16 @@ public:
         std::function<QCoro::Task<std::optional<shell::RegionConfig>>(QString, QString)>;
 
     // The settings are read through `readRegionConfig`; regionConfigReaderOver gives the
-    // plain reader over a Drive gateway.
+    // app's reader.
     CashbookService(SpreadsheetGateway &sheets, RegionConfigReader readRegionConfig,
                     CashbookTimings timings = {});
     ~CashbookService();
 
-    // The settings from the primary file's properties, else from the legacy file's; nothing
-    // is moved or written. The gateway must outlive the reader.
-    static RegionConfigReader regionConfigReaderOver(DriveGateway &drive);
+    // The workspace's one settings read (DriveSettings::readRegionConfig): the primary file's
+    // settings, else the legacy file's, which are then copied onto the primary file. The
+    // reader shares the store and the gateway.
+    static RegionConfigReader regionConfigReaderOver(std::shared_ptr<FilePropertyStore> store,
+                                                     std::shared_ptr<DriveGateway> drive);
 
     CategoryService &categories() { return m_categories; }
 
@@ -99,6 +102,9 @@ private:
     QCoro::Task<std::optional<CashbookLayout>> layoutOfHeaderRows(CashbookTabContext context,
                                                                   QString tab, CellRows rows);
     QCoro::Task<void> dressNewTab(CashbookLayout layout, QString cashbookId, QString tab);
+    // Adds the columns an existing tab lacks to hold the layout's rows.
+    QCoro::Task<void> widenToLayout(CashbookLayout layout, TabIds tabs, int columnCount,
+                                    QString cashbookId, QString tab);
 
     SpreadsheetGateway &m_sheets;
     CashbookTimings m_timings;

@@ -55,6 +55,9 @@ public:
     // Replaces the whole document with data; each named field is set to the server's time of
     // the write.
     QCoro::Task<void> set(QString path, QVariantMap data, QStringList serverTimestampFields);
+    // Writes only the named fields (those of data and the time stamps), keeping the document's
+    // others; a missing document is created with them.
+    QCoro::Task<void> merge(QString path, QVariantMap data, QStringList serverTimestampFields);
     // Deleting a document that does not exist succeeds.
     QCoro::Task<void> remove(QString path);
 
@@ -65,6 +68,8 @@ private:
     QUrl documentsUrl(const QString &suffix) const;
     QCoro::Task<http::HttpResponse> send(http::HttpRequest request);
     DocumentSnapshot fromCache(const QString &path) const;
+    QCoro::Task<void> write(QString path, QVariantMap data, QStringList serverTimestampFields,
+                            bool merge);
 
     DocumentStoreConfig m_config;
     std::shared_ptr<http::SocketHttpTransport> m_transport;

@@ -64,9 +64,11 @@ struct FakeSpreadsheet
     QList<QJsonObject> formatting;
 };
 
-// Parses a value as Sheets does under "USER_ENTERED": a leading apostrophe keeps the rest as
-// text; "=", and "+", "-" or "@" before something that is not a number, begin a formula;
-// numbers, truth values and dates are recognised; anything else is text.
+// Parses a value as Sheets does under "USER_ENTERED" (in an English-language locale): a leading
+// apostrophe keeps the rest as text; "=", and "+", "-" or "@" before something that is not a
+// number, begin a formula; numbers (with thousands separators, exponents, percent signs,
+// currency signs or parentheses), truth values in any letter case, dates (with or without a
+// year, in figures or with month names) and times are recognised; anything else is text.
 FakeCell parseUserEntered(const QJsonValue &value);
 
 // Sheets' spreadsheets and values: tabs, grids, protected ranges, dimensions, appends after

@@ -37,6 +37,9 @@ struct FakeResponse
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
+    // The body runs until the connection closes, with no Content-Length (an answer whose size
+    // is not known ahead).
+    bool omitContentLength = false;
 
     static FakeResponse json(int status, const QByteArray &body);
     static FakeResponse redirect(const QUrl &location);

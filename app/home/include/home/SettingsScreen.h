@@ -1,0 +1,67 @@
+#pragma once
+
+// The Settings list: seventeen entries that open the settings pages (or their placeholders, see
+// HomeDestinations.h), and the version line.
+
+#include "home/HomeContext.h"
+#include "home/HomeDestinations.h"
+
+#include <shell/RegionConfig.h>
+#include <state/Container.h>
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+
+namespace home {
+
+struct SettingsEntry
+{
+    enum class Kind { page, switchProject, createProject, sharingSwitch };
+    Kind kind = Kind::page;
+    Destination destination = Destination::businessName; // for Kind::page
+    QString icon;                                        // the glyph's name
+    QString title;
+    QString subtitle;
+};
+
+// The entries, top to bottom, for the loaded settings (none while loading).
+std::vector<SettingsEntry> settingsEntries(const std::optional<shell::RegionConfig> &config);
+
+// "Version <version> (<first 7 characters of the commit>)".
+QString settingsVersionLine(const QString &version, const QString &buildCommit);
+
+class SettingsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    SettingsScreen(HomeContext context, PageClose close, QWidget *parent = nullptr);
+
+    // The entry's row ("settingsEntry<n>", n from 1).
+    QWidget *entryRow(int number) const;
+
+    // The confirmed flows of entries 13 and 14: the dialog, then the set-up wizard's page.
+    QCoro::Task<void> confirmSwitchProject();
+    QCoro::Task<void> confirmCreateProject();
+
+private:
+    void applyConfig(const std::optional<shell::RegionConfig> &config);
+    void activate(int index);
+    void launchDetachedOpen(Destination destination);
+
+    HomeContext m_context;
+    PageClose m_close;
+    std::vector<QWidget *> m_rows;
+    std::vector<QLabel *> m_titles;
+    std::vector<QLabel *> m_subtitles;
+    state::Subscription m_configSubscription;
+};
+
+QWidget *buildSettingsPage(const HomeContext &context, PageClose close);
+
+} // namespace home

@@ -1,0 +1,151 @@
+#include "home/HomeDestinations.h"
+
+#include "home/HomePages.h"
+#include "home/HomeScreen.h"
+#include "home/ImportHistoryScreen.h"
+#include "home/SettingsScreen.h"
+
+#include <intake/DiagnosticsServicesOf.h>
+#include <shell/Async.h>
+#include <shell/diagnostics/DiagnosticsScreen.h>
+#include <shell/screens/ScreenParts.h>
+#include <shell/theme/AppTheme.h>
+
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace home {
+
+namespace {
+
+QWidget *diagnosticsPage(const HomeContext &context, PageClose close)
+{
+    auto *page = new shell::DiagnosticsScreen(intake::diagnosticsServicesOf(*context.container));
+    page->setObjectName(QStringLiteral("diagnosticsPage"));
+    QObject::connect(page, &shell::DiagnosticsScreen::backRequested, page, [close] { close(); });
+    return page;
+}
+
+// The e-mail import's place until that screen lands: the placeholder with the way to the
+// import history, which that screen links to.
+QWidget *emailImportPlaceholder(const HomeContext &context, PageClose close)
+{
+    QWidget *page = buildPlaceholderPage(QStringLiteral("Import Receipts by Email"), close);
+    QToolButton *history = shell::textButton(QStringLiteral("Import history"), std::nullopt, page);
+    history->setObjectName(QStringLiteral("importHistoryLink"));
+    HomeContext c = context;
+    QObject::connect(history, &QToolButton::clicked, page, [c] {
+        shell::launchDetached(openDestination(Destination::importHistory, c),
+                              QStringLiteral("E-mail import: history"));
+    });
+    static_cast<QVBoxLayout *>(page->layout())->insertWidget(3, history, 0, Qt::AlignHCenter);
+    return page;
+}
+
+// One line per destination. Wire a screen by naming its builder in the third column.
+const std::vector<DestinationEntry> kTable = {
+    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", nullptr},
+    {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
+    {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
+    {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},
+    {Destination::vehicleLogbook, "Vehicle Logbook", nullptr},
+    {Destination::shareAndDownload, "Share & Download", nullptr},
+    {Destination::settings, "Settings", &buildSettingsPage},
+    {Destination::importFromDevice, "Import Receipts From Device", nullptr},
+    {Destination::wifiScan, "Scan Receipt With WiFi Scanner", nullptr},
+    {Destination::preScan, "Pre-Scan Text On Receipts For Faster Loading", nullptr},
+    {Destination::processReceipts, "Input Receipts", nullptr},
+    {Destination::businessName, "Business Name", nullptr},
+    {Destination::categories, "Categories", nullptr},
+    {Destination::merchantsAndItems, "Merchant and Items", nullptr},
+    {Destination::merchantDetection, "Merchant Detection", nullptr},
+    {Destination::receiptAssistant, "Receipt Assistant", nullptr},
+    {Destination::clients, "Clients", nullptr},
+    {Destination::units, "Units", nullptr},
+    {Destination::currency, "Currency", nullptr},
+    {Destination::tax, "Tax", nullptr},
+    {Destination::invoicing, "Invoicing", nullptr},
+    {Destination::emailImport, "Import Receipts by Email", &emailImportPlaceholder},
+    {Destination::businessUse, "Business %", nullptr},
+    {Destination::switchProject, "Switch to Existing Project", nullptr},
+    {Destination::createProject, "Create New Project", nullptr},
+    {Destination::clearSpreadsheet, "Clear Spreadsheet", nullptr},
+    {Destination::diagnostics, "Diagnostics", &diagnosticsPage},
+    {Destination::importHistory, "Import history", &buildImportHistoryPage},
+};
+
+// The home's actions, wired the same way: name the action's run in the second column.
+const std::vector<HomeActionEntry> kActions = {
+    {Destination::importFromDevice, nullptr},
+    {Destination::wifiScan, nullptr},
+    {Destination::preScan, nullptr},
+    {Destination::processReceipts, &openInputReceiptsQueue},
+};
+
+} // namespace
+
+HomeActionRun const kEmailPickUpOnHomeOpen = nullptr;
+
+const std::vector<HomeActionEntry> &homeActionTable()
+{
+    return kActions;
+}
+
+HomeActionRun homeActionFor(Destination destination)
+{
+    for (const HomeActionEntry &entry : kActions)
+        if (entry.destination == destination)
+            return entry.run;
+    return nullptr;
+}
+
+const std::vector<DestinationEntry> &destinationTable()
+{
+    return kTable;
+}
+
+const DestinationEntry &destinationEntry(Destination destination)
+{
+    for (const DestinationEntry &entry : kTable)
+        if (entry.destination == destination)
+            return entry;
+    throw std::logic_error("destination missing from the table");
+}
+
+QWidget *buildDestinationPage(Destination destination, const HomeContext &context)
+{
+    const DestinationEntry &entry = destinationEntry(destination);
+    HomeContext c = context;
+    PageClose close = [c] { c.pop(); };
+    QWidget *page = entry.build ? entry.build(context, close)
+                                : buildPlaceholderPage(QString::fromUtf8(entry.title), close);
+    page->setProperty("destination", static_cast<int>(destination));
+    return page;
+}
+
+QCoro::Task<void> openDestination(Destination destination, HomeContext context)
+{
+    QWidget *page = buildDestinationPage(destination, context);
+    co_await context.push(page);
+}
+
+QWidget *buildPlaceholderPage(const QString &title, PageClose close)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("placeholderPage"));
+    page->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(page);
+    column->addLayout(pageHeader(page, title, close));
+    column->addStretch(1);
+    auto *note = shell::centredText(
+        QStringLiteral("Placeholder: \"%1\" is not built yet.").arg(title), page);
+    note->setObjectName(QStringLiteral("placeholderNote"));
+    column->addWidget(note);
+    column->addStretch(2);
+    return page;
+}
+
+} // namespace home

@@ -1,0 +1,272 @@
+// The home screen: both layouts, the tiles and their refreshes, the import runs' progress and
+// banner, the queue button, the placeholders, and the e-mail nudge.
+
+#include "HomeFixture.h"
+
+#include <home/HomeDestinations.h>
+#include <home/ImportHistoryScreen.h>
+#include <shell/screens/ErrorPanel.h>
+#include <shell/widgets/SnackMessage.h>
+
+#include <QLabel>
+#include <QToolButton>
+
+using namespace home;
+using namespace hometest;
+
+namespace {
+
+class Home : public HomeFixture
+{
+};
+
+QStringList tileLabels(QWidget *in)
+{
+    QStringList labels;
+    for (HomeTile *t : in->findChildren<HomeTile *>())
+        labels.append(t->label());
+    return labels;
+}
+
+} // namespace
+
+TEST_F(Home, SevenSixtyIsWideAndSevenFiftyNineCompact)
+{
+    start(760);
+    ASSERT_TRUE(home());
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return home()->findChild<QWidget *>("homeWideMenu"); }));
+    EXPECT_TRUE(home()->isWide());
+    EXPECT_EQ(tileLabels(home()).size(), 11);
+
+    scope->resize(759, 800);
+    QApplication::processEvents();
+    EXPECT_FALSE(home()->isWide());
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return home()->findChild<QWidget *>("homeCompactMenu"); }));
+    auto *more = home()->findChild<QToolButton *>("moreHeader");
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->text(), QStringLiteral("More (7)"));
+    // Closed: only the four "Get Started" entries.
+    EXPECT_EQ(tileLabels(home()), (QStringList{QStringLiteral("Scan Receipt With WiFi Scanner"),
+                                               QStringLiteral("Import Receipts From Device"),
+                                               QStringLiteral("Edit Previously Entered Receipts"),
+                                               QStringLiteral("Dashboard and Cashbook")}));
+    home()->toggleMore();
+    EXPECT_EQ(tileLabels(home()).size(), 11);
+    EXPECT_EQ(home()->findChild<QToolButton *>("moreHeader")->text(), QStringLiteral("More (7)"));
+}
+
+TEST(HomeRules, RefreshAfterClosingFollowsTheTable)
+{
+    struct Case
+    {
+        Destination destination;
+        HomeCounts refreshed;
+    };
+    const Case cases[] = {
+        {Destination::settings, HomeCounts::all()},
+        {Destination::restoreDeleted, {true, false, true}},
+        {Destination::editReceipts, {false, true, true}},
+        {Destination::processReceipts, HomeCounts::all()},
+        {Destination::dashboardAndCashbook, {}},
+        {Destination::invoicesAndQuotes, {}},
+        {Destination::vehicleLogbook, {}},
+        {Destination::shareAndDownload, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(countsRefreshedAfter(c.destination), c.refreshed)
+            << destinationEntry(c.destination).title;
+}
+
+TEST(HomeRules, EveryDestinationHasOneEntryAndATitle)
+{
+    std::set<int> seen;
+    for (const DestinationEntry &e : destinationTable()) {
+        EXPECT_TRUE(seen.insert(int(e.destination)).second) << e.title;
+        EXPECT_STRNE(e.title, "");
+    }
+    EXPECT_EQ(seen.size(), size_t(int(Destination::importHistory) + 1));
+}
+
+TEST(HomeRules, TheDeviceTileShowsTheFilesRunEvenWhenAFolderRunsToo)
+{
+    HomeState state;
+    EXPECT_EQ(deviceImportTile(state),
+              (TileView{QStringLiteral("Import Receipts From Device"), true, false}));
+    state.folder = {true, 2, 9};
+    EXPECT_EQ(deviceImportTile(state), (TileView{QStringLiteral("Importing 2/9…"), false, true}));
+    state.files = {true, 1, 4};
+    EXPECT_EQ(deviceImportTile(state), (TileView{QStringLiteral("Importing 1/4…"), false, true}));
+    EXPECT_EQ(wifiScanTile(state).label, QStringLiteral("Scan Receipt With WiFi Scanner"));
+    state.wifi = {true, 0, 3};
+    EXPECT_EQ(wifiScanTile(state), (TileView{QStringLiteral("Importing 0/3…"), false, true}));
+}
+
+TEST_F(Home, RunsCountAndTheBannerShowsOnlyTheFirstFailureUntilDismissedOrANewRun)
+{
+    start();
+    HomeScreen *h = home();
+    h->onImportStarting(ImportKind::files, 3);
+    h->onImportStarting(ImportKind::wifi, 2);
+    EXPECT_EQ(h->stepRun(ImportKind::files), 0);
+    EXPECT_EQ(h->stepRun(ImportKind::files), 1);
+    EXPECT_EQ(h->stepRun(ImportKind::wifi), 0);
+    ASSERT_TRUE(h->tile(QStringLiteral("Importing 2/3…")));
+    EXPECT_TRUE(h->tile(QStringLiteral("Importing 2/3…"))->isBusy());
+    EXPECT_FALSE(h->tile(QStringLiteral("Importing 2/3…"))->isEnabled());
+    EXPECT_TRUE(h->tile(QStringLiteral("Importing 1/2…")));
+
+    h->recordImportFailure(QStringLiteral("a.pdf"),
+                           std::make_exception_ptr(shell::StateError(QStringLiteral("bad"))),
+                           QStringLiteral("#0"));
+    h->recordImportFailure(QStringLiteral("b.pdf"),
+                           std::make_exception_ptr(shell::StateError(QStringLiteral("worse"))), {});
+    auto *panel = h->findChild<shell::ErrorPanel *>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->contextLabel(), QStringLiteral("Import \"a.pdf\""));
+
+    h->finishRun(ImportKind::files);
+    EXPECT_TRUE(h->tile(QStringLiteral("Import Receipts From Device")));
+    h->findChild<QToolButton *>("dismissImportError")->click();
+    EXPECT_FALSE(h->state().importError);
+    QApplication::processEvents();
+    EXPECT_FALSE(h->findChild<shell::ErrorPanel *>());
+
+    h->recordImportFailure(QStringLiteral("c.pdf"),
+                           std::make_exception_ptr(shell::StateError(QStringLiteral("x"))), {});
+    h->onImportStarting(ImportKind::folder, 5);
+    EXPECT_FALSE(h->state().importErrorName);
+    EXPECT_EQ(h->state().folder.total, 5);
+}
+
+TEST_F(Home, ATileOpensItsMarkedPlaceholderAndClosingSettingsRefreshesAllCounts)
+{
+    start();
+    (void)container().read(homeRemainingCountProvider);
+    (void)container().read(homeProcessedCountProvider);
+    (void)container().read(homeDeletedCountProvider);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fetches[2] == 1; }));
+
+    home()->tile(QStringLiteral("Vehicle Logbook"))->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
+    EXPECT_TRUE(top()->findChild<QLabel *>("placeholderNote")->text().contains("Vehicle Logbook"));
+    top()->findChild<QToolButton *>("backButton")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 1; }));
+    (void)container().read(homeRemainingCountProvider);
+    EXPECT_EQ(fetches[0], 1); // the logbook refreshes nothing
+
+    home()->tile(QStringLiteral("Restore Deleted Receipts"))->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+    router->pop();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        (void)container().read(homeRemainingCountProvider);
+        (void)container().read(homeProcessedCountProvider);
+        (void)container().read(homeDeletedCountProvider);
+        return fetches[0] == 2 && fetches[2] == 2;
+    }));
+    EXPECT_EQ(fetches[1], 1);
+
+    home()->tile(QStringLiteral("Settings"))->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("settingsScreen"));
+    top()->findChild<QToolButton *>("backButton")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        (void)container().read(homeRemainingCountProvider);
+        (void)container().read(homeProcessedCountProvider);
+        (void)container().read(homeDeletedCountProvider);
+        return fetches[0] == 3 && fetches[1] == 2 && fetches[2] == 3;
+    }));
+}
+
+TEST_F(Home, TheNudgeHidesWhileLoadingAndSignedOutAndADismissalReachesASecondListener)
+{
+    EXPECT_FALSE(emailNudgeShown(state::AsyncValue<bool>::loading()));
+    EXPECT_FALSE(emailNudgeShown(state::AsyncValue<bool>::data(true)));
+    EXPECT_FALSE(emailNudgeShown(
+        state::AsyncValue<bool>::failure(std::make_exception_ptr(std::runtime_error("x")))));
+    EXPECT_TRUE(emailNudgeShown(state::AsyncValue<bool>::data(false)));
+
+    start();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return home()->findChild<QWidget *>("emailNudgeCard"); }));
+
+    // A second container over the same store watches the same document.
+    std::vector<state::Override> o;
+    o.push_back(shell::signedInUserId.overrideWithValue(QStringLiteral("u1")));
+    o.push_back(emailNudgeStoreProvider.overrideWithValue(nudges));
+    state::ProviderContainer other(state::ContainerOptions{}, std::move(o));
+    std::optional<bool> seen;
+    auto sub = other.listen(
+        emailNudgeDismissedProvider,
+        [&](const auto &, const auto &next) { seen = next.valueOrNone(); }, true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return seen == false; }));
+
+    nudges->failWrites = true;
+    testsupport::runTask(dismissEmailNudge(container()));
+    QApplication::processEvents();
+    EXPECT_TRUE(home()->findChild<QWidget *>("emailNudgeCard")); // a failed write leaves it
+
+    nudges->failWrites = false;
+    home()->findChild<QToolButton *>("nudgeDismiss")->click();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return !home()->findChild<QWidget *>("emailNudgeCard"); }));
+    EXPECT_EQ(nudges->documents.value(emailNudgePath("u1")).value("emailReceiptsIn"), true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return seen == true; }));
+}
+
+TEST_F(Home, SignedOutShowsNoNudge)
+{
+    uid.reset();
+    start();
+    QTest::qWait(50);
+    EXPECT_EQ(container().read(emailNudgeDismissedProvider).valueOrNone(), true);
+    EXPECT_FALSE(home()->findChild<QWidget *>("emailNudgeCard"));
+    EXPECT_EQ(nudges->reads, 0);
+}
+
+TEST(NudgeDocument, MissingFieldsReadAsNotDismissed)
+{
+    shell::DocumentSnapshot s;
+    EXPECT_FALSE(emailNudgeDismissedFrom(s));
+    s.exists = true;
+    EXPECT_FALSE(emailNudgeDismissedFrom(s));
+    s.data.insert(QStringLiteral("other"), 1);
+    EXPECT_FALSE(emailNudgeDismissedFrom(s));
+    s.data.insert(QStringLiteral("emailReceiptsIn"), QVariant());
+    EXPECT_FALSE(emailNudgeDismissedFrom(s));
+    s.data.insert(QStringLiteral("emailReceiptsIn"), true);
+    EXPECT_TRUE(emailNudgeDismissedFrom(s));
+}
+
+TEST_F(Home, InputReceiptsWithNothingWaitingSaysSoAndIsReadyAgain)
+{
+    start();
+    auto *button = home()->findChild<QPushButton *>("inputReceiptsButton");
+    ASSERT_TRUE(button);
+    button->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        auto *snack = shell::SnackMessage::current(home()->window());
+        return snack && snack->text() == QStringLiteral("Nothing waiting to be processed.");
+    }));
+    EXPECT_FALSE(home()->state().openingQueue);
+    EXPECT_EQ(router->depth(), 1);
+}
+
+TEST_F(Home, TheNudgesSetUpLeadsToTheEmailImportsPlaceAndItsHistory)
+{
+    start();
+    QPushButton *setUp = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return (setUp = home()->findChild<QPushButton *>("nudgeSetUp")) != nullptr; }));
+    setUp->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+    EXPECT_EQ(top()->property("destination").toInt(), int(Destination::emailImport));
+    top()->findChild<QToolButton *>("importHistoryLink")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("importHistoryScreen"));
+    auto *empty = top()->findChild<QLabel *>("historyEmpty");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->text(), QString::fromUtf8(kImportHistoryEmptyText));
+}

@@ -1,0 +1,106 @@
+// The Settings list: its entry texts over the settings, the version line, the confirmed project
+// flows and the Diagnostics page.
+
+#include "HomeFixture.h"
+
+#include <home/SettingsScreen.h>
+
+#include <QLabel>
+#include <QMouseEvent>
+
+using namespace home;
+using namespace hometest;
+
+TEST(SettingsEntries, TextsFollowTheSettings)
+{
+    auto config = [](QString name, QString currency, QString tax) {
+        shell::RegionConfig c;
+        c.businessName = std::move(name);
+        c.currencySymbol = std::move(currency);
+        c.taxName = std::move(tax);
+        return std::optional<shell::RegionConfig>(c);
+    };
+    struct Case
+    {
+        const char *what;
+        std::optional<shell::RegionConfig> config;
+        QString entry1Subtitle, entry8Title, entry9Title;
+    };
+    const Case cases[] = {
+        {"not loaded", std::nullopt, "Not set yet", "Currency ($)", "Tax"},
+        {"empty currency", config("Oak", "", "GST"), "Oak", "Currency ()", "GST"},
+        {"VAT", config("Oak", "£", "VAT"), "Oak", "Currency (£)", "VAT"},
+        {"no name, no tax", config("", "$", ""), "Not set yet", "Currency ($)", "Tax"},
+        {"blank name kept", config("   ", "€", ""), "   ", "Currency (€)", "Tax"},
+    };
+    for (const Case &c : cases) {
+        const auto entries = settingsEntries(c.config);
+        ASSERT_EQ(entries.size(), 17u) << c.what;
+        EXPECT_EQ(entries[0].title, QStringLiteral("Business Name")) << c.what;
+        EXPECT_EQ(entries[0].subtitle, c.entry1Subtitle) << c.what;
+        EXPECT_EQ(entries[7].title, c.entry8Title) << c.what;
+        EXPECT_EQ(entries[8].title, c.entry9Title) << c.what;
+    }
+    const auto entries = settingsEntries(std::nullopt);
+    EXPECT_EQ(entries[12].title, QStringLiteral("Switch to Existing Project"));
+    EXPECT_EQ(entries[15].title, QStringLiteral("Share Processed Receipts folder"));
+    EXPECT_EQ(entries[16].title, QStringLiteral("Diagnostics"));
+    EXPECT_EQ(entries[16].destination, Destination::diagnostics);
+}
+
+TEST(SettingsEntries, TheVersionLineShowsSevenCharactersOfTheCommit)
+{
+    EXPECT_EQ(settingsVersionLine(QStringLiteral("1.0.0+2"),
+                                  QStringLiteral("0123456789abcdef0123456789abcdef01234567")),
+              QStringLiteral("Version 1.0.0+2 (0123456)"));
+}
+
+namespace {
+
+class Settings : public HomeFixture
+{
+protected:
+    SettingsScreen *openSettings()
+    {
+        start();
+        home()->tile(QStringLiteral("Settings"))->click();
+        if (!testsupport::waitUntil([&] { return router->depth() == 2; }))
+            return nullptr;
+        return qobject_cast<SettingsScreen *>(top());
+    }
+    void tap(QWidget *row) { QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(10, 10)); }
+};
+
+} // namespace
+
+TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenTheWizardsPlace)
+{
+    SettingsScreen *settings = openSettings();
+    ASSERT_TRUE(settings);
+    tap(settings->entryRow(13));
+    ASSERT_TRUE(answerDialog(QStringLiteral("Cancel")));
+    QTest::qWait(30);
+    EXPECT_EQ(router->depth(), 2);
+
+    tap(settings->entryRow(14));
+    ASSERT_TRUE(answerDialog(QStringLiteral("Continue")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
+    EXPECT_EQ(top()->property("destination").toInt(), int(Destination::createProject));
+}
+
+TEST_F(Settings, DiagnosticsOpensTheRealScreenAndOtherEntriesTheirPlaceholders)
+{
+    SettingsScreen *settings = openSettings();
+    ASSERT_TRUE(settings);
+    tap(settings->entryRow(17));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("diagnosticsPage"));
+    router->pop();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+
+    tap(settings->entryRow(7));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
+    EXPECT_EQ(top()->property("destination").toInt(), int(Destination::units));
+}
