@@ -28,4 +28,7 @@ std::vector<Shot> homeShots();
 // The document templates (InvoiceShots.cpp).
 std::vector<Shot> invoiceShots();
 
+// The logbook's not-synced prompt and its "Syncing…" dialog (LogbookShots.cpp).
+std::vector<Shot> logbookShots();
+
 } // namespace screenshot

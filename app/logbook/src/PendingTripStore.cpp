@@ -36,40 +36,6 @@ QString setAsideName(const QString &path)
 
 } // namespace
 
-std::optional<Json> parseQueue(const QByteArray &bytes)
-{
-    try {
-        Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd());
-        if (!parsed.is_object())
-            return std::nullopt;
-        return parsed;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-QueuedTrips queuedTripsOf(const Json &queue, const QString &spreadsheetId)
-{
-    QueuedTrips out;
-    if (!queue.is_object())
-        return out;
-    const auto it = queue.find(spreadsheetId.toStdString());
-    if (it == queue.end() || !it->is_array())
-        return out;
-    for (const Json &entry : *it) {
-        if (!entry.is_object()) {
-            ++out.skipped;
-            continue;
-        }
-        try {
-            out.trips.append(LogbookTrip::fromJson(entry));
-        } catch (...) {
-            ++out.skipped;
-        }
-    }
-    return out;
-}
-
 PendingTripStore::PendingTripStore(QString filePath) : m_path(std::move(filePath)) {}
 
 std::shared_ptr<PendingTripStore> PendingTripStore::inDocumentsFolder()

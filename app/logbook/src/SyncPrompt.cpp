@@ -4,6 +4,8 @@
 #include "logbook/LogbookSync.h"
 
 #include <shell/Async.h>
+#include <shell/screens/ScreenParts.h>
+#include <shell/theme/AppTheme.h>
 #include <shell/widgets/SnackMessage.h>
 
 #include <state/ProviderScope.h>
@@ -11,7 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace logbook {
@@ -46,10 +48,21 @@ shell::AppDialog *buildSyncingDialog(QWidget *context)
 {
     auto *dialog = new shell::AppDialog(context, QString(), false);
     auto *row = new QHBoxLayout;
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0); // busy: no known end
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(48);
+    row->setSpacing(16);
+    auto *spinner = new QLabel;
+    const auto paint = [spinner](qreal turn) {
+        spinner->setPixmap(
+            shell::spinnerIcon(shell::appTheme().primary, turn).pixmap(QSize(28, 28)));
+    };
+    paint(0);
+    auto *turning = new QVariantAnimation(spinner);
+    turning->setStartValue(0.0);
+    turning->setEndValue(1.0);
+    turning->setDuration(900);
+    turning->setLoopCount(-1);
+    QObject::connect(turning, &QVariantAnimation::valueChanged, spinner,
+                     [paint](const QVariant &value) { paint(value.toReal()); });
+    turning->start();
     row->addWidget(spinner);
     row->addWidget(new QLabel(QStringLiteral("Syncing…")), 1);
     dialog->body()->addLayout(row);

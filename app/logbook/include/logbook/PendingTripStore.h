@@ -11,6 +11,7 @@
 // a whole queue.
 
 #include "logbook/LogbookTrip.h"
+#include "logbook/TripQueueCodec.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -30,19 +31,6 @@ class QueueWriteError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
-
-// The trips of one spreadsheet as the queue holds them. Entries that are not trips are
-// skipped (and left in the file); skipped counts them.
-struct QueuedTrips
-{
-    QList<LogbookTrip> trips;
-    int skipped = 0;
-};
-
-// Reads a queue file's bytes: none when they are no JSON object. Never throws.
-std::optional<nlohmann::ordered_json> parseQueue(const QByteArray &bytes);
-// The trips under the spreadsheet id, skipping entries that are not trips. Never throws.
-QueuedTrips queuedTripsOf(const nlohmann::ordered_json &queue, const QString &spreadsheetId);
 
 class PendingTripStore
 {
