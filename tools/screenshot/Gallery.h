@@ -28,6 +28,9 @@ std::vector<Shot> homeShots();
 // The document templates (InvoiceShots.cpp).
 std::vector<Shot> invoiceShots();
 
+// The cashbook export's dialog and button states (ExportShots.cpp).
+std::vector<Shot> exportShots();
+
 // The logbook's not-synced prompt and its "Syncing…" dialog (LogbookShots.cpp).
 std::vector<Shot> logbookShots();
 

@@ -1,11 +1,14 @@
 #include "home/HomeDestinations.h"
 
+#include "DashboardPlaceholder.h"
+
 #include "home/HomePages.h"
 #include "home/HomeScreen.h"
 #include "home/ImportHistoryScreen.h"
 #include "home/SettingsScreen.h"
 
 #include <intake/DiagnosticsServicesOf.h>
+#include <invoicing/ClientsScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
 #include <shell/screens/ScreenParts.h>
@@ -29,6 +32,13 @@ QWidget *diagnosticsPage(const HomeContext &context, PageClose close)
     return page;
 }
 
+QWidget *clientsPage(const HomeContext &context, PageClose close)
+{
+    auto *page = new invoicing::ClientsScreen(*context.container);
+    QObject::connect(page, &invoicing::ClientsScreen::backRequested, page, [close] { close(); });
+    return page;
+}
+
 // The e-mail import's place until that screen lands: the placeholder with the way to the
 // import history, which that screen links to.
 QWidget *emailImportPlaceholder(const HomeContext &context, PageClose close)
@@ -47,7 +57,7 @@ QWidget *emailImportPlaceholder(const HomeContext &context, PageClose close)
 
 // One line per destination. Wire a screen by naming its builder in the third column.
 const std::vector<DestinationEntry> kTable = {
-    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", nullptr},
+    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &dashboardPlaceholder},
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},
@@ -63,7 +73,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::merchantsAndItems, "Merchant and Items", nullptr},
     {Destination::merchantDetection, "Merchant Detection", nullptr},
     {Destination::receiptAssistant, "Receipt Assistant", nullptr},
-    {Destination::clients, "Clients", nullptr},
+    {Destination::clients, "Clients", &clientsPage},
     {Destination::units, "Units", nullptr},
     {Destination::currency, "Currency", nullptr},
     {Destination::tax, "Tax", nullptr},

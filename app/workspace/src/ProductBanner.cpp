@@ -1,18 +1,10 @@
 #include "workspace/ProductBanner.h"
 
+#include "workspace/cashbook/CashbookExportLayout.h"
+
 #include <shell/BuildConfig.h>
 
 namespace workspace {
-
-namespace {
-
-QString quotedForFormula(QString text)
-{
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-} // namespace
 
 QString productSite()
 {
@@ -21,8 +13,7 @@ QString productSite()
 
 QString productSiteLinkFormula()
 {
-    return QStringLiteral("=HYPERLINK(") + quotedForFormula(productSite()) + QLatin1Char(',')
-           + quotedForFormula(kProductName) + QLatin1Char(')');
+    return hyperlinkFormula(productSite(), kProductName);
 }
 
 } // namespace workspace

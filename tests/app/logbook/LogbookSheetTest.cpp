@@ -155,7 +155,9 @@ TEST_F(LogbookSheetTest, AppendedTripsPushTheTotalsDownAndTheirFormulasFollow)
     const QString id = createLogbook();
     runTask(sheet->appendTrip(id, trip("a", 0, 10)));
     runTask(sheet->appendTrip(id, trip("b", 10, 15.5)));
-    runTask(sheet->appendTrip(id, trip("c", 15.5, 20, TripType::personal)));
+    LogbookTrip formulaLike = trip("c", 15.5, 20, TripType::personal);
+    formulaLike.description = QStringLiteral("=HYPERLINK(\"http://x\")");
+    runTask(sheet->appendTrip(id, formulaLike));
 
     EXPECT_EQ(totalsRow(id), 14);
     EXPECT_EQ(rowText(id, 15, 2),
@@ -170,11 +172,14 @@ TEST_F(LogbookSheetTest, AppendedTripsPushTheTotalsDownAndTheirFormulasFollow)
     EXPECT_EQ(kind(9, 1), fakegoogle::FakeCell::Kind::Date);
     EXPECT_EQ(kind(9, 4), fakegoogle::FakeCell::Kind::Number);
     EXPECT_EQ(kind(9, 5), fakegoogle::FakeCell::Kind::Text);
+    EXPECT_EQ(kind(11, 6), fakegoogle::FakeCell::Kind::Text);
+    EXPECT_EQ(kind(11, 7), fakegoogle::FakeCell::Kind::Text);
 
     const QList<LogbookTrip> trips = runTask(sheet->readTrips(id));
     ASSERT_EQ(trips.size(), 3);
     EXPECT_EQ(trips[1].distance(), 5.5);
     EXPECT_EQ(trips[2].tripType, TripType::personal);
+    EXPECT_EQ(trips[2].description, formulaLike.description);
     EXPECT_EQ(trips[0].createdAt, trip("a", 0, 10).createdAt);
 }
 

@@ -105,6 +105,18 @@ QPainterPath copy()
     return stroked(lines);
 }
 
+QPainterPath share()
+{
+    QPainterPath nodes;
+    nodes.addEllipse(QPointF(18, 5), 3, 3);
+    nodes.addEllipse(QPointF(6, 12), 3, 3);
+    nodes.addEllipse(QPointF(18, 19), 3, 3);
+    QPainterPath path = stroked(polyline({{15.4, 6.5}, {8.6, 10.5}}));
+    path.addPath(stroked(polyline({{8.6, 13.5}, {15.4, 17.5}})));
+    path.addPath(nodes);
+    return path.simplified();
+}
+
 QPainterPath rotated(const QPainterPath &path, qreal degrees)
 {
     QTransform t;
@@ -151,6 +163,8 @@ QPainterPath iconPath(IconShape shape)
         return cloudOff();
     case IconShape::Copy:
         return copy();
+    case IconShape::Share:
+        return share();
     }
     return {};
 }

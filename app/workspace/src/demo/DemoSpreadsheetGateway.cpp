@@ -262,6 +262,15 @@ QCoro::Task<QString> DemoSpreadsheetGateway::createSpreadsheet(QStringList tabTi
     co_return id;
 }
 
+QCoro::Task<QString> DemoSpreadsheetGateway::createSpreadsheetWithTabs(QList<NewTab> tabs,
+                                                                       QString title, QString)
+{
+    QStringList titles;
+    for (const NewTab &tab : tabs)
+        titles.append(tab.title);
+    co_return co_await createSpreadsheet(std::move(titles), std::move(title));
+}
+
 QCoro::Task<void> DemoSpreadsheetGateway::ensureTabWithHeader(TabIds existing, CellRow header,
                                                               QString spreadsheetId, QString tab,
                                                               int headerRowNumber)

@@ -152,6 +152,11 @@ QCoro::Task<QString> MemorySheets::createSpreadsheet(QStringList, QString)
     unused();
 }
 
+QCoro::Task<QString> MemorySheets::createSpreadsheetWithTabs(QList<NewTab>, QString, QString)
+{
+    unused();
+}
+
 QCoro::Task<void> MemorySheets::ensureTabWithHeader(TabIds existing, CellRow header,
                                                     QString spreadsheetId, QString tab,
                                                     int headerRowNumber)

@@ -2,13 +2,14 @@
 #include "MemoryActiveWorkspaceStore.h"
 
 #include <shell/AppProviders.h>
-#include <testsupport/RunTask.h>
 #include <shell/caches/ReferenceListsCache.h>
+#include <testsupport/RunTask.h>
 #include <workspace/ReferenceListsProviders.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/WorkspaceService.h>
 #include <workspace/cashbook/CashbookProviders.h>
 #include <workspace/cashbook/YearTabs.h>
+#include <workspace/cashbook/CashbookExportProviders.h>
 #include <workspace/demo/DemoUsedWorkspaceFolders.h>
 #include <workspace/settings/DriveSettings.h>
 #include <workspace/settings/SettingsProviders.h>
@@ -127,6 +128,46 @@ TEST_F(ProvidersTest, SettingsMoveOverOnTheFirstLoadAndTheDemoHasItsOwn)
     EXPECT_EQ(demo->taxName, QStringLiteral("Tax"));
     EXPECT_EQ(demo->defaultTaxRatePercent, 10.0);
     EXPECT_EQ(demo->financialYearStartMonth, 7);
+}
+
+TEST_F(ProvidersTest, ExportOptionsAndTheExportFollowTheWorkspace)
+{
+    EXPECT_EQ(runTask(state::future(*container, cashbookExportOptionsProvider)),
+              CashbookExportOptions::defaults());
+    projectWithLegacySettings();
+    active->records.insert("u1", "projectRoot");
+    const AppWorkspace w = *[&] {
+        signIn("u1");
+        return workspace();
+    }();
+    CashbookExportOptions separate;
+    separate.shape = shell::MerchantItemsShape::separate;
+    separate.includeTax = false;
+    live.driveStore->item(w.spreadsheetId)->cashbookExportOptions = separate;
+    container->invalidate(cashbookExportOptionsProvider);
+    EXPECT_EQ(runTask(state::future(*container, cashbookExportOptionsProvider)), separate);
+    // Moved over onto Reference Lists.
+    EXPECT_EQ(live.driveStore->item(w.referenceListsSpreadsheetId)->cashbookExportOptions,
+              separate);
+
+    const std::shared_ptr<CashbookExport> exporter = container->read(cashbookExportProvider);
+    EXPECT_EQ(container->read(cashbookExportProvider), exporter); // one for the run
+    CashbookExportRequest request;
+    request.financialYearLabel = QStringLiteral("FY2024-25");
+    request.config = bakeryConfig();
+    request.rootFolderId = w.rootFolderId;
+    request.referenceListsId = w.referenceListsSpreadsheetId;
+    request.cashbookId = w.spreadsheetId;
+    ReceiptEntry sale;
+    sale.rowId = QStringLiteral("r1");
+    sale.date = QDate(2024, 5, 2);
+    sale.merchant = QStringLiteral("Client");
+    sale.amount = 10;
+    sale.type = shell::ReceiptType::income;
+    request.preload = CashbookExportPreload{{sale}, {}, std::nullopt, {}};
+    const CashbookExportResult result = runTask(exporter->build(request));
+    ASSERT_TRUE(result.spreadsheetId);
+    EXPECT_EQ(live.driveStore->item(*result.spreadsheetId)->parents, QStringList{w.rootFolderId});
 }
 
 TEST_F(ProvidersTest, DemoModeYieldsFreshDemoGatewaysAndDropsThemWhenOff)

@@ -309,7 +309,7 @@ void checkWritable(const FakeSheet &sheet, int r, int c, const Span *bound)
 // Writes rows of values into the span starting at its top left; a null value leaves its cell.
 // Every cell is checked before any is written: the service refuses the whole request.
 void writeValues(FakeSheet &sheet, int r0, int c0, const QJsonArray &rows, const Span *bound,
-                 bool raw)
+                 bool raw, const QString &locale)
 {
     for (qsizetype i = 0; i < rows.size(); ++i)
         for (qsizetype j = 0; j < rows[i].toArray().size(); ++j)
@@ -324,11 +324,11 @@ void writeValues(FakeSheet &sheet, int r0, int c0, const QJsonArray &rows, const
             FakeCell cell;
             if (raw) {
                 cell = row[j].isString() ? FakeCell{FakeCell::Kind::Text, row[j].toString(), 0}
-                                         : parseUserEntered(row[j]);
+                                         : parseUserEntered(row[j], locale);
                 if (row[j].isString() && row[j].toString().isEmpty())
                     cell = FakeCell();
             } else {
-                cell = parseUserEntered(row[j]);
+                cell = parseUserEntered(row[j], locale);
             }
             sheet.setCell(r, c, cell);
         }
@@ -490,15 +490,22 @@ std::optional<FakeCell> typedNumber(const QString &typed)
     return cell;
 }
 
-std::optional<QDate> typedDate(const QString &typed)
+// Figures-only dates are read in the spreadsheet's order: month first in "en_US", day first in
+// the other locales.
+std::optional<QDate> typedDate(const QString &typed, const QString &locale)
 {
     const int thisYear = QDate::currentDate().year();
-    static const char *withYear[] = {"yyyy-M-d", "yyyy/M/d", "M/d/yyyy", "d/M/yyyy", "M/d/yy",
-                                     "M-d-yyyy", "d.M.yyyy", "d MMMM yyyy", "d MMM yyyy",
-                                     "MMMM d, yyyy", "MMM d, yyyy", "MMMM d yyyy", "MMM d yyyy",
-                                     "d-MMM-yyyy", "d-MMM-yy"};
+    const bool monthFirst = locale == QLatin1String("en_US");
+    const char *const monthFirstYear[] = {"yyyy-M-d", "yyyy/M/d", "M/d/yyyy", "M/d/yy",
+                                          "M-d-yyyy", "d.M.yyyy", "d MMMM yyyy", "d MMM yyyy",
+                                          "MMMM d, yyyy", "MMM d, yyyy", "MMMM d yyyy",
+                                          "MMM d yyyy", "d-MMM-yyyy", "d-MMM-yy"};
+    const char *const dayFirstYear[] = {"yyyy-M-d", "yyyy/M/d", "d/M/yyyy", "d/M/yy",
+                                        "d-M-yyyy", "d.M.yyyy", "d MMMM yyyy", "d MMM yyyy",
+                                        "MMMM d, yyyy", "MMM d, yyyy", "MMMM d yyyy",
+                                        "MMM d yyyy", "d-MMM-yyyy", "d-MMM-yy"};
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    for (const char *format : withYear) {
+    for (const char *format : monthFirst ? monthFirstYear : dayFirstYear) {
         QDate date = english.toDate(typed, QString::fromLatin1(format));
         if (date.isValid()) {
             if (QString::fromLatin1(format).endsWith(QLatin1String("yy"))
@@ -508,8 +515,9 @@ std::optional<QDate> typedDate(const QString &typed)
         }
     }
     // Without a year the sheet takes the current one: 12/03 is a date, not a text.
-    static const char *withoutYear[] = {"M/d", "M-d", "d MMMM", "d MMM", "MMMM d", "MMM d"};
-    for (const char *format : withoutYear) {
+    const char *const monthFirstNoYear[] = {"M/d", "M-d", "d MMMM", "d MMM", "MMMM d", "MMM d"};
+    const char *const dayFirstNoYear[] = {"d/M", "d-M", "d MMMM", "d MMM", "MMMM d", "MMM d"};
+    for (const char *format : monthFirst ? monthFirstNoYear : dayFirstNoYear) {
         const QDate date = english.toDate(typed + QStringLiteral(" %1").arg(thisYear),
                                           QString::fromLatin1(format) + QStringLiteral(" yyyy"));
         if (date.isValid())
@@ -531,7 +539,7 @@ std::optional<QTime> typedTime(const QString &typed)
 
 } // namespace
 
-FakeCell parseUserEntered(const QJsonValue &value)
+FakeCell parseUserEntered(const QJsonValue &value, const QString &locale)
 {
     FakeCell cell;
     if (value.isDouble()) {
@@ -567,7 +575,7 @@ FakeCell parseUserEntered(const QJsonValue &value)
         cell.number = typed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? 1 : 0;
         return cell;
     }
-    if (const auto date = typedDate(typed)) {
+    if (const auto date = typedDate(typed, locale)) {
         cell.kind = FakeCell::Kind::Date;
         cell.number = static_cast<double>(kSerialEpoch.daysTo(*date));
         cell.text = text;
@@ -697,17 +705,23 @@ FakeResponse FakeSheets::create(const FakeRequest &request)
 {
     const QJsonObject body = request.jsonBody();
     QStringList tabs;
-    for (const QJsonValue &sheet : body.value(QStringLiteral("sheets")).toArray())
-        tabs.append(sheet.toObject()
-                        .value(QStringLiteral("properties"))
-                        .toObject()
-                        .value(QStringLiteral("title"))
-                        .toString());
-    const QString title = body.value(QStringLiteral("properties"))
-                              .toObject()
-                              .value(QStringLiteral("title"))
-                              .toString(QStringLiteral("Untitled spreadsheet"));
+    QList<QJsonObject> grids;
+    for (const QJsonValue &sheet : body.value(QStringLiteral("sheets")).toArray()) {
+        const QJsonObject properties =
+            sheet.toObject().value(QStringLiteral("properties")).toObject();
+        tabs.append(properties.value(QStringLiteral("title")).toString());
+        grids.append(properties.value(QStringLiteral("gridProperties")).toObject());
+    }
+    const QJsonObject properties = body.value(QStringLiteral("properties")).toObject();
+    const QString title =
+        properties.value(QStringLiteral("title")).toString(QStringLiteral("Untitled spreadsheet"));
     FakeSpreadsheet &book = createBook(title, tabs);
+    if (properties.contains(QStringLiteral("locale")))
+        book.locale = properties.value(QStringLiteral("locale")).toString();
+    for (qsizetype i = 0; i < grids.size() && i < book.sheets.size(); ++i) {
+        book.sheets[i].rowCount = grids[i].value(QStringLiteral("rowCount")).toInt(1000);
+        book.sheets[i].columnCount = grids[i].value(QStringLiteral("columnCount")).toInt(26);
+    }
     return get(FakeRequest(), book);
 }
 
@@ -951,7 +965,7 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
     QJsonObject answer;
     answer.insert(QStringLiteral("spreadsheetId"), book.id);
     if (action.isEmpty() && request.method == "PUT") {
-        writeValues(sheet, span.r0, span.c0, rows, span.anchor ? nullptr : &span, raw);
+        writeValues(sheet, span.r0, span.c0, rows, span.anchor ? nullptr : &span, raw, book.locale);
         answer.insert(QStringLiteral("updatedRange"), range);
         answer.insert(QStringLiteral("updatedRows"), static_cast<int>(rows.size()));
         return FakeResponse::json(answer);
@@ -973,7 +987,7 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
         } else if (at + n > grown.rowCount) {
             grown.rowCount = at + n;
         }
-        writeValues(grown, at, span.c0, rows, nullptr, raw);
+        writeValues(grown, at, span.c0, rows, nullptr, raw, book.locale);
         sheet = std::move(grown);
         QJsonObject updates;
         updates.insert(QStringLiteral("updatedRows"), n);
@@ -1020,7 +1034,7 @@ FakeResponse FakeSheets::batchUpdateValues(const FakeRequest &request, FakeSprea
         const Span span = parseRange(book, range.value(QStringLiteral("range")).toString());
         writeValues(book.sheets[span.sheet], span.r0, span.c0,
                     range.value(QStringLiteral("values")).toArray(), span.anchor ? nullptr : &span,
-                    raw);
+                    raw, book.locale);
     }
     original = book;
     QJsonObject answer;

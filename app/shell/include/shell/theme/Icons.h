@@ -24,6 +24,7 @@ enum class IconShape {
     Refresh,  // a circling arrow: try again
     CloudOff, // a struck-through cloud: the workspace could not be reached
     Copy,     // two overlapping sheets: copy to the clipboard
+    Share,    // three joined nodes: share or download
 };
 
 QPainterPath iconPath(IconShape shape);
