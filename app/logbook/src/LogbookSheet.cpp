@@ -3,6 +3,7 @@
 #include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
 #include <shell/TextForms.h>
+#include <workspace/KeyedSerialiser.h>
 #include <workspace/ProductBanner.h>
 #include <workspace/RowCheck.h>
 
@@ -29,6 +30,14 @@ QString totalsLabel(TripType type)
 }
 
 const QColor kNoColour(0, 0, 0, 0);
+
+// One tab check at a time per spreadsheet: the screen's first read and the automatic sync both
+// start with it, and two that both found the tab missing would both try to add it.
+workspace::KeyedSerialiser &tabTurns()
+{
+    static workspace::KeyedSerialiser turns;
+    return turns;
+}
 
 CellRow ownRow(const QStringList &cells)
 {
@@ -79,6 +88,7 @@ LogbookSheet::LogbookSheet(std::shared_ptr<workspace::SpreadsheetGateway> gatewa
 
 QCoro::Task<void> LogbookSheet::ensureTab(QString spreadsheetId)
 {
+    const workspace::KeyedSerialiser::Turn turn = co_await tabTurns().enter(spreadsheetId);
     const workspace::TabIds tabs = co_await m_gateway->listTabs(spreadsheetId);
     const bool existed = workspace::findTabId(tabs, kLogbookTitle).has_value();
     co_await m_gateway->ensureTabWithHeader(tabs, workspace::textRow(kLogbookHeader),

@@ -112,6 +112,22 @@ TEST_F(LogbookSheetTest, TwoLookupsAtOnceMakeOneSpreadsheet)
     EXPECT_EQ(server.countOf("sheets.spreadsheets.create"), 1);
 }
 
+TEST_F(LogbookSheetTest, ATabDeletedByTheUserComesBackOnceForTwoReadsAtOnce)
+{
+    const QString id = createLogbook();
+    runTask(sheet->appendTrip(id, trip("a", 0, 10)));
+    const qint64 tabId = tab(id).sheetId;
+    server.sheets().spreadsheet(id)->sheets.append(fakegoogle::FakeSheet{});
+    server.sheets().spreadsheet(id)->sheets.last().title = QStringLiteral("Other");
+    runTask(gateways.spreadsheets->deleteTab(tabId, id));
+    auto first = sheet->readTrips(id);
+    auto second = sheet->readTrips(id);
+    EXPECT_EQ(runTask(std::move(first)), QList<LogbookTrip>());
+    EXPECT_EQ(runTask(std::move(second)), QList<LogbookTrip>());
+    EXPECT_EQ(server.sheets().spreadsheet(id)->sheets.size(), 2);
+    EXPECT_EQ(totalsRow(id), 11);
+}
+
 TEST_F(LogbookSheetTest, TheOldLedgerTabsTripsMoveOverBeforeItIsDeleted)
 {
     runTask(gateways.spreadsheets->ensureTabWithHeader({}, workspace::textRow(kLogbookHeader),
