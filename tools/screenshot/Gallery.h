@@ -31,6 +31,9 @@ std::vector<Shot> invoiceShots();
 // The cashbook export's dialog and button states (ExportShots.cpp).
 std::vector<Shot> exportShots();
 
+// The review pieces: duplicate comparison, receipt preview, busy dialog (ReviewShots.cpp).
+std::vector<Shot> reviewShots();
+
 // The logbook's not-synced prompt and its "Syncing…" dialog (LogbookShots.cpp).
 std::vector<Shot> logbookShots();
 

@@ -3,6 +3,7 @@
 
 #include <logbook/SyncPrompt.h>
 #include <shell/theme/AppTheme.h>
+#include <shell/widgets/BlockingProgressDialog.h>
 
 #include <QDialog>
 #include <QGridLayout>
@@ -29,7 +30,7 @@ QWidget *notSyncedPage()
     };
     place(logbook::buildNotSyncedDialog(nullptr, 1, QStringLiteral("download")), 0, 0);
     place(logbook::buildNotSyncedDialog(nullptr, 3, QStringLiteral("download")), 0, 1);
-    place(logbook::buildSyncingDialog(nullptr), 1, 0);
+    place(shell::buildBlockingProgressDialog(nullptr, logbook::kSyncingMessage), 1, 0);
     g->setRowStretch(2, 1);
     return w;
 }

@@ -4,16 +4,12 @@
 #include "logbook/LogbookSync.h"
 
 #include <shell/Async.h>
-#include <shell/screens/ScreenParts.h>
-#include <shell/theme/AppTheme.h>
+#include <shell/widgets/BlockingProgressDialog.h>
 #include <shell/widgets/SnackMessage.h>
 
 #include <state/ProviderScope.h>
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace logbook {
@@ -41,31 +37,6 @@ shell::AppDialog *buildNotSyncedDialog(QWidget *context, int count, const QStrin
     dialog->addButton(QStringLiteral("Continue anyway"),
                       static_cast<int>(NotSyncedChoice::continueAnyway));
     dialog->addButton(QStringLiteral("Sync now"), static_cast<int>(NotSyncedChoice::syncNow), true);
-    return dialog;
-}
-
-shell::AppDialog *buildSyncingDialog(QWidget *context)
-{
-    auto *dialog = new shell::AppDialog(context, QString(), false);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(16);
-    auto *spinner = new QLabel;
-    const auto paint = [spinner](qreal turn) {
-        spinner->setPixmap(
-            shell::spinnerIcon(shell::appTheme().primary, turn).pixmap(QSize(28, 28)));
-    };
-    paint(0);
-    auto *turning = new QVariantAnimation(spinner);
-    turning->setStartValue(0.0);
-    turning->setEndValue(1.0);
-    turning->setDuration(900);
-    turning->setLoopCount(-1);
-    QObject::connect(turning, &QVariantAnimation::valueChanged, spinner,
-                     [paint](const QVariant &value) { paint(value.toReal()); });
-    turning->start();
-    row->addWidget(spinner);
-    row->addWidget(new QLabel(QStringLiteral("Syncing…")), 1);
-    dialog->body()->addLayout(row);
     return dialog;
 }
 
@@ -101,26 +72,21 @@ QCoro::Task<bool> ensurePendingTripsSynced(QWidget *screen, QString verb,
         if (!id || !guard)
             co_return false;
 
-        QPointer<shell::AppDialog> progress = buildSyncingDialog(screen);
-        progress->open();
-        const auto closeProgress = [&progress] {
-            if (progress) {
-                progress->done(0);
-                progress->deleteLater();
-            }
+        std::shared_ptr<LogbookSheet> sheet = providers->read(logbookSheetProvider);
+        std::shared_ptr<PendingTripStore> store = providers->read(pendingTripStoreProvider);
+        const QString spreadsheetId = *id;
+        std::function<QCoro::Task<bool>()> sync = [sheet, spreadsheetId, store] {
+            return syncPendingTrips(sheet, spreadsheetId, store);
         };
+        // The dialog closes when the sync ends, however it ends; the queue below tells the
+        // outcome.
+        auto syncing = shell::runWithBlockingProgressDialog(std::move(sync), kSyncingMessage, screen);
         try {
-            std::shared_ptr<LogbookSheet> sheet = providers->read(logbookSheetProvider);
-            std::shared_ptr<PendingTripStore> store = providers->read(pendingTripStoreProvider);
-            co_await syncPendingTrips(sheet, *id, store);
+            co_await std::move(syncing);
         } catch (...) {
-            // Whatever happened, the dialog must not stay; the queue below tells the outcome.
         }
-        if (!guard) {
-            closeProgress();
+        if (!guard)
             co_return false;
-        }
-        closeProgress();
 
         providers->invalidate(syncedTripsProvider);
         providers->invalidate(pendingTripsProvider);

@@ -5,6 +5,7 @@
 #include <logbook/SyncPrompt.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
+#include <shell/widgets/BlockingProgressDialog.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
 #include <workspace/WorkspaceProviders.h>
@@ -187,7 +188,7 @@ TEST_F(SyncPromptTest, TheDialogsSayWhatTheyMustSay)
     EXPECT_EQ(notSyncedText("download"),
               QStringLiteral("These were saved on this device but haven't reached the spreadsheet "
                              "yet — they won't show up in what you download until they sync."));
-    std::unique_ptr<shell::AppDialog> syncing(buildSyncingDialog(screen));
+    std::unique_ptr<shell::AppDialog> syncing(shell::buildBlockingProgressDialog(screen, kSyncingMessage));
     EXPECT_FALSE(syncing->isDismissible());
     bool saysSyncing = false;
     for (QLabel *label : syncing->findChildren<QLabel *>())

@@ -29,8 +29,8 @@ enum class NotSyncedChoice { cancel = 0, continueAnyway = 1, syncNow = 2 };
 // Dismissible; "Cancel" and "Continue anyway" as text buttons, "Sync now" filled. Its result is
 // a NotSyncedChoice (dismissing it is cancel).
 shell::AppDialog *buildNotSyncedDialog(QWidget *context, int count, const QString &verb);
-// Not dismissible: a spinner and "Syncing…"; the caller closes it.
-shell::AppDialog *buildSyncingDialog(QWidget *context);
+// The message of the blocking progress dialog the sync runs behind.
+inline const QString kSyncingMessage = QStringLiteral("Syncing…");
 
 // Yes to go on with the action, no to stop. With nothing queued it answers yes at once.
 // Otherwise it asks: "Continue anyway" goes on, "Cancel" stops, and "Sync now" syncs behind
