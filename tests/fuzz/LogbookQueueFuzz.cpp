@@ -2,6 +2,8 @@
 // that may be cut short or damaged, and trip rows come from a sheet the user can edit: any
 // input must give trips or nothing, never a crash, a hang or an exception. A trip read from the
 // queue must write back to JSON that reads as the same trip; a row read must read the same again.
+#include "FuzzText.h"
+
 #include <logbook/LogbookTrip.h>
 #include <logbook/TripQueueCodec.h>
 
@@ -11,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes = fuzz::bytesOf(data, size);
     if (const std::optional<nlohmann::ordered_json> queue = logbook::parseQueue(bytes)) {
         for (auto it = queue->begin(); it != queue->end(); ++it) {
             const logbook::QueuedTrips queued =
@@ -23,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // The same bytes as the cells of one row, split at tabs; the first byte picks the order.
     workspace::CellRow row;
-    for (const QByteArray &cell : bytes.mid(1).split('\t'))
-        row.append(workspace::CellValue::text(QString::fromUtf8(cell)));
+    for (const QString &cell : fuzz::cellsOf(QString::fromUtf8(bytes.mid(1))))
+        row.append(workspace::CellValue::text(cell));
     shell::RegionConfig config;
     if (size > 0)
         config.dateFormatPreference = static_cast<shell::DateFormatPreference>(data[0] % 3);
