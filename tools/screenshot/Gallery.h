@@ -43,4 +43,7 @@ std::vector<Shot> referenceListShots();
 // The receipt form and its missing-fields dialog (FormShots.cpp).
 std::vector<Shot> formShots();
 
+// The logbook's not-synced prompt and its "Syncing…" dialog (LogbookShots.cpp).
+std::vector<Shot> logbookShots();
+
 } // namespace screenshot
