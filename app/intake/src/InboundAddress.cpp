@@ -1,0 +1,88 @@
+#include "intake/InboundAddress.h"
+
+#include <shell/BuildConfig.h>
+#include <shell/auth/AuthErrors.h>
+
+#include <QRegularExpression>
+
+namespace intake {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const InboundAddressTimings kTimings;
+
+// The text field of a reply object, or a failure naming the function.
+QString replyText(const std::optional<Json> &reply, const char *field, const QString &function)
+{
+    if (!reply || !reply->is_object() || !reply->contains(field) || !(*reply)[field].is_string())
+        throw shell::AppError(QStringLiteral("Unexpected reply from %1.").arg(function));
+    return QString::fromStdString((*reply)[field].get<std::string>());
+}
+
+} // namespace
+
+QString inboundMailDomain()
+{
+    return QString::fromUtf8(shell::buildconfig::kInboundMailDomain);
+}
+
+QString inboundAddress(const InboundReceiptAddress &address)
+{
+    return address.token + QLatin1Char('@') + inboundMailDomain();
+}
+
+bool followsInboundAddressRule(const QString &name)
+{
+    static const QRegularExpression rule(QStringLiteral("^[a-z0-9][a-z0-9-]{1,38}[a-z0-9]$"));
+    return rule.match(name).hasMatch();
+}
+
+QCoro::Task<InboundReceiptAddress> InboundReceiptStore::getAddress()
+{
+    const QString function = QStringLiteral("getInboundReceiptAddress");
+    const std::optional<Json> reply =
+        co_await m_services.functions->call(function, Json::object(), kTimings.call);
+    co_return InboundReceiptAddress{replyText(reply, "token", function)};
+}
+
+QCoro::Task<InboundReceiptAddress> InboundReceiptStore::setAddress(QString name)
+{
+    const QString function = QStringLiteral("setInboundReceiptAddress");
+    Json payload = Json::object();
+    payload["token"] = name.toStdString();
+    QString failure;
+    try {
+        const std::optional<Json> reply =
+            co_await m_services.functions->call(function, payload, kTimings.call);
+        co_return InboundReceiptAddress{replyText(reply, "token", function)};
+    } catch (const shell::auth::CloudFunctionError &) {
+        throw;
+    } catch (const shell::auth::NotSignedInError &) {
+        throw;
+    } catch (const shell::AppError &e) {
+        // The message alone: a time-out's text form begins with its duration ("0:00:25"),
+        // which must not be where the split happens.
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    const qsizetype colon = failure.indexOf(QLatin1Char(':'));
+    throw shell::AppError(colon < 0 ? failure : failure.mid(colon + 1).trimmed());
+}
+
+QCoro::Task<bool> InboundReceiptStore::checkAddressAvailable(QString name)
+{
+    const QString function = QStringLiteral("checkInboundReceiptAddressAvailable");
+    Json payload = Json::object();
+    payload["token"] = name.toStdString();
+    const std::optional<Json> reply =
+        co_await m_services.functions->call(function, payload, kTimings.call);
+    if (!reply || !reply->is_object() || !reply->contains("available")
+        || !(*reply)["available"].is_boolean())
+        throw shell::AppError(QStringLiteral("Unexpected reply from %1.").arg(function));
+    co_return (*reply)["available"].get<bool>();
+}
+
+} // namespace intake
