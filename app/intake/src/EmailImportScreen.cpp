@@ -142,6 +142,10 @@ EmailImportServices emailImportServicesOf(state::ProviderContainer &container)
         return AddressChooserDialog::choose(context, std::move(current), std::move(check));
     };
     s.loadPreferences = [c]() -> QCoro::Task<std::optional<workspace::EmailFilterPreferences>> {
+        const std::optional<workspace::AppWorkspace> ws =
+            co_await state::future(*c, workspace::workspaceProvider);
+        if (!ws)
+            co_return std::nullopt;
         std::shared_ptr<workspace::FilePropertyStore> properties =
             c->read(workspace::filePropertyStoreProvider);
         std::shared_ptr<workspace::DriveGateway> drive = c->read(workspace::driveGatewayProvider);
@@ -149,6 +153,10 @@ EmailImportServices emailImportServicesOf(state::ProviderContainer &container)
         co_return co_await settings.readEmailFilterPreferences();
     };
     s.savePreferences = [c](QStringList types, QString terms) -> QCoro::Task<void> {
+        const std::optional<workspace::AppWorkspace> ws =
+            co_await state::future(*c, workspace::workspaceProvider);
+        if (!ws)
+            co_return;
         std::shared_ptr<workspace::FilePropertyStore> properties =
             c->read(workspace::filePropertyStoreProvider);
         std::shared_ptr<workspace::DriveGateway> drive = c->read(workspace::driveGatewayProvider);

@@ -41,6 +41,8 @@ bool followsInboundAddressRule(const QString &name)
 
 QCoro::Task<InboundReceiptAddress> InboundReceiptStore::getAddress()
 {
+    if (!m_services.functions)
+        throw shell::auth::NotSignedInError();
     const QString function = QStringLiteral("getInboundReceiptAddress");
     const std::optional<Json> reply =
         co_await m_services.functions->call(function, Json::object(), kTimings.call);
@@ -49,6 +51,8 @@ QCoro::Task<InboundReceiptAddress> InboundReceiptStore::getAddress()
 
 QCoro::Task<InboundReceiptAddress> InboundReceiptStore::setAddress(QString name)
 {
+    if (!m_services.functions)
+        throw shell::auth::NotSignedInError();
     const QString function = QStringLiteral("setInboundReceiptAddress");
     Json payload = Json::object();
     payload["token"] = name.toStdString();
@@ -74,6 +78,8 @@ QCoro::Task<InboundReceiptAddress> InboundReceiptStore::setAddress(QString name)
 
 QCoro::Task<bool> InboundReceiptStore::checkAddressAvailable(QString name)
 {
+    if (!m_services.functions)
+        throw shell::auth::NotSignedInError();
     const QString function = QStringLiteral("checkInboundReceiptAddressAvailable");
     Json payload = Json::object();
     payload["token"] = name.toStdString();
