@@ -4,6 +4,8 @@
 #include <http/SocketHttpTransport.h>
 #include <workspace/RestDriveGateway.h>
 #include <workspace/RestSpreadsheetGateway.h>
+#include <workspace/cashbook/CashbookExport.h>
+#include <workspace/settings/DrivePropertyStore.h>
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +109,50 @@ void encodeDecode1000Rows(benchmark::State &state)
     }
 }
 BENCHMARK(encodeDecode1000Rows)->Unit(benchmark::kMillisecond);
+
+// The requests of one cashbook export (replacing an earlier one) against the floor of one
+// create and thirteen writes.
+void cashbookExportRequests(benchmark::State &state)
+{
+    fakegoogle::FakeGoogleServer server(QString{});
+    auto transport = std::make_shared<http::SocketHttpTransport>();
+    auto drive = std::make_shared<workspace::RestDriveGateway>(transport, server.rootUrl());
+    auto sheets = std::make_shared<workspace::RestSpreadsheetGateway>(transport, server.rootUrl());
+    auto properties = std::make_shared<workspace::DrivePropertyStore>(transport, server.rootUrl());
+    auto cashbook = std::make_shared<workspace::CashbookService>(
+        *sheets, workspace::CashbookService::regionConfigReaderOver(properties, drive));
+    workspace::CashbookExport exporter({sheets, drive, properties, cashbook}, {}, {},
+                                       [](const QString &) {});
+    const QString root = server.drive().addFolder(QStringLiteral("Project"), "root");
+    workspace::CashbookExportRequest request;
+    request.financialYearLabel = QStringLiteral("FY2024-25");
+    request.config.financialYearStartMonth = 7;
+    request.config.taxName = QStringLiteral("GST");
+    request.rootFolderId = root;
+    workspace::CashbookExportPreload preload;
+    for (int i = 0; i < 300; ++i) {
+        workspace::ReceiptEntry e;
+        e.rowId = QString::number(i);
+        e.date = QDate(2024, 7, 1).addDays(i);
+        e.merchant = QStringLiteral("Merchant %1").arg(i % 17);
+        e.category = i % 2 ? QStringLiteral("Food") : QStringLiteral("Fuel");
+        e.amount = 5 + i % 40;
+        e.type = i % 5 ? shell::ReceiptType::expense : shell::ReceiptType::income;
+        preload.entries.append(e);
+    }
+    preload.categories = {"Food", "Fuel"};
+    request.preload = preload;
+    run(exporter.build(request)); // the export this run replaces
+    for (auto _ : state) {
+        server.clearRequests();
+        benchmark::DoNotOptimize(run(exporter.build(request)));
+    }
+    const double requests = static_cast<double>(server.requests().size());
+    state.counters["requests"] = requests;
+    state.counters["floor"] = 14;
+    state.counters["ratio"] = requests / 14;
+}
+BENCHMARK(cashbookExportRequests)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

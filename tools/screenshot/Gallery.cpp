@@ -339,6 +339,10 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : invoiceShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : exportShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : reviewShots())
+            all.push_back(std::move(shot));
         return all;
     }();
     return list;

@@ -28,4 +28,10 @@ std::vector<Shot> homeShots();
 // The document templates (InvoiceShots.cpp).
 std::vector<Shot> invoiceShots();
 
+// The cashbook export's dialog and button states (ExportShots.cpp).
+std::vector<Shot> exportShots();
+
+// The review pieces: duplicate comparison, receipt preview, busy dialog (ReviewShots.cpp).
+std::vector<Shot> reviewShots();
+
 } // namespace screenshot

@@ -1,8 +1,14 @@
 // The four document templates, painted as they come out of the PDF generator.
 #include "Gallery.h"
 
+#include <invoicing/ClientsScreen.h>
 #include <invoicing/DocumentTemplates.h>
+#include <invoicing/InvoiceProviders.h>
+#include <shell/Async.h>
+#include <shell/Errors.h>
+#include <shell/RegionConfigProvider.h>
 #include <shell/theme/AppTheme.h>
+#include <workspace/WorkspaceProviders.h>
 
 #include <QLabel>
 #include <QPixmap>
@@ -56,6 +62,45 @@ std::function<QWidget *()> documentPage(invoicing::InvoiceTemplate layout, bool 
     };
 }
 
+invoicing::ClientRecord sampleClient(const QString &name, const QString &email,
+                                     const QString &line1, const QString &city)
+{
+    invoicing::ClientRecord c;
+    c.name = name;
+    c.email = email;
+    c.addressLine1 = line1;
+    c.city = city;
+    c.state = QStringLiteral("NSW");
+    return c;
+}
+
+// The screen over a fixed client list; the container lives as long as the tool.
+std::function<QWidget *()> clientsPage(QList<invoicing::ClientRecord> clients, bool failedSave)
+{
+    return [clients, failedSave] {
+        std::vector<state::Override> overrides;
+        overrides.push_back(invoicing::clientListProvider.overrideWithValue(clients));
+        overrides.push_back(workspace::workspaceProvider.overrideWithValue(
+            std::optional<workspace::AppWorkspace>()));
+        overrides.push_back(
+            shell::regionConfigProvider.overrideWithValue(std::optional<shell::RegionConfig>()));
+        auto *container =
+            new state::ProviderContainer(state::ContainerOptions{}, std::move(overrides));
+        auto *screen = new invoicing::ClientsScreen(*container);
+        screen->resize(720, 560);
+        if (failedSave) {
+            std::function<QCoro::Task<void>()> conflict = []() -> QCoro::Task<void> {
+                throw shell::ChangeConflictError(QStringLiteral(
+                    "This client was changed elsewhere since it was opened. Close this without "
+                    "saving, reload it, and try your change again."));
+                co_return;
+            };
+            shell::launchDetached(screen->runClientAction(std::move(conflict)));
+        }
+        return screen;
+    };
+}
+
 } // namespace
 
 std::vector<Shot> invoiceShots()
@@ -70,6 +115,32 @@ std::vector<Shot> invoiceShots()
          documentPage(InvoiceTemplate::minimal, false)},
         {QStringLiteral("invoice-bold"), QStringLiteral("customer receipt, bold template, PAID"),
          documentPage(InvoiceTemplate::bold, true)},
+        {QStringLiteral("clients"), QStringLiteral("Manage Clients with saved clients"),
+         clientsPage(
+             {sampleClient(QStringLiteral("Acme Farms"), QStringLiteral("accounts@acme.example"),
+                           QStringLiteral("1 Farm Rd"), QStringLiteral("Bathurst")),
+              sampleClient(QStringLiteral("Bolt Transport"), QString(),
+                           QStringLiteral("22 Depot Lane"), QStringLiteral("Orange")),
+              sampleClient(QStringLiteral("Cara Stables"), QStringLiteral("cara@example.com"),
+                           QString(), QString())},
+             false)},
+        {QStringLiteral("clients-empty"), QStringLiteral("Manage Clients without clients"),
+         clientsPage({}, false)},
+        {QStringLiteral("clients-error"), QStringLiteral("Manage Clients after a failed save"),
+         clientsPage(
+             {sampleClient(QStringLiteral("Acme Farms"), QStringLiteral("accounts@acme.example"),
+                           QStringLiteral("1 Farm Rd"), QStringLiteral("Bathurst"))},
+             true)},
+        {QStringLiteral("client-dialog"), QStringLiteral("the Edit client dialog"),
+         [] {
+             auto *dialog = new invoicing::ClientDialog(
+                 nullptr,
+                 sampleClient(QStringLiteral("Acme Farms"), QStringLiteral("accounts@acme.example"),
+                              QStringLiteral("1 Farm Rd"), QStringLiteral("Bathurst")),
+                 QStringLiteral("ABN"));
+             dialog->resize(420, dialog->sizeHint().height());
+             return dialog;
+         }},
     };
 }
 

@@ -1,5 +1,7 @@
 #include "home/HomeDestinations.h"
 
+#include "DashboardPlaceholder.h"
+
 #include "home/HomePages.h"
 #include "home/HomeScreen.h"
 #include "home/ImportHistoryScreen.h"
@@ -10,6 +12,7 @@
 #include <intake/DiagnosticsServicesOf.h>
 #include <intake/EmailImportScreen.h>
 #include <intake/InboundReceipts.h>
+#include <invoicing/ClientsScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
 #include <shell/screens/ScreenParts.h>
@@ -30,6 +33,13 @@ QWidget *diagnosticsPage(const HomeContext &context, PageClose close)
     auto *page = new shell::DiagnosticsScreen(intake::diagnosticsServicesOf(*context.container));
     page->setObjectName(QStringLiteral("diagnosticsPage"));
     QObject::connect(page, &shell::DiagnosticsScreen::backRequested, page, [close] { close(); });
+    return page;
+}
+
+QWidget *clientsPage(const HomeContext &context, PageClose close)
+{
+    auto *page = new invoicing::ClientsScreen(*context.container);
+    QObject::connect(page, &invoicing::ClientsScreen::backRequested, page, [close] { close(); });
     return page;
 }
 
@@ -60,7 +70,7 @@ QCoro::Task<void> pickUpEmailedReceipts(HomeScreen &home)
 
 // One line per destination. Wire a screen by naming its builder in the third column.
 const std::vector<DestinationEntry> kTable = {
-    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", nullptr},
+    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &dashboardPlaceholder},
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},
@@ -76,7 +86,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::merchantsAndItems, "Merchant and Items", nullptr},
     {Destination::merchantDetection, "Merchant Detection", nullptr},
     {Destination::receiptAssistant, "Receipt Assistant", nullptr},
-    {Destination::clients, "Clients", nullptr},
+    {Destination::clients, "Clients", &clientsPage},
     {Destination::units, "Units", nullptr},
     {Destination::currency, "Currency", nullptr},
     {Destination::tax, "Tax", nullptr},

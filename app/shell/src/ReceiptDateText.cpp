@@ -88,6 +88,47 @@ bool hasDigit(const QString &text)
     return false;
 }
 
+int digitsAt(const QString &text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The two shapes the cashbook writes its date cells in ("05/03/2024", "2024/03/05"), read
+// without the patterns: a year of cashbook rows is read in one go. Any other text, and any
+// text of these shapes that is no date, goes the long way, which gives the same answer.
+std::optional<QDate> writtenDateCell(const QString &text, shell::DateFormatPreference order)
+{
+    if (text.size() != 10)
+        return std::nullopt;
+    const auto slash = [&text](qsizetype i) { return text.at(i) == QLatin1Char('/'); };
+    if (slash(2) && slash(5)) {
+        int day = digitsAt(text, 0, 2);
+        int month = digitsAt(text, 3, 2);
+        const int year = digitsAt(text, 6, 4);
+        if (day < 0 || month < 0 || year < 0)
+            return std::nullopt;
+        if (order == shell::DateFormatPreference::monthDayYear)
+            std::swap(day, month);
+        return validCalendarDate(year, month, day);
+    }
+    if (slash(4) && slash(7)) {
+        const int year = digitsAt(text, 0, 4);
+        const int month = digitsAt(text, 5, 2);
+        const int day = digitsAt(text, 8, 2);
+        if (day < 0 || month < 0 || year < 0)
+            return std::nullopt;
+        return validCalendarDate(year, month, day);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QDate> validCalendarDate(int year, int month, int day)
@@ -103,6 +144,8 @@ std::optional<QDate> validCalendarDate(int year, int month, int day)
 std::optional<QDate> parseReceiptDateText(const QString &input, shell::DateFormatPreference order,
                                           bool strict)
 {
+    if (const auto written = writtenDateCell(input, order))
+        return written;
     QString text = input.trimmed();
     text.remove(QLatin1Char(','));
     // Every form needs a digit; most receipt words have none.
@@ -138,18 +181,55 @@ std::optional<QDate> parseReceiptDateText(const QString &input, shell::DateForma
 
 QString formatDateCellText(const QDate &date, shell::DateFormatPreference order)
 {
-    const QString d = QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
-    const QString m = QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
-    const QString y = QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 0 || year > 9999) {
+        // Beyond four digits: the rare long way.
+        const QString d = QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+        const QString m = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+        const QString y = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+        switch (order) {
+        case shell::DateFormatPreference::yearMonthDay:
+            return y + QLatin1Char('/') + m + QLatin1Char('/') + d;
+        case shell::DateFormatPreference::monthDayYear:
+            return m + QLatin1Char('/') + d + QLatin1Char('/') + y;
+        case shell::DateFormatPreference::dayMonthYear:
+            break;
+        }
+        return d + QLatin1Char('/') + m + QLatin1Char('/') + y;
+    }
+    char16_t out[10];
+    const auto two = [](char16_t *at, int value) {
+        at[0] = char16_t(u'0' + value / 10);
+        at[1] = char16_t(u'0' + value % 10);
+    };
+    const auto four = [](char16_t *at, int value) {
+        for (int i = 3; i >= 0; --i, value /= 10)
+            at[i] = char16_t(u'0' + value % 10);
+    };
     switch (order) {
     case shell::DateFormatPreference::yearMonthDay:
-        return y + QLatin1Char('/') + m + QLatin1Char('/') + d;
+        four(out, year);
+        two(out + 5, month);
+        two(out + 8, day);
+        out[4] = out[7] = u'/';
+        break;
     case shell::DateFormatPreference::monthDayYear:
-        return m + QLatin1Char('/') + d + QLatin1Char('/') + y;
+        two(out, month);
+        two(out + 3, day);
+        four(out + 6, year);
+        out[2] = out[5] = u'/';
+        break;
     case shell::DateFormatPreference::dayMonthYear:
+        two(out, day);
+        two(out + 3, month);
+        four(out + 6, year);
+        out[2] = out[5] = u'/';
         break;
     }
-    return d + QLatin1Char('/') + m + QLatin1Char('/') + y;
+    return QString(reinterpret_cast<const QChar *>(out), 10);
 }
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #include "shell/RegionConfig.h"
 
+#include "shell/EnumText.h"
 #include "shell/Records.h"
 #include "shell/TextForms.h"
 
@@ -65,6 +66,29 @@ QString RegionConfig::toString() const
         .field("defaultTaxRatePercent", defaultTaxRatePercent)
         .field("businessNumberLabel", businessNumberLabel)
         .str();
+}
+
+nlohmann::ordered_json RegionConfig::toJson() const
+{
+    const auto utf8 = [](const QString &text) { return text.toStdString(); };
+    nlohmann::ordered_json object;
+    object["businessName"] = utf8(businessName);
+    object["dateFormatPreference"] = utf8(enumName(dateFormatPreference));
+    object["financialYearStartMonth"] = financialYearStartMonth;
+    object["currencySymbol"] = utf8(currencySymbol);
+    object["taxName"] = utf8(taxName);
+    object["taxInclusive"] = taxInclusive;
+    object["defaultTaxRatePercent"] = defaultTaxRatePercent;
+    object["businessNumberLabel"] = utf8(businessNumberLabel);
+    return object;
+}
+
+const QStringList &taxNamePresets()
+{
+    static const QStringList presets{QStringLiteral("GST"), QStringLiteral("VAT"),
+                                     QStringLiteral("Sales Tax"), QStringLiteral("HST"),
+                                     QStringLiteral("Consumption Tax")};
+    return presets;
 }
 
 bool RegionConfig::operator==(const RegionConfig &o) const

@@ -7,23 +7,15 @@ namespace workspace {
 
 namespace {
 
-// A typed cell beginning with one of these is read by the sheet as a formula (or, for "'", has
-// its first character swallowed as the text marker), so outside text that begins with one is
-// written behind the apostrophe that tells the sheet "this is text".
+// Typed into a sheet, text is parsed: "=", "+", "-" and "@" begin a formula, and numbers,
+// truth values, dates, times, percentages and amounts with a currency sign become values of
+// their own ("True" comes back as "TRUE", "007" as "7", "12/03" as a date). What Sheets reads as
+// a value depends on the spreadsheet's locale, so no list of patterns can be sure to catch
+// everything: every outside text is written behind the apostrophe that tells the sheet "this
+// is text", which the sheet drops from the value it keeps.
 bool needsTextMarker(const QString &value)
 {
-    if (value.isEmpty())
-        return false;
-    switch (value.front().unicode()) {
-    case '=':
-    case '+':
-    case '-':
-    case '@':
-    case '\'':
-        return true;
-    default:
-        return false;
-    }
+    return !value.isEmpty();
 }
 
 } // namespace

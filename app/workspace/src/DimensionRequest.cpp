@@ -4,13 +4,16 @@ namespace workspace {
 
 namespace {
 
+QString dimensionName(SheetDimension dimension)
+{
+    return dimension == SheetDimension::rows ? QStringLiteral("ROWS") : QStringLiteral("COLUMNS");
+}
+
 QJsonObject oneIndexRange(qint64 sheetId, SheetDimension dimension, int index)
 {
     QJsonObject range;
     range.insert(QStringLiteral("sheetId"), sheetId);
-    range.insert(QStringLiteral("dimension"), dimension == SheetDimension::rows
-                                                  ? QStringLiteral("ROWS")
-                                                  : QStringLiteral("COLUMNS"));
+    range.insert(QStringLiteral("dimension"), dimensionName(dimension));
     range.insert(QStringLiteral("startIndex"), index);
     range.insert(QStringLiteral("endIndex"), index + 1);
     return range;
@@ -40,6 +43,13 @@ QJsonObject dimensionRequestJson(const DimensionRequest &request)
                     oneIndexRange(remove->sheetId, remove->dimension, remove->index));
         return wrap(QStringLiteral("deleteDimension"), body);
     }
+    if (const auto *append = std::get_if<AppendDimensionRequest>(&request)) {
+        QJsonObject body;
+        body.insert(QStringLiteral("sheetId"), append->sheetId);
+        body.insert(QStringLiteral("dimension"), dimensionName(append->dimension));
+        body.insert(QStringLiteral("length"), append->length);
+        return wrap(QStringLiteral("appendDimension"), body);
+    }
     const auto &move = std::get<MoveDimensionRequest>(request);
     QJsonObject body;
     body.insert(QStringLiteral("source"), oneIndexRange(move.sheetId, move.dimension, move.index));
@@ -48,6 +58,13 @@ QJsonObject dimensionRequestJson(const DimensionRequest &request)
     body.insert(QStringLiteral("destinationIndex"),
                 move.index < move.destination ? move.destination + 1 : move.destination);
     return wrap(QStringLiteral("moveDimension"), body);
+}
+
+std::optional<DimensionRequest> widenColumnsTo(qint64 sheetId, int have, int needed)
+{
+    if (have >= needed)
+        return std::nullopt;
+    return AppendDimensionRequest{sheetId, SheetDimension::columns, needed - have};
 }
 
 } // namespace workspace

@@ -466,14 +466,19 @@ QCoro::Task<void> RestDriveGateway::overwriteJsonFile(QByteArray bytes, QString 
 
 QCoro::Task<void> RestDriveGateway::revokeAnyoneAccess(QString fileId)
 {
-    const auto permissions =
-        co_await m_client.listPermissions(fileId, QStringLiteral("permissions(id,type)"));
-    for (const auto &permission : permissions) {
-        if (permission.type == QStringLiteral("anyone") && permission.id) {
+    // A file can carry more than one "anyone" permission (a public link and a discoverable
+    // one); deleting only the first would leave the file open while the app says access is
+    // removed. Every one is deleted, and a fresh read confirms that none is left.
+    const QString mask = QStringLiteral("permissions(id,type)");
+    const auto permissions = co_await m_client.listPermissions(fileId, mask);
+    for (const auto &permission : permissions)
+        if (permission.type == QStringLiteral("anyone") && permission.id)
             co_await m_client.deletePermission(fileId, *permission.id);
-            co_return;
-        }
-    }
+    const auto after = co_await m_client.listPermissions(fileId, mask);
+    for (const auto &permission : after)
+        if (permission.type == QStringLiteral("anyone"))
+            throw shell::StateError(QStringLiteral("Link sharing is still on for this file: Drive "
+                                                   "kept a public link after it was removed."));
 }
 
 QCoro::Task<std::optional<QString>> RestDriveGateway::anyoneRole(QString fileId)

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -165,14 +166,33 @@ QCoro::Task<QList<TabProperties>> RestSpreadsheetGateway::listTabProperties(QStr
 QCoro::Task<QString> RestSpreadsheetGateway::createSpreadsheet(QStringList tabTitles,
                                                                QString title)
 {
-    if (tabTitles.isEmpty())
-        tabTitles.append(QStringLiteral("Sheet1"));
+    QList<NewTab> tabs;
+    for (const QString &tab : tabTitles)
+        tabs.append(NewTab{tab, 0, 0});
+    co_return co_await createSpreadsheetWithTabs(std::move(tabs), std::move(title), QString());
+}
+
+QCoro::Task<QString>
+RestSpreadsheetGateway::createSpreadsheetWithTabs(QList<NewTab> tabs, QString title, QString locale)
+{
+    if (tabs.isEmpty())
+        tabs.append(NewTab{QStringLiteral("Sheet1"), 0, 0});
     QJsonObject properties;
     properties.insert(QStringLiteral("title"), title);
+    if (!locale.isEmpty())
+        properties.insert(QStringLiteral("locale"), locale);
     QJsonArray sheets;
-    for (const QString &tab : tabTitles) {
+    for (const NewTab &tab : tabs) {
         QJsonObject tabProperties;
-        tabProperties.insert(QStringLiteral("title"), tab);
+        tabProperties.insert(QStringLiteral("title"), tab.title);
+        if (tab.rowCount > 0 || tab.columnCount > 0) {
+            QJsonObject grid;
+            if (tab.rowCount > 0)
+                grid.insert(QStringLiteral("rowCount"), tab.rowCount);
+            if (tab.columnCount > 0)
+                grid.insert(QStringLiteral("columnCount"), tab.columnCount);
+            tabProperties.insert(QStringLiteral("gridProperties"), grid);
+        }
         QJsonObject sheet;
         sheet.insert(QStringLiteral("properties"), tabProperties);
         sheets.append(sheet);
@@ -195,6 +215,14 @@ QCoro::Task<void> RestSpreadsheetGateway::ensureTabWithHeader(TabIds existing, C
         co_return;
     QJsonObject properties;
     properties.insert(QStringLiteral("title"), tab);
+    // Sheets refuses a write beyond the grid, so a header wider than the default tab sizes the
+    // tab as it is added: nothing is left half made when the header is written.
+    if (header.size() > kDefaultTabColumns) {
+        QJsonObject grid;
+        grid.insert(QStringLiteral("columnCount"), static_cast<int>(header.size()));
+        grid.insert(QStringLiteral("rowCount"), std::max(kDefaultTabRows, headerRowNumber));
+        properties.insert(QStringLiteral("gridProperties"), grid);
+    }
     QJsonObject addSheet;
     addSheet.insert(QStringLiteral("properties"), properties);
     co_await batchUpdateOne(spreadsheetId, wrap(QStringLiteral("addSheet"), addSheet));

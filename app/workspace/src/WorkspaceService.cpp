@@ -7,6 +7,7 @@
 
 #include "workspace/InvoicesTab.h"
 
+#include <googleapis/Ids.h>
 #include <shell/Async.h>
 #include <shell/Errors.h>
 
@@ -88,12 +89,17 @@ QCoro::Task<std::optional<AppWorkspace>> WorkspaceService::loadWorkspace(QString
         co_return co_await discoverWorkspace(accountId);
 
     const QString recorded = *root;
-    try {
-        AppWorkspace workspace = co_await ensureWorkspace(recorded, cachedRootSpreadsheet(recorded));
-        co_return std::optional<AppWorkspace>(workspace);
-    } catch (const shell::ApiError &e) {
-        if (e.status() != 404)
-            throw;
+    // A recorded id that cannot be a Drive id names no folder that could still be there: it is
+    // treated like a folder that is gone, never sent.
+    if (googleapis::isValidId(recorded)) {
+        try {
+            AppWorkspace workspace =
+                co_await ensureWorkspace(recorded, cachedRootSpreadsheet(recorded));
+            co_return std::optional<AppWorkspace>(workspace);
+        } catch (const shell::ApiError &e) {
+            if (e.status() != 404)
+                throw;
+        }
     }
     // The recorded root is gone; the marker may lead to the project elsewhere.
     m_rootSpreadsheetCache.remove(recorded);
@@ -250,11 +256,11 @@ QCoro::Task<void> WorkspaceService::widenTab(QString spreadsheetId, qint64 sheet
     for (const auto &entry : counts)
         if (entry.first == tab)
             have = entry.second;
-    if (have >= columns)
+    const std::optional<DimensionRequest> widen = widenColumnsTo(sheetId, have, columns);
+    if (!widen)
         co_return;
     QList<DimensionRequest> ops;
-    for (int index = have; index < columns; ++index)
-        ops.append(InsertDimensionRequest{sheetId, SheetDimension::columns, index});
+    ops.append(*widen);
     co_await sheets.applyDimensionOps(std::move(ops), std::move(spreadsheetId));
 }
 

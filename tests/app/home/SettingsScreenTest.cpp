@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolButton>
 
 using namespace home;
 using namespace hometest;
@@ -103,4 +104,13 @@ TEST_F(Settings, DiagnosticsOpensTheRealScreenAndOtherEntriesTheirPlaceholders)
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
     EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
     EXPECT_EQ(top()->property("destination").toInt(), int(Destination::units));
+    router->pop();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+
+    // Clients opens Manage Clients; its back action closes it.
+    tap(settings->entryRow(6));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("manageClients"));
+    top()->findChild<QToolButton *>(QStringLiteral("back"))->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
 }

@@ -1,113 +1,149 @@
+// The merchant detection settings tab over the live spreadsheet gateway against the fake Google
+// server, and the provider over the workspace.
+
+#include "intake/MerchantDetectionProviders.h"
 #include "intake/MerchantDetectionSettingsService.h"
 
 #include "QtPrinters.h"
 
+#include <fakegoogle/FakeGoogleServer.h>
+#include <http/SocketHttpTransport.h>
+#include <shell/AppProviders.h>
 #include <testsupport/RunTask.h>
+#include <testsupport/TestPaths.h>
+#include <workspace/RestSpreadsheetGateway.h>
+#include <workspace/WorkspaceProviders.h>
 
-#include <QMap>
-
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace intake;
+using fakegoogle::FakeCell;
+using testsupport::runTask;
 
 namespace {
 
-// An in-memory spreadsheet: tab name to a grid of cell texts.
-class MemorySheets
+const QString kTab = QStringLiteral("MerchantDetectionSettings");
+
+class MerchantDetectionOverServer : public ::testing::Test
 {
-public:
-    QMap<QString, QList<SheetRow>> tabs;
-    int reads = 0;
+protected:
+    fakegoogle::FakeGoogleServer server{testsupport::apiDescriptionsDir()};
+    std::shared_ptr<workspace::RestSpreadsheetGateway> sheets =
+        std::make_shared<workspace::RestSpreadsheetGateway>(
+            std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10)),
+            server.rootUrl());
+    MerchantDetectionSettingsService service{sheets};
+    QString refs = server.sheets().addSpreadsheet(QStringLiteral("Reference Lists"),
+                                                  {QStringLiteral("MerchantList")});
 
-    QCoro::Task<QMap<QString, int>> listTabs(QString)
-    {
-        QMap<QString, int> listing;
-        for (auto it = tabs.begin(); it != tabs.end(); ++it)
-            listing.insert(it.key(), int(listing.size()));
-        co_return listing;
-    }
+    void TearDown() override { EXPECT_THAT(server.violations(), ::testing::IsEmpty()); }
 
-    QCoro::Task<void> ensureTabWithHeader(QMap<QString, int> listing, SheetRow header, QString,
-                                          QString tab)
+    QString cell(int row, int column) { return server.sheets().cell(refs, kTab, row, column).text; }
+    void type(int row, int column, const QString &typed)
     {
-        if (!listing.contains(tab))
-            tabs.insert(tab, QList<SheetRow>());
-        write(tab, 1, 1, QList<SheetRow>{header});
-        co_return;
-    }
-
-    QCoro::Task<QList<QVariantList>> readRange(QString range, QString, QString tab)
-    {
-        ++reads;
-        EXPECT_EQ(range, "A2:D51");
-        QList<QVariantList> rows;
-        const QList<SheetRow> grid = tabs.value(tab);
-        for (qsizetype r = 1; r < grid.size() && r <= 50; ++r) {
-            QVariantList row;
-            for (const QString &cell : grid.at(r).mid(0, 4))
-                row.append(cell);
-            rows.append(row);
-        }
-        co_return rows;
-    }
-
-    QCoro::Task<void> writeRows(QString, int column, int row, QString tab, QList<SheetRow> rows)
-    {
-        write(tab, column, row, rows);
-        co_return;
-    }
-
-    QString cell(const QString &tab, int column, int row) const
-    {
-        return tabs.value(tab).value(row - 1).value(column - 1);
-    }
-
-private:
-    void write(const QString &tab, int column, int row, const QList<SheetRow> &rows)
-    {
-        QList<SheetRow> &grid = tabs[tab];
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            while (grid.size() < row + i)
-                grid.append(SheetRow());
-            SheetRow &target = grid[row - 1 + i];
-            for (qsizetype j = 0; j < rows.at(i).size(); ++j) {
-                while (target.size() < column + j)
-                    target.append(QString());
-                target[column - 1 + j] = rows.at(i).at(j);
-            }
-        }
+        server.sheets().sheet(refs, kTab)->setCell(row - 1, column - 1,
+                                                   fakegoogle::parseUserEntered(typed));
     }
 };
 
+TEST_F(MerchantDetectionOverServer, AMissingTabIsCreatedWithItsLayoutAndTheDefaults)
+{
+    EXPECT_EQ(runTask(service.load(refs)), defaultMerchantDetectionSettings());
+    ASSERT_TRUE(server.sheets().sheet(refs, kTab));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Stopword"));
+    EXPECT_TRUE(server.sheets().cell(refs, kTab, 1, 2).isEmpty());
+    EXPECT_EQ(cell(1, 3), QStringLiteral("Setting"));
+    EXPECT_EQ(cell(1, 4), QStringLiteral("Value"));
+    EXPECT_EQ(cell(2, 1), QStringLiteral("TOTAL"));
+    EXPECT_EQ(cell(24, 1), QStringLiteral("APPROVED"));
+    EXPECT_TRUE(server.sheets().cell(refs, kTab, 25, 1).isEmpty());
+    EXPECT_EQ(cell(2, 3), QStringLiteral("Require whole merchant name match"));
+    EXPECT_EQ(cell(2, 4), QStringLiteral("false"));
+    EXPECT_EQ(cell(3, 3), QStringLiteral("Minimum word length"));
+    EXPECT_EQ(cell(3, 4), QStringLiteral("2"));
+
+    // A second load reads the tab as it is and writes nothing.
+    server.clearRequests();
+    EXPECT_EQ(runTask(service.load(refs)), defaultMerchantDetectionSettings());
+    for (const auto &request : server.requests())
+        EXPECT_EQ(request.method, QByteArray("GET")) << request.path.toStdString();
+}
+
+TEST_F(MerchantDetectionOverServer, SavedSettingsReadBackAndAreCutToFiftyWords)
+{
+    MerchantDetectionSettings saved;
+    for (int i = 0; i < 60; ++i)
+        saved.stopWords.append(QStringLiteral("WORD%1").arg(i));
+    saved.stopWords[0] = QStringLiteral("TRUE"); // would be a truth value if typed
+    saved.requireWholeMatch = true;
+    saved.minimumWordLength = 4;
+    runTask(service.ensureTab(refs));
+    runTask(service.writeTab(refs, saved));
+
+    MerchantDetectionSettings expected = saved;
+    expected.stopWords = saved.stopWords.mid(0, merchantDetectionTab::maxStopWords);
+    EXPECT_EQ(runTask(service.load(refs)), expected);
+    EXPECT_EQ(server.sheets().cell(refs, kTab, 2, 1).kind, FakeCell::Kind::Text);
+    EXPECT_TRUE(server.sheets().cell(refs, kTab, 52, 1).isEmpty());
+}
+
+TEST_F(MerchantDetectionOverServer, WhatTheUserTypedInTheTabIsRead)
+{
+    runTask(service.ensureTab(refs));
+    struct Case
+    {
+        QString word, wholeMatch, length;
+        QStringList firstWords;
+        bool requireWholeMatch;
+        int minimumWordLength;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("total"), QStringLiteral("TRUE"), QStringLiteral("3"),
+         {QStringLiteral("TOTAL"), QStringLiteral("SUBTOTAL")}, true, 3},
+        {QStringLiteral("   "), QStringLiteral("True"), QStringLiteral("three"),
+         {QStringLiteral("SUBTOTAL")}, true, 2},
+        {QStringLiteral("cash"), QStringLiteral("yes"), QStringLiteral("5"),
+         {QStringLiteral("CASH"), QStringLiteral("SUBTOTAL")}, false, 5},
+    };
+    for (const Case &c : cases) {
+        type(2, 1, c.word);
+        type(2, 4, c.wholeMatch);
+        type(3, 4, c.length);
+        const MerchantDetectionSettings read = runTask(service.load(refs));
+        EXPECT_EQ(read.stopWords.mid(0, c.firstWords.size()), c.firstWords) << c.word.toStdString();
+        EXPECT_EQ(read.requireWholeMatch, c.requireWholeMatch) << c.wholeMatch.toStdString();
+        EXPECT_EQ(read.minimumWordLength, c.minimumWordLength) << c.length.toStdString();
+    }
+}
+
+// The provider: the defaults without a workspace and nothing read; otherwise the workspace's
+// Reference Lists tab.
+TEST_F(MerchantDetectionOverServer, TheProviderFollowsTheWorkspace)
+{
+    workspace::AppWorkspace loaded;
+    loaded.referenceListsSpreadsheetId = refs;
+    std::optional<workspace::AppWorkspace> current;
+    std::vector<state::Override> overrides;
+    overrides.push_back(workspace::spreadsheetGatewayProvider.overrideWithValue(
+        std::shared_ptr<workspace::SpreadsheetGateway>(sheets)));
+    overrides.push_back(workspace::workspaceProvider.overrideWith(
+        [&current](state::Ref) -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+            co_return current;
+        }));
+    state::ProviderContainer container(state::ContainerOptions{}, std::move(overrides));
+
+    EXPECT_EQ(runTask(state::future(container, merchantDetectionSettingsProvider)),
+              defaultMerchantDetectionSettings());
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    current = loaded;
+    container.invalidate(workspace::workspaceProvider);
+    runTask(service.ensureTab(refs));
+    MerchantDetectionSettings saved{{QStringLiteral("RECEIPT")}, true, 3};
+    runTask(container.read(merchantDetectionSettingsServiceProvider)->writeTab(refs, saved));
+    container.invalidate(merchantDetectionSettingsProvider);
+    EXPECT_EQ(runTask(state::future(container, merchantDetectionSettingsProvider)), saved);
+}
+
 } // namespace
-
-TEST(MerchantDetectionSettingsService, aMissingTabIsCreatedWithTheDefaults)
-{
-    MemorySheets sheets;
-    MerchantDetectionSettingsService service(sheets);
-    const MerchantDetectionSettings loaded = testsupport::runTask(service.load("sheet"));
-    EXPECT_EQ(loaded, defaultMerchantDetectionSettings());
-    const QString tab = "MerchantDetectionSettings";
-    EXPECT_EQ(sheets.tabs.value(tab).value(0), (SheetRow{"Stopword", "", "Setting", "Value"}));
-    EXPECT_EQ(sheets.cell(tab, 1, 2), "TOTAL");
-    EXPECT_EQ(sheets.cell(tab, 1, 24), "APPROVED");
-    EXPECT_EQ(sheets.cell(tab, 1, 25), "");
-    EXPECT_EQ(sheets.tabs.value(tab).size(), 51);
-    EXPECT_EQ(sheets.cell(tab, 3, 2), "Require whole merchant name match");
-    EXPECT_EQ(sheets.cell(tab, 4, 2), "false");
-    EXPECT_EQ(sheets.cell(tab, 4, 3), "2");
-}
-
-TEST(MerchantDetectionSettingsService, anExistingTabIsReadNotReset)
-{
-    MemorySheets sheets;
-    MerchantDetectionSettingsService service(sheets);
-    MerchantDetectionSettings custom;
-    custom.stopWords = {"RECEIPT"};
-    custom.requireWholeMatch = true;
-    custom.minimumWordLength = 4;
-    testsupport::runTask(service.ensureTab("sheet"));
-    testsupport::runTask(service.writeTab("sheet", custom));
-    EXPECT_EQ(testsupport::runTask(service.load("sheet")), custom);
-    EXPECT_EQ(sheets.reads, 1);
-}

@@ -269,6 +269,12 @@ QCoro::Task<QString> FakeSpreadsheetGateway::createSpreadsheet(QStringList, QStr
 {
     unused("createSpreadsheet");
 }
+
+QCoro::Task<QString> FakeSpreadsheetGateway::createSpreadsheetWithTabs(QList<workspace::NewTab>,
+                                                                       QString, QString)
+{
+    unused("createSpreadsheetWithTabs");
+}
 QCoro::Task<void> FakeSpreadsheetGateway::deleteTab(qint64, QString)
 {
     unused("deleteTab");

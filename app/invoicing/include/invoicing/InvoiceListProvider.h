@@ -16,6 +16,7 @@ namespace invoicing {
 // The records of the tab's rows below the header; rows that are not records are skipped.
 QList<InvoiceRecord> invoicesFromRows(const workspace::CellRows &rows);
 
+// Empty without a workspace, otherwise InvoiceRepository::readAll of its ledger.
 extern const state::FutureProvider<QList<InvoiceRecord>> invoiceListProvider;
 
 } // namespace invoicing

@@ -9,6 +9,9 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <optional>
@@ -46,8 +49,14 @@ struct RegionConfig
 
     // "RegionConfig(businessName: …, dateFormatPreference: DateFormatPreference.…, …)".
     QString toString() const;
+    // The eight fields under their own names, in field order: the date order as its value
+    // name, the month as an integer, the flag as a boolean, the rate as a number.
+    nlohmann::ordered_json toJson() const;
     bool operator==(const RegionConfig &other) const;
     std::size_t hash() const;
 };
+
+// The tax names the tax settings offer, in their order: any other name is a custom one.
+const QStringList &taxNamePresets();
 
 } // namespace shell

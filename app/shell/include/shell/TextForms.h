@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -35,6 +36,44 @@ inline QString moneyText(double value)
 // `microsecond` (0..999, the part below the millisecond) is not zero, and "Z" for a UTC time.
 // Years outside 0..9999 print as a sign and six digits.
 QString isoTimestamp(const QDateTime &time, int microsecond = 0);
+
+// Local time without the C library: its local-time calls look at the time-zone file again on
+// every conversion, which made decoding a year of cashbook rows a third slower. The system zone
+// is resolved once, at the first call, and kept for the run.
+const QTimeZone &systemZone();
+
+// Conversions in one zone that keep the last stretch of time over which its offset from UTC
+// stays the same: offsets change a few times a year, so a year of rows asks the zone a few
+// times at most. One thread's.
+class ZoneOffsets
+{
+public:
+    explicit ZoneOffsets(QTimeZone zone);
+
+    // The instant as a date and time of the zone (in a zone of the offset that holds then).
+    QDateTime fromMSecsSinceEpoch(qint64 msecs);
+    // The instant of a wall-clock reading of the zone; a reading a change of offset skips or
+    // repeats is resolved as QDateTime resolves it.
+    qint64 toMSecsSinceEpoch(QDate date, QTime time);
+
+private:
+    struct Span
+    {
+        qint64 from = 0; // UTC milliseconds, [from, to)
+        qint64 to = 0;   // empty until the first look-up
+        int offsetSeconds = 0;
+        QTimeZone fixed; // a zone of that one offset, which answers without any look-up
+    };
+    const Span &spanAt(qint64 utcMsecs);
+
+    QTimeZone m_zone;
+    Span m_span;
+};
+// The instant as a date and time of the system zone (at the zone's offset from UTC at that
+// instant).
+QDateTime localFromMSecsSinceEpoch(qint64 msecs);
+// The instant of a date-time; a local one is read in the system zone.
+qint64 msecsSinceEpoch(const QDateTime &time);
 
 // The same with a blank in place of the "T" ("2024-03-05 14:07:09.042"): the form of a time
 // inside a record's text form.

@@ -105,4 +105,15 @@ void CloudAuth::setUser(std::optional<CloudUser> user)
     Q_EMIT authStateChanged(m_user);
 }
 
+std::optional<QString> currentUserDisplayName(const std::optional<CloudUser> &user)
+{
+    if (!user)
+        return std::nullopt;
+    if (!user->displayName.isEmpty())
+        return user->displayName;
+    if (!user->email.isEmpty())
+        return user->email;
+    return std::nullopt;
+}
+
 } // namespace shell::auth

@@ -50,6 +50,8 @@ QString errorPanelMessage(const std::exception_ptr &error)
             std::rethrow_exception(error);
         } catch (const StateError &e) {
             return e.message();
+        } catch (const ChangeConflictError &e) {
+            return e.message(); // says what to do next: close, reload, try again
         } catch (...) {
         }
     }

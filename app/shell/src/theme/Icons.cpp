@@ -105,6 +105,18 @@ QPainterPath copy()
     return stroked(lines);
 }
 
+QPainterPath share()
+{
+    QPainterPath nodes;
+    nodes.addEllipse(QPointF(18, 5), 3, 3);
+    nodes.addEllipse(QPointF(6, 12), 3, 3);
+    nodes.addEllipse(QPointF(18, 19), 3, 3);
+    QPainterPath path = stroked(polyline({{15.4, 6.5}, {8.6, 10.5}}));
+    path.addPath(stroked(polyline({{8.6, 13.5}, {15.4, 17.5}})));
+    path.addPath(nodes);
+    return path.simplified();
+}
+
 QPainterPath rotated(const QPainterPath &path, qreal degrees)
 {
     QTransform t;
@@ -151,6 +163,12 @@ QPainterPath iconPath(IconShape shape)
         return cloudOff();
     case IconShape::Copy:
         return copy();
+    case IconShape::Share:
+        return share();
+    case IconShape::Close:
+        return polygon({{19, 6.41}, {17.59, 5}, {12, 10.59}, {6.41, 5}, {5, 6.41}, {10.59, 12},
+                        {5, 17.59}, {6.41, 19}, {12, 13.41}, {17.59, 19}, {19, 17.59},
+                        {13.41, 12}});
     }
     return {};
 }

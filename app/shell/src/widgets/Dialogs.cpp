@@ -186,6 +186,15 @@ QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmOptions options)
     co_return result == QDialog::Accepted;
 }
 
+QCoro::Task<bool> confirmDelete(QWidget *context, QString message, QString title)
+{
+    ConfirmOptions options;
+    options.title = std::move(title);
+    options.text = std::move(message);
+    options.confirmLabel = QStringLiteral("Delete");
+    co_return co_await showConfirmDialog(context, std::move(options));
+}
+
 DateRange normaliseDateRange(QDate first, QDate initial, QDate last)
 {
     DateRange range{first, initial, last};

@@ -8,9 +8,10 @@ namespace workspace {
 
 // One cell as the program writes or reads it. Values are written as a user would type them, so
 // the kind says who wrote the text: text that came from outside (the user, OCR, e-mail, an
-// assistant) is always kept as text by the sheet, even when it looks like a formula, while the
-// program's own input (formulas, dates and amounts in the user's text forms) is entered as
-// typed and parsed by the sheet.
+// assistant) is always kept by the sheet as exactly that text, even when it looks like a
+// formula, a number, a truth value, a date or an amount (it is sent behind the text
+// apostrophe), while the program's own input (formulas, dates and amounts in the user's text
+// forms) is entered as typed and parsed by the sheet.
 class CellValue
 {
 public:

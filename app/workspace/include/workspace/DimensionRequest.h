@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QtGlobal>
 
+#include <optional>
 #include <variant>
 
 namespace workspace {
@@ -33,10 +34,23 @@ struct MoveDimensionRequest
     int destination;
 };
 
-using DimensionRequest =
-    std::variant<InsertDimensionRequest, DeleteDimensionRequest, MoveDimensionRequest>;
+// Adds `length` rows or columns at the end of the grid. Sheets refuses a write beyond the
+// grid, so a tab is widened this way before a row wider than it is written.
+struct AppendDimensionRequest
+{
+    qint64 sheetId;
+    SheetDimension dimension;
+    int length;
+};
+
+using DimensionRequest = std::variant<InsertDimensionRequest, DeleteDimensionRequest,
+                                      MoveDimensionRequest, AppendDimensionRequest>;
 
 // The one Sheets batch-update request of an operation.
 QJsonObject dimensionRequestJson(const DimensionRequest &request);
+
+// The columns a tab of `have` columns lacks to hold `needed`, as one request; none when it is
+// wide enough already.
+std::optional<DimensionRequest> widenColumnsTo(qint64 sheetId, int have, int needed);
 
 } // namespace workspace

@@ -2,6 +2,7 @@
 
 #include "workspace/CellValue.h"
 #include "workspace/DimensionRequest.h"
+#include "workspace/GridLimits.h"
 #include "workspace/SheetFormatOp.h"
 
 #include <QColor>
@@ -35,6 +36,15 @@ struct RangeRequest
 // Tab title -> value, in the spreadsheet's tab order.
 using TabIds = QList<QPair<QString, qint64>>;
 using TabColumnCounts = QList<QPair<QString, int>>;
+
+// A tab of a new spreadsheet with its grid size; 0 keeps Sheets' default (1000 rows, 26
+// columns). Sheets refuses writes beyond the grid, so a tab that will hold more is made larger.
+struct NewTab
+{
+    QString title;
+    int rowCount = 0;
+    int columnCount = 0;
+};
 std::optional<qint64> findTabId(const TabIds &tabs, const QString &title);
 
 // The program's one interface to Google Sheets; a live form over the REST API and a demo form
@@ -53,6 +63,12 @@ public:
     virtual QCoro::Task<TabColumnCounts> tabColumnCounts(QString spreadsheetId) = 0;
     virtual QCoro::Task<QList<TabProperties>> listTabProperties(QString spreadsheetId) = 0;
     virtual QCoro::Task<QString> createSpreadsheet(QStringList tabTitles, QString title) = 0;
+    // The same with sized tabs and a locale ("en_GB"; empty: the account's), which decides how
+    // typed dates and numbers are read.
+    virtual QCoro::Task<QString> createSpreadsheetWithTabs(QList<NewTab> tabs, QString title,
+                                                           QString locale) = 0;
+    // A tab missing from `existing` is added wide enough for the header (never narrower than
+    // the default grid) before the header is written.
     virtual QCoro::Task<void> ensureTabWithHeader(TabIds existing, CellRow header,
                                                   QString spreadsheetId, QString tab,
                                                   int headerRowNumber = 1) = 0;

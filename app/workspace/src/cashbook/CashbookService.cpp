@@ -4,6 +4,7 @@
 #include "shell/Errors.h"
 #include "shell/TextForms.h"
 #include "workspace/cashbook/LostResponse.h"
+#include "workspace/settings/DriveSettings.h"
 #include "workspace/cashbook/TextColumns.h"
 #include "workspace/cashbook/YearTabs.h"
 
@@ -32,6 +33,12 @@ bool rowsAreBlank(const CellRows &rows)
             if (!cell.toText().trimmed().isEmpty())
                 return false;
     return true;
+}
+
+// The names the tax settings offer, and "Tax", which the demo and the example workspace use.
+bool isTaxNameTheAppWrites(const QString &header)
+{
+    return header == QLatin1String("Tax") || shell::taxNamePresets().contains(header);
 }
 
 std::optional<int> columnCountOf(const TabColumnCounts &counts, const QString &tab)
@@ -72,23 +79,23 @@ CashbookService::~CashbookService() = default;
 
 namespace {
 
-QCoro::Task<std::optional<shell::RegionConfig>> readRegionConfigOf(DriveGateway *drive,
-                                                                   QString legacyId,
-                                                                   QString primaryId)
+// Holds the store and the gateway for as long as the read runs.
+QCoro::Task<std::optional<shell::RegionConfig>> readRegionConfigOf(
+    std::shared_ptr<FilePropertyStore> store, std::shared_ptr<DriveGateway> drive,
+    QString legacyId, QString primaryId)
 {
-    const auto primary = co_await drive->getAppProperties(std::optional<QString>(primaryId));
-    if (auto config = shell::RegionConfig::fromProperties(primary))
-        co_return config;
-    const auto legacy = co_await drive->getAppProperties(std::optional<QString>(legacyId));
-    co_return shell::RegionConfig::fromProperties(legacy);
+    DriveSettings settings(std::move(store), std::move(drive));
+    co_return co_await settings.readRegionConfig(std::move(legacyId), std::move(primaryId));
 }
 
 } // namespace
 
-CashbookService::RegionConfigReader CashbookService::regionConfigReaderOver(DriveGateway &drive)
+CashbookService::RegionConfigReader CashbookService::regionConfigReaderOver(
+    std::shared_ptr<FilePropertyStore> store, std::shared_ptr<DriveGateway> drive)
 {
-    return [drive = &drive](QString legacyId, QString primaryId) {
-        return readRegionConfigOf(drive, std::move(legacyId), std::move(primaryId));
+    return [store = std::move(store), drive = std::move(drive)](QString legacyId,
+                                                                QString primaryId) {
+        return readRegionConfigOf(store, drive, std::move(legacyId), std::move(primaryId));
     };
 }
 
@@ -117,12 +124,13 @@ QCoro::Task<std::optional<CashbookLayout>> CashbookService::layoutOfHeaderRows(
         co_return layout;
 
     // The tax is tracked, but the column before the separator is not headed by its name. When
-    // that header is no category of the list either, it is this tab's tax column under the
-    // name the tax had when the tab was made (GST renamed VAT): reading it as a category would
-    // drop every stored tax amount.
+    // that header is a tax name the app itself writes, and no category of the list, it is
+    // this tab's tax column under the name the tax had when the tab was made (GST renamed
+    // VAT): reading it as a category would drop every stored tax amount. Only a known tax
+    // name counts: a category column the user has since removed from the list ("Travel") is
+    // never taken for tax, or untaxed rows would read its amounts as their tax.
     const CashbookColumnEntry &last = layout->columns.last();
-    if (!last.isCategory() || last.categoryName().trimmed().isEmpty() ||
-        CashbookLayout::isReservedColumnName(last.categoryName()))
+    if (!last.isCategory() || !isTaxNameTheAppWrites(last.categoryName()))
         co_return layout;
     const QStringList categories = co_await m_categories.readCategories(context.referenceListsId);
     if (categories.contains(last.categoryName()))
@@ -206,9 +214,10 @@ QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString reference
 {
     TabIds tabs = co_await m_sheets.listTabs(cashbookId);
     const bool missing = !findTabId(tabs, tab);
+    std::optional<int> count;
     if (!missing) {
         CashbookTabContext context = co_await loadTabContext(referenceListsId, cashbookId);
-        const auto count = columnCountOf(context.columnCounts, tab);
+        count = columnCountOf(context.columnCounts, tab);
         CellRows rows;
         if (count) {
             const QString range = QStringLiteral("A1:") +
@@ -218,8 +227,11 @@ QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString reference
         }
         const bool blank = count && rowsAreBlank(rows);
         const auto layout = co_await layoutOfHeaderRows(std::move(context), tab, std::move(rows));
-        if (layout)
+        if (layout) {
+            co_await widenToLayout(*layout, tabs, count.value_or(kDefaultTabColumns), cashbookId,
+                                   tab);
             co_return *layout;
+        }
         // Rows appended under a guessed layout into a tab whose header cannot be read would
         // never be read back. Only a tab with nothing in it gets the column titles written;
         // anything else is the user's and stays untouched.
@@ -240,10 +252,31 @@ QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString reference
     } else {
         logLine(QStringLiteral("Cashbook: tab ") + quoted(tab) +
                 QStringLiteral(" was empty — writing its column titles"));
+        // An empty tab can be one that was added at the default width and never got its
+        // titles (Sheets refused the write beyond its grid): it is widened first.
+        co_await widenToLayout(layout, tabs, count.value_or(kDefaultTabColumns), cashbookId, tab);
         co_await m_sheets.writeRow(std::move(header), layout.headerRow, cashbookId, tab);
     }
     co_await dressNewTab(layout, cashbookId, tab);
     co_return layout;
+}
+
+QCoro::Task<void> CashbookService::widenToLayout(CashbookLayout layout, TabIds tabs,
+                                                 int columnCount, QString cashbookId,
+                                                 QString tab)
+{
+    const auto sheetId = findTabId(tabs, tab);
+    if (!sheetId)
+        co_return;
+    const auto widen = widenColumnsTo(*sheetId, columnCount, layout.columnCount());
+    if (!widen)
+        co_return;
+    logLine(QStringLiteral("Cashbook: tab ") + quoted(tab) + QStringLiteral(" has ") +
+            QString::number(columnCount) + QStringLiteral(" columns — widening it to ") +
+            QString::number(layout.columnCount()));
+    QList<DimensionRequest> ops;
+    ops.append(*widen);
+    co_await m_sheets.applyDimensionOps(std::move(ops), std::move(cashbookId));
 }
 
 QCoro::Task<void> CashbookService::dressNewTab(CashbookLayout layout, QString cashbookId,
@@ -403,6 +436,45 @@ QCoro::Task<QList<ReceiptEntry>> CashbookService::readEntries(QString tab,
         if (auto entry = ReceiptEntry::fromRow(row, config, *layout))
             entries.append(std::move(*entry));
     co_return entries;
+}
+
+// ---- linked rows and deleting ----
+
+QCoro::Task<QList<ReceiptEntry>> CashbookService::findLinkedExpenses(
+    QDate date, QString rowId, QString groupId, QString referenceListsId, QString cashbookId,
+    shell::RegionConfig config)
+{
+    const QString tab = yearTabName(date, config);
+    const auto layout = co_await resolveLayout(referenceListsId, cashbookId, tab);
+    QList<ReceiptEntry> linked;
+    if (!layout)
+        co_return linked;
+    const CellRows rows = co_await m_sheets.readRange(layout->dataRange(), cashbookId, tab);
+    for (const auto &row : rows) {
+        auto entry = ReceiptEntry::fromRow(row, config, *layout);
+        if (entry && entry->linkedReceiptGroupId == groupId && entry->rowId != rowId)
+            linked.append(std::move(*entry));
+    }
+    co_return linked;
+}
+
+QCoro::Task<void> CashbookService::deleteRowByRowId(QString referenceListsId, QString cashbookId,
+                                                    QString rowId, QString tab)
+{
+    const QString tabMissing = QStringLiteral("Tab ") + quoted(tab) + QStringLiteral(" not found.");
+    const auto layout = co_await resolveLayout(referenceListsId, cashbookId, tab);
+    if (!layout)
+        throw shell::StateError(tabMissing);
+    const TabIds tabs = co_await m_sheets.listTabs(cashbookId);
+    const auto sheetId = findTabId(tabs, tab);
+    if (!sheetId)
+        throw shell::StateError(tabMissing);
+    const auto row = co_await findRowByRowId(*layout, rowId, cashbookId, tab);
+    if (!row)
+        throw shell::StateError(QStringLiteral("No row with RowId ") + quoted(rowId) +
+                                QStringLiteral(" found in tab ") + quoted(tab) +
+                                QLatin1Char('.'));
+    co_await m_sheets.deleteRow(*row - 1, *sheetId, cashbookId);
 }
 
 } // namespace workspace

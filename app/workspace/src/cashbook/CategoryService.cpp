@@ -1,6 +1,7 @@
 #include "workspace/cashbook/CategoryService.h"
 
 #include "workspace/cashbook/CashbookColumnEntry.h"
+#include "workspace/cashbook/CashbookLayout.h"
 #include "workspace/cashbook/TextColumns.h"
 
 namespace workspace {
@@ -10,6 +11,16 @@ QCoro::Task<QStringList> CategoryService::readCategories(QString referenceListsI
     const CellRows rows = co_await m_sheets.readRange(QStringLiteral("A2:A"),
                                                       std::move(referenceListsId), kTab);
     co_return firstColumnTexts(rows);
+}
+
+QCoro::Task<QStringList> CategoryService::readCategoryList(QString referenceListsId)
+{
+    const QStringList all = co_await readCategories(std::move(referenceListsId));
+    QStringList names;
+    for (const QString &name : all)
+        if (!CashbookLayout::isReservedColumnName(name))
+            names.append(name);
+    co_return names;
 }
 
 QCoro::Task<QStringList> CategoryService::ensureBuiltInColumns(QString referenceListsId)

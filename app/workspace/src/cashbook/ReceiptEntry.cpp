@@ -6,6 +6,8 @@
 
 #include <QTime>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace workspace {
@@ -64,10 +66,157 @@ QString elementText(const nlohmann::json &value)
     }
 }
 
-template <typename Record> QList<Record> decodeRecordList(const QString &text)
+// Reads the compact forms the encoder below writes ([] of plain strings, [] of objects of a
+// name and an amount), which is what nearly every cell holds, without building a JSON tree.
+// Anything else (white space, escapes, other keys or value types) gives none and goes through
+// the full JSON reader, so what a cell reads as never depends on which way it was read.
+class CompactJsonReader
+{
+public:
+    explicit CompactJsonReader(QStringView text) : m_text(text) {}
+
+    bool atEnd() const { return m_at == m_text.size(); }
+    bool take(QChar c)
+    {
+        if (m_at < m_text.size() && m_text[m_at] == c) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+    bool take(QLatin1String word)
+    {
+        if (!m_text.mid(m_at).startsWith(word))
+            return false;
+        m_at += word.size();
+        return true;
+    }
+    std::optional<QString> plainString()
+    {
+        if (!take(QLatin1Char('"')))
+            return std::nullopt;
+        const qsizetype start = m_at;
+        for (; m_at < m_text.size(); ++m_at) {
+            const QChar c = m_text[m_at];
+            if (c == QLatin1Char('"')) {
+                QString out = m_text.mid(start, m_at - start).toString();
+                ++m_at;
+                return out;
+            }
+            if (c == QLatin1Char('\\') || c.unicode() < 0x20)
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+    // A JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    std::optional<double> number()
+    {
+        char buffer[64];
+        std::size_t n = 0;
+        const auto digitAt = [this](qsizetype i) {
+            return i < m_text.size() && m_text[i] >= QLatin1Char('0') && m_text[i] <= QLatin1Char('9');
+        };
+        const auto copy = [&](qsizetype i) {
+            if (n + 1 >= sizeof buffer)
+                return false;
+            buffer[n++] = char(m_text[i].unicode());
+            return true;
+        };
+        qsizetype i = m_at;
+        if (i < m_text.size() && m_text[i] == QLatin1Char('-') && !copy(i++))
+            return std::nullopt;
+        if (!digitAt(i))
+            return std::nullopt;
+        if (m_text[i] == QLatin1Char('0')) {
+            if (!copy(i++))
+                return std::nullopt;
+        } else {
+            while (digitAt(i))
+                if (!copy(i++))
+                    return std::nullopt;
+        }
+        if (i < m_text.size() && m_text[i] == QLatin1Char('.')) {
+            if (!copy(i++) || !digitAt(i))
+                return std::nullopt;
+            while (digitAt(i))
+                if (!copy(i++))
+                    return std::nullopt;
+        }
+        if (i < m_text.size() && (m_text[i] == QLatin1Char('e') || m_text[i] == QLatin1Char('E'))) {
+            if (!copy(i++))
+                return std::nullopt;
+            if (i < m_text.size() && (m_text[i] == QLatin1Char('+') || m_text[i] == QLatin1Char('-')))
+                if (!copy(i++))
+                    return std::nullopt;
+            if (!digitAt(i))
+                return std::nullopt;
+            while (digitAt(i))
+                if (!copy(i++))
+                    return std::nullopt;
+        }
+        double value = 0;
+        const auto result = std::from_chars(buffer, buffer + n, value);
+        if (result.ec != std::errc() || result.ptr != buffer + n || !std::isfinite(value))
+            return std::nullopt;
+        m_at = i;
+        return value;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+std::optional<QStringList> compactTextList(const QString &text)
+{
+    CompactJsonReader in(text);
+    if (!in.take(QLatin1Char('[')))
+        return std::nullopt;
+    QStringList out;
+    if (in.take(QLatin1Char(']')))
+        return in.atEnd() ? std::optional<QStringList>(out) : std::nullopt;
+    do {
+        auto item = in.plainString();
+        if (!item)
+            return std::nullopt;
+        out.append(std::move(*item));
+    } while (in.take(QLatin1Char(',')));
+    if (!in.take(QLatin1Char(']')) || !in.atEnd())
+        return std::nullopt;
+    return out;
+}
+
+template <typename Record>
+std::optional<QList<Record>> compactRecordList(const QString &text, QLatin1String nameKey)
+{
+    CompactJsonReader in(text);
+    if (!in.take(QLatin1Char('[')))
+        return std::nullopt;
+    QList<Record> out;
+    if (in.take(QLatin1Char(']')))
+        return in.atEnd() ? std::optional<QList<Record>>(out) : std::nullopt;
+    do {
+        if (!in.take(QLatin1String("{\"")) || !in.take(nameKey) || !in.take(QLatin1String("\":")))
+            return std::nullopt;
+        auto name = in.plainString();
+        if (!name || !in.take(QLatin1String(",\"amount\":")))
+            return std::nullopt;
+        const auto amount = in.number();
+        if (!amount || !in.take(QLatin1Char('}')))
+            return std::nullopt;
+        out.append(Record{std::move(*name), *amount});
+    } while (in.take(QLatin1Char(',')));
+    if (!in.take(QLatin1Char(']')) || !in.atEnd())
+        return std::nullopt;
+    return out;
+}
+
+template <typename Record> QList<Record> decodeRecordList(const QString &text, QLatin1String nameKey)
 {
     if (text.isEmpty())
         return {};
+    if (auto quick = compactRecordList<Record>(text, nameKey))
+        return std::move(*quick);
     const auto value = parseJson(text);
     if (!value || !value->is_array())
         return {};
@@ -87,6 +236,14 @@ template <typename Record> QList<Record> decodeRecordList(const QString &text)
 void appendJsonString(QString &out, const QString &text)
 {
     out += QLatin1Char('"');
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QLatin1Char('"') || c == QLatin1Char('\\');
+    });
+    if (plain) {
+        out += text;
+        out += QLatin1Char('"');
+        return;
+    }
     for (QChar c : text) {
         switch (c.unicode()) {
         case '"':
@@ -130,7 +287,11 @@ template <typename Record>
 QString encodeRecordList(const QList<Record> &records, QLatin1String nameKey,
                          const QString Record::*name)
 {
-    QString out = QStringLiteral("[");
+    if (records.isEmpty())
+        return QStringLiteral("[]");
+    QString out;
+    out.reserve(2 + records.size() * 48);
+    out += QLatin1Char('[');
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (i > 0)
             out += QLatin1Char(',');
@@ -140,7 +301,8 @@ QString encodeRecordList(const QList<Record> &records, QLatin1String nameKey,
         appendJsonNumber(out, records.at(i).amount);
         out += QLatin1Char('}');
     }
-    return out + QLatin1Char(']');
+    out += QLatin1Char(']');
+    return out;
 }
 
 nlohmann::ordered_json optionalJson(const std::optional<QString> &text)
@@ -169,13 +331,19 @@ std::optional<QDate> parseDateCell(const QString &text, const shell::RegionConfi
 
 QString encodeItemsCell(const QStringList &items)
 {
-    QString out = QStringLiteral("[");
+    qsizetype length = 2;
+    for (const QString &item : items)
+        length += item.size() + 3;
+    QString out;
+    out.reserve(length);
+    out += QLatin1Char('[');
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i > 0)
             out += QLatin1Char(',');
         appendJsonString(out, items.at(i));
     }
-    return out + QLatin1Char(']');
+    out += QLatin1Char(']');
+    return out;
 }
 
 QString encodeDeductionsCell(const QList<DeductionLine> &deductions)
@@ -192,6 +360,8 @@ QStringList decodeItemsCell(const QString &text)
 {
     if (text.isEmpty())
         return {};
+    if (auto quick = compactTextList(text))
+        return std::move(*quick);
     const auto value = parseJson(text);
     if (!value || !value->is_array())
         return {};
@@ -204,18 +374,18 @@ QStringList decodeItemsCell(const QString &text)
 
 QList<DeductionLine> decodeDeductionsCell(const QString &text)
 {
-    return decodeRecordList<DeductionLine>(text);
+    return decodeRecordList<DeductionLine>(text, QLatin1String("label"));
 }
 
 QList<CategorySplit> decodeCategorySplitsCell(const QString &text)
 {
-    return decodeRecordList<CategorySplit>(text);
+    return decodeRecordList<CategorySplit>(text, QLatin1String("category"));
 }
 
 QString encodeCreatedAt(const QDateTime &time)
 {
     // Whole milliseconds, so the instant reads back exactly.
-    return QString::number(time.toMSecsSinceEpoch());
+    return QString::number(shell::textforms::msecsSinceEpoch(time));
 }
 
 std::optional<QDateTime> decodeCreatedAt(const QString &text)
@@ -227,7 +397,7 @@ std::optional<QDateTime> decodeCreatedAt(const QString &text)
         // any other bad value; it never ends the read of the year.
         if (*ms < -kCreatedAtLimitMs || *ms > kCreatedAtLimitMs)
             return std::nullopt;
-        return QDateTime::fromMSecsSinceEpoch(*ms);
+        return shell::textforms::localFromMSecsSinceEpoch(*ms);
     }
     QDateTime parsed = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     if (!parsed.isValid())
@@ -237,17 +407,15 @@ std::optional<QDateTime> decodeCreatedAt(const QString &text)
 
 } // namespace cashbookCells
 
-std::optional<ReceiptEntry> ReceiptEntry::fromRowTexts(const QStringList &cells,
-                                                       const shell::RegionConfig &config,
-                                                       const CashbookLayout &layout)
+namespace {
+
+// The row's cells are read through `cell` (index -> text, empty beyond the row), and only the
+// cells an entry is made of are read.
+template <typename CellText>
+std::optional<ReceiptEntry> entryOfCells(const CellText &cell, const shell::RegionConfig &config,
+                                         const CashbookLayout &layout)
 {
-    static const QString none;
-    const auto cell = [&cells](qsizetype index) -> const QString & {
-        return index >= 0 && index < cells.size() ? cells.at(index) : none;
-    };
-    const auto app = [&](AppColumn column) -> const QString & {
-        return cell(layout.appCellIndex(column));
-    };
+    const auto app = [&](AppColumn column) { return cell(layout.appCellIndex(column)); };
     const auto optionalText = [](const QString &text) {
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     };
@@ -294,6 +462,18 @@ std::optional<ReceiptEntry> ReceiptEntry::fromRowTexts(const QStringList &cells,
     entry.processedFileId = optionalText(app(AppColumn::processedFileId));
     entry.linkedReceiptGroupId = optionalText(app(AppColumn::linkedReceiptGroupId));
     return entry;
+}
+
+} // namespace
+
+std::optional<ReceiptEntry> ReceiptEntry::fromRowTexts(const QStringList &cells,
+                                                       const shell::RegionConfig &config,
+                                                       const CashbookLayout &layout)
+{
+    const auto cell = [&cells](qsizetype index) {
+        return index >= 0 && index < cells.size() ? cells.at(index) : QString();
+    };
+    return entryOfCells(cell, config, layout);
 }
 
 CellRow ReceiptEntry::toRow(const shell::RegionConfig &config, const ReceiptEntry &entry,
@@ -344,7 +524,10 @@ CellRow ReceiptEntry::toRow(const shell::RegionConfig &config, const ReceiptEntr
     row.append(CellValue::text(entry.merchant));
     row.append(CellValue::entered(moneyText(entry.amount)));
     row.append(CellValue::text(entry.category));
-    row.append(CellValue::text(shell::enumName(entry.type)));
+    // The type names as shared constants: one fewer text to make for every row.
+    static const QString expenseName = shell::enumName(shell::ReceiptType::expense);
+    static const QString incomeName = shell::enumName(shell::ReceiptType::income);
+    row.append(CellValue::text(income ? incomeName : expenseName));
     row.append(CellValue::text(cashbookCells::encodeItemsCell(entry.items)));
     row.append(CellValue::text(cashbookCells::encodeDeductionsCell(entry.deductions)));
     row.append(idCell(entry.sourceFileId));
@@ -360,11 +543,10 @@ std::optional<ReceiptEntry> ReceiptEntry::fromRow(const CellRow &cells,
                                                   const shell::RegionConfig &config,
                                                   const CashbookLayout &layout)
 {
-    QStringList texts;
-    texts.reserve(cells.size());
-    for (const auto &cell : cells)
-        texts.append(cell.toText());
-    return fromRowTexts(texts, config, layout);
+    const auto cell = [&cells](qsizetype index) {
+        return index >= 0 && index < cells.size() ? cells.at(index).toText() : QString();
+    };
+    return entryOfCells(cell, config, layout);
 }
 
 QString ReceiptEntry::amountForCategory(const QString &name) const

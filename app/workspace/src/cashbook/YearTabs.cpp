@@ -30,8 +30,10 @@ QString yearTabName(const QDate &date, const shell::RegionConfig &config)
 
 bool isYearTabName(const QString &title)
 {
-    // [0-9], not \d: other scripts' digits are no year.
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{4}|FY[0-9]{4}-[0-9]{2})$"));
+    // [0-9], not \d: other scripts' digits are no year. The whole title must match: "$" alone
+    // would also accept a title ending in a line break.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}|FY[0-9]{4}-[0-9]{2}")));
     return pattern.match(title).hasMatch();
 }
 

@@ -198,7 +198,12 @@ QCoro::Task<void> DemoDriveGateway::moveIntoFolderFromRoot(QString fileId, QStri
 QCoro::Task<void> DemoDriveGateway::moveToFolder(QString fileId, QString folderId,
                                                  std::optional<QString> newName)
 {
+    const bool known = m_store->item(fileId) != nullptr;
     DemoDriveItem &item = m_store->ensureFileEntry(fileId);
+    // A spreadsheet the spreadsheet gateway just made (the cashbook export) reaches the Drive
+    // store here first; it is a spreadsheet, so marker lookups find it.
+    if (!known && fileId.startsWith(QStringLiteral("demo-spreadsheet-")))
+        item.mimeType = kSpreadsheetMimeType;
     item.parents.clear();
     item.parents.append(folderId);
     if (newName)

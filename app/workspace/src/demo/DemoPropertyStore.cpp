@@ -147,26 +147,46 @@ QCoro::Task<void> DemoPropertyStore::update(QString fileId, AppProperties change
     co_return;
 }
 
+namespace {
+
+bool carries(const DemoDriveItem &item, const QString &key, const QString &value,
+             const QStringList &folderIds)
+{
+    if (!item.isSpreadsheet())
+        return false;
+    if (!folderIds.isEmpty()) {
+        const bool inScope =
+            std::any_of(folderIds.cbegin(), folderIds.cend(),
+                        [&](const QString &f) { return item.parents.contains(f); });
+        if (!inScope)
+            return false;
+    }
+    const QMap<QString, QString> properties = DemoPropertyStore::propertiesOf(item);
+    const auto it = properties.constFind(key);
+    return it != properties.cend() && it.value() == value;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<QString>> DemoPropertyStore::findSpreadsheet(QString key, QString value,
                                                                        QStringList folderIds)
 {
-    const DemoDriveItem *found = m_store->findFirst([&](const DemoDriveItem &item) {
-        if (!item.isSpreadsheet())
-            return false;
-        if (!folderIds.isEmpty()) {
-            const bool inScope = std::any_of(folderIds.cbegin(), folderIds.cend(),
-                                             [&](const QString &f) { return item.parents.contains(f); });
-            if (!inScope)
-                return false;
-        }
-        const QMap<QString, QString> properties = propertiesOf(item);
-        const auto it = properties.constFind(key);
-        return it != properties.cend() && it.value() == value;
-    });
+    const DemoDriveItem *found = m_store->findFirst(
+        [&](const DemoDriveItem &item) { return carries(item, key, value, folderIds); });
     if (!found)
         co_return std::nullopt;
     QString id = found->id;
     co_return id;
+}
+
+QCoro::Task<QStringList> DemoPropertyStore::findSpreadsheets(QString key, QString value,
+                                                             QStringList folderIds)
+{
+    QStringList ids;
+    for (const DemoDriveItem *item : m_store->items())
+        if (carries(*item, key, value, folderIds))
+            ids.append(item->id);
+    co_return ids;
 }
 
 } // namespace workspace

@@ -1,6 +1,21 @@
 #include "workspace/demo/DemoSpreadsheet.h"
 
+#include <algorithm>
+
 namespace workspace {
+
+int DemoSheet::gridRows() const
+{
+    return std::max(rowCount, static_cast<int>(rows.size()));
+}
+
+int DemoSheet::gridColumns() const
+{
+    qsizetype widest = columnCount;
+    for (const CellRow &row : rows)
+        widest = std::max(widest, row.size());
+    return static_cast<int>(widest);
+}
 
 DemoSheet *DemoSpreadsheet::tab(const QString &title)
 {

@@ -1,6 +1,7 @@
 #include "workspace/demo/DemoSpreadsheetGateway.h"
 
 #include <shell/Errors.h>
+#include <shell/TextForms.h>
 
 #include <algorithm>
 #include <limits>
@@ -67,6 +68,35 @@ void padTo(CellRow &row, qsizetype count)
         row.append(filler());
 }
 
+// Refuses a write reaching row `lastRow` and column `lastColumn` (1-based) beyond the tab's
+// grid, with the service's own words.
+void checkWithinGrid(const DemoSheet &sheet, const QString &title, qsizetype lastRow,
+                     qsizetype lastColumn)
+{
+    if (lastRow <= sheet.gridRows() && lastColumn <= sheet.gridColumns())
+        return;
+    QString quoted = title;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    throw shell::ApiError(400, QStringLiteral("Range ('%1'!%2%3) exceeds grid limits. Max rows: "
+                                             "%4, max columns: %5")
+                                  .arg(quoted,
+                                       shell::textforms::columnLetters(
+                                           static_cast<int>(std::max<qsizetype>(lastColumn, 1))))
+                                  .arg(std::max<qsizetype>(lastRow, 1))
+                                  .arg(sheet.gridRows())
+                                  .arg(sheet.gridColumns()));
+}
+
+// Appended rows go in as new rows (INSERT_ROWS), so the grid grows by as many rows.
+void appendWithinGrid(DemoSheet &sheet, const QString &title, const CellRows &rows)
+{
+    for (const CellRow &row : rows)
+        if (row.size() > sheet.gridColumns())
+            checkWithinGrid(sheet, title, sheet.rows.size() + 1, row.size());
+    sheet.rowCount = sheet.gridRows() + static_cast<int>(rows.size());
+    sheet.rows.append(rows);
+}
+
 [[noreturn]] void refuseSecondTab(const QString &title)
 {
     throw shell::ApiError(400, QStringLiteral("Invalid requests[0].addSheet: A sheet with the "
@@ -81,9 +111,11 @@ void applyOne(DemoSheet &tab, const InsertDimensionRequest &op)
     if (op.index < 0)
         return;
     if (op.dimension == SheetDimension::rows) {
+        tab.rowCount = tab.gridRows() + 1;
         rows.insert(std::min<qsizetype>(op.index, rows.size()), CellRow());
         return;
     }
+    tab.columnCount = tab.gridColumns() + 1;
     for (CellRow &row : rows)
         if (row.size() > op.index)
             row.insert(op.index, filler());
@@ -95,13 +127,27 @@ void applyOne(DemoSheet &tab, const DeleteDimensionRequest &op)
     if (op.index < 0)
         return;
     if (op.dimension == SheetDimension::rows) {
+        if (op.index < tab.gridRows())
+            tab.rowCount = std::max(1, tab.gridRows() - 1);
         if (op.index < rows.size())
             rows.removeAt(op.index);
         return;
     }
+    if (op.index < tab.gridColumns())
+        tab.columnCount = std::max(1, tab.gridColumns() - 1);
     for (CellRow &row : rows)
         if (row.size() > op.index)
             row.removeAt(op.index);
+}
+
+void applyOne(DemoSheet &tab, const AppendDimensionRequest &op)
+{
+    if (op.length < 1)
+        return;
+    if (op.dimension == SheetDimension::rows)
+        tab.rowCount = tab.gridRows() + op.length;
+    else
+        tab.columnCount = tab.gridColumns() + op.length;
 }
 
 void applyOne(DemoSheet &tab, const MoveDimensionRequest &op)
@@ -183,17 +229,10 @@ QCoro::Task<TabIds> DemoSpreadsheetGateway::listTabs(QString spreadsheetId)
 
 QCoro::Task<TabColumnCounts> DemoSpreadsheetGateway::tabColumnCounts(QString spreadsheetId)
 {
-    // A new live tab has 26 columns and grows as it is written; the demo tab is as wide as
-    // its longest row, never narrower than that.
     TabColumnCounts counts;
-    if (const DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId)) {
-        for (const auto &entry : book->tabs) {
-            qsizetype widest = 26;
-            for (const CellRow &row : entry.sheet.rows)
-                widest = std::max(widest, row.size());
-            counts.append(qMakePair(entry.title, static_cast<int>(widest)));
-        }
-    }
+    if (const DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId))
+        for (const auto &entry : book->tabs)
+            counts.append(qMakePair(entry.title, entry.sheet.gridColumns()));
     co_return counts;
 }
 
@@ -223,6 +262,15 @@ QCoro::Task<QString> DemoSpreadsheetGateway::createSpreadsheet(QStringList tabTi
     co_return id;
 }
 
+QCoro::Task<QString> DemoSpreadsheetGateway::createSpreadsheetWithTabs(QList<NewTab> tabs,
+                                                                       QString title, QString)
+{
+    QStringList titles;
+    for (const NewTab &tab : tabs)
+        titles.append(tab.title);
+    co_return co_await createSpreadsheet(std::move(titles), std::move(title));
+}
+
 QCoro::Task<void> DemoSpreadsheetGateway::ensureTabWithHeader(TabIds existing, CellRow header,
                                                               QString spreadsheetId, QString tab,
                                                               int headerRowNumber)
@@ -234,6 +282,8 @@ QCoro::Task<void> DemoSpreadsheetGateway::ensureTabWithHeader(TabIds existing, C
     if (m_store->sheet(spreadsheetId, tab))
         refuseSecondTab(tab);
     DemoSheet sheet = m_store->newSheet();
+    sheet.columnCount = std::max<int>(kDefaultTabColumns, static_cast<int>(header.size()));
+    sheet.rowCount = std::max(kDefaultTabRows, headerRowNumber);
     if (!header.isEmpty()) {
         growTo(sheet.rows, std::max(1, headerRowNumber) - 1);
         sheet.rows.append(header);
@@ -275,13 +325,13 @@ QCoro::Task<void> DemoSpreadsheetGateway::appendRows(CellRows rows, QString spre
 {
     if (rows.isEmpty())
         co_return;
-    m_store->sheetForWrite(spreadsheetId, tab).rows.append(rows);
+    appendWithinGrid(m_store->sheetForWrite(spreadsheetId, tab), tab, rows);
 }
 
 QCoro::Task<void> DemoSpreadsheetGateway::appendRow(CellRow row, QString spreadsheetId,
                                                     QString tab, QString)
 {
-    m_store->sheetForWrite(spreadsheetId, tab).rows.append(row);
+    appendWithinGrid(m_store->sheetForWrite(spreadsheetId, tab), tab, CellRows{row});
     co_return;
 }
 
@@ -290,7 +340,9 @@ QCoro::Task<void> DemoSpreadsheetGateway::writeRow(CellRow row, int rowNumber,
 {
     if (rowNumber < 1)
         co_return;
-    CellRows &rows = m_store->sheetForWrite(spreadsheetId, tab).rows;
+    DemoSheet &sheet = m_store->sheetForWrite(spreadsheetId, tab);
+    checkWithinGrid(sheet, tab, rowNumber, row.size());
+    CellRows &rows = sheet.rows;
     growTo(rows, rowNumber);
     rows[rowNumber - 1] = row;
 }
@@ -301,7 +353,9 @@ QCoro::Task<void> DemoSpreadsheetGateway::writeCell(int column, int rowNumber,
 {
     if (column < 1 || rowNumber < 1)
         co_return;
-    CellRows &rows = m_store->sheetForWrite(spreadsheetId, tab).rows;
+    DemoSheet &sheet = m_store->sheetForWrite(spreadsheetId, tab);
+    checkWithinGrid(sheet, tab, rowNumber, column);
+    CellRows &rows = sheet.rows;
     growTo(rows, rowNumber);
     CellRow &row = rows[rowNumber - 1];
     padTo(row, column);
@@ -313,7 +367,14 @@ QCoro::Task<void> DemoSpreadsheetGateway::writeBlock(QString spreadsheetId, int 
 {
     if (rows.isEmpty() || startColumn < 1 || startRow < 1)
         co_return;
-    CellRows &grid = m_store->sheetForWrite(spreadsheetId, tab).rows;
+    DemoSheet &sheet = m_store->sheetForWrite(spreadsheetId, tab);
+    // The whole block is checked first: a refused write changes nothing.
+    qsizetype width = 0;
+    for (const CellRow &row : rows)
+        width = std::max(width, row.size());
+    checkWithinGrid(sheet, tab, startRow + rows.size() - 1,
+                    startColumn - 1 + std::max<qsizetype>(width, 1));
+    CellRows &grid = sheet.rows;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         growTo(grid, startRow + i);
         const CellRow &source = rows.at(i);
@@ -331,7 +392,10 @@ QCoro::Task<void> DemoSpreadsheetGateway::writeCategories(QString spreadsheetId,
 {
     if (names.isEmpty())
         co_return;
-    CellRows &rows = m_store->sheetForWrite(spreadsheetId, QStringLiteral("Categories")).rows;
+    const QString categories = QStringLiteral("Categories");
+    DemoSheet &sheet = m_store->sheetForWrite(spreadsheetId, categories);
+    checkWithinGrid(sheet, categories, names.size() + 1, 1);
+    CellRows &rows = sheet.rows;
     growTo(rows, names.size() + 1);
     for (qsizetype i = 0; i < names.size(); ++i) {
         CellRow row;
@@ -345,8 +409,12 @@ QCoro::Task<void> DemoSpreadsheetGateway::writeItemCategoryDefaults(
 {
     if (rows.isEmpty())
         co_return;
-    CellRows &grid =
-        m_store->sheetForWrite(spreadsheetId, QStringLiteral("Item Category Defaults")).rows;
+    const QString title = QStringLiteral("Item Category Defaults");
+    DemoSheet &sheet = m_store->sheetForWrite(spreadsheetId, title);
+    for (const auto &entry : rows)
+        if (entry.first >= 1)
+            checkWithinGrid(sheet, title, entry.first, entry.second.size());
+    CellRows &grid = sheet.rows;
     for (const auto &entry : rows) {
         if (entry.first < 1)
             continue;

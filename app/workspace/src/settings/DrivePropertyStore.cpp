@@ -68,4 +68,20 @@ QCoro::Task<std::optional<QString>> DrivePropertyStore::findSpreadsheet(QString 
     co_return *list.files.front().id;
 }
 
+QCoro::Task<QStringList> DrivePropertyStore::findSpreadsheets(QString key, QString value,
+                                                              QStringList folderIds)
+{
+    googleapis::DriveListParams params;
+    params.q = spreadsheetQuery(key, value, folderIds);
+    params.fields = QStringLiteral("files(id)");
+    // A marker is set on a handful of files at most; one page holds them.
+    params.pageSize = 100;
+    const googleapis::DriveFileList list = co_await m_client.listFiles(std::move(params));
+    QStringList ids;
+    for (const auto &file : list.files)
+        if (file.id)
+            ids.append(*file.id);
+    co_return ids;
+}
+
 } // namespace workspace

@@ -165,6 +165,12 @@ QCoro::Task<std::optional<QString>> DriveSettings::findCashbookExport(QString fi
                                                 searchFolders());
 }
 
+QCoro::Task<QStringList> DriveSettings::findCashbookExports(QString financialYear)
+{
+    co_return co_await m_store->findSpreadsheets(pk::kCashbookExportFy, std::move(financialYear),
+                                                 searchFolders());
+}
+
 QCoro::Task<void> DriveSettings::markCashbookExport(QString financialYear, QString fileId)
 {
     co_await writeProperties(std::move(fileId),

@@ -93,4 +93,20 @@ TEST(RegionConfigTest, EqualityHashAndTextForm)
                              "defaultTaxRatePercent: 10.0, businessNumberLabel: )"));
 }
 
+TEST(RegionConfigTest, JsonFormHasTheEightFieldsInOrderWithTheirTypes)
+{
+    RegionConfig config;
+    config.businessName = QStringLiteral("Acme \"Ltd\"");
+    config.dateFormatPreference = DateFormatPreference::yearMonthDay;
+    config.financialYearStartMonth = 7;
+    config.taxName = QStringLiteral("GST");
+    config.taxInclusive = false;
+    config.defaultTaxRatePercent = 12.5;
+    config.businessNumberLabel = QStringLiteral("ABN");
+    EXPECT_EQ(config.toJson().dump(),
+              R"({"businessName":"Acme \"Ltd\"","dateFormatPreference":"yearMonthDay",)"
+              R"("financialYearStartMonth":7,"currencySymbol":"$","taxName":"GST",)"
+              R"("taxInclusive":false,"defaultTaxRatePercent":12.5,"businessNumberLabel":"ABN"})");
+}
+
 } // namespace

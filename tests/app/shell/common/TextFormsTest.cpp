@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <iomanip>
+#include <random>
+#include <string>
+
 #include <QLocale>
 #include <QTimeZone>
 
@@ -57,6 +63,8 @@ TEST(MoneyText, RoundsHalfAwayFromZeroOnTheExactBinaryValue)
         {-0.001, "-0.00"},     {12.0, "12.00"},
         {9.995, "9.99"},       {9.9951, "10.00"},
         {99.999, "100.00"},    {1234567.891, "1234567.89"},
+        {99.995, "100.00"}, // binary value lies just above the tie
+        {123456.785, "123456.79"}, {0.045, "0.04"},
         {std::nan(""), "NaN"}, {HUGE_VAL, "Infinity"},
         {1e21, "1e+21"},
     };
@@ -65,6 +73,77 @@ TEST(MoneyText, RoundsHalfAwayFromZeroOnTheExactBinaryValue)
     EXPECT_EQ(fixedText(2.5, 0), "3");
     EXPECT_EQ(fixedText(0.5, 0), "1");
     EXPECT_EQ(fixedText(1.0 / 3.0, 5), "0.33333");
+    EXPECT_EQ(fixedText(2251799813685248.5, 0), "2251799813685249"); // a tie among large values
+    EXPECT_EQ(fixedText(-2251799813685247.5, 0), "-2251799813685248");
+    EXPECT_EQ(fixedText(1e-7, 20), "0.00000010000000000000");
+    EXPECT_EQ(fixedText(999999999999999999999.0 / 10, 1), "100000000000000000000.0");
+}
+
+// The quick paths against the exact rule: the binary value's full decimal expansion, rounded
+// half away from zero, over many amounts near and on ties.
+TEST(MoneyText, QuickPathsAgreeWithTheExactExpansion)
+{
+    const auto exact = [](double value, int decimals) {
+        std::string digits(1200, '\0');
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                       std::fabs(value), std::chars_format::fixed, 1080);
+        digits.resize(std::size_t(end.ptr - digits.data()));
+        const std::size_t point = digits.find('.');
+        std::string kept = "0" + digits.substr(0, point) + digits.substr(point + 1, std::size_t(decimals));
+        if (digits[point + 1 + std::size_t(decimals)] >= '5') {
+            std::size_t i = kept.size() - 1;
+            while (kept[i] == '9')
+                kept[i--] = '0';
+            ++kept[i];
+        }
+        if (kept.size() > 1 && kept[0] == '0')
+            kept.erase(0, 1);
+        const std::size_t whole = kept.size() - std::size_t(decimals);
+        std::string out = (value < 0 ? "-" : "") + kept.substr(0, whole);
+        if (decimals > 0)
+            out += "." + kept.substr(whole);
+        return QString::fromStdString(out);
+    };
+    std::mt19937_64 random(20261231);
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = int(random() % 5);
+        // Amounts typed with one more place than kept (ties in decimal), and arbitrary ones.
+        const double typed = double(qint64(random() % 20000000) - 10000000) / 1000.0;
+        const double arbitrary = std::ldexp(double(random() % (1ull << 53)), int(random() % 80) - 70);
+        for (const double value : {typed, arbitrary, typed / 7.0})
+            ASSERT_EQ(fixedText(value, decimals), exact(value, decimals))
+                << std::setprecision(20) << value << " to " << decimals;
+    }
+}
+
+// The cached offsets give what the zone itself gives, across its changes of offset, in order
+// and out of order.
+TEST(ZoneOffsetsTest, AgreeWithTheZoneAcrossItsChanges)
+{
+    for (const char *id : {"Australia/Sydney", "Europe/London", "America/New_York", "UTC"}) {
+        const QTimeZone zone{QByteArray(id)};
+        ASSERT_TRUE(zone.isValid()) << id;
+        ZoneOffsets offsets(zone);
+        const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 step = 37 * 60 * 1000;
+        std::mt19937_64 random(7);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < 400 * 24 * 60 / 37; ++i) {
+                const qint64 at = pass == 0 ? start + i * step
+                                            : start + qint64(random() % (400ull * 86400000ull));
+                const QDateTime mine = offsets.fromMSecsSinceEpoch(at);
+                const QDateTime theirs = QDateTime::fromMSecsSinceEpoch(at, zone);
+                ASSERT_EQ(mine.toMSecsSinceEpoch(), at) << id;
+                ASSERT_EQ(mine.date(), theirs.date()) << id << " at " << at;
+                ASSERT_EQ(mine.time(), theirs.time()) << id << " at " << at;
+                // Wall-clock readings, the skipped and repeated ones included.
+                const QDateTime wall = QDateTime::fromMSecsSinceEpoch(at, Qt::UTC);
+                ASSERT_EQ(offsets.toMSecsSinceEpoch(wall.date(), wall.time()),
+                          QDateTime(wall.date(), wall.time(), zone).toMSecsSinceEpoch())
+                    << id << " " << wall.toString(Qt::ISODate).toStdString();
+            }
+        }
+    }
 }
 
 TEST(MoneyText, IgnoresTheLocale)

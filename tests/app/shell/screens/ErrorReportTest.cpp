@@ -66,6 +66,8 @@ TEST(ErrorReport, PanelMessagesByKind)
         {errorOf(auth::NotSignedInError()), QStringLiteral("Not signed in.")},
         {errorOf(ApiError(500, QStringLiteral("backend"))),
          QStringLiteral("Something went wrong.")},
+        {errorOf(ChangeConflictError(QStringLiteral("This client was changed elsewhere."))),
+         QStringLiteral("This client was changed elsewhere.")},
         {errorOf(ProjectFolderMissingError()), QStringLiteral("Something went wrong.")},
         {errorOf(std::runtime_error("raw")), QStringLiteral("Something went wrong.")},
         {errorOf(42), QStringLiteral("Something went wrong.")},

@@ -29,7 +29,8 @@ TEST(YearTabsTest, PatternKeysAndYears)
 {
     for (const char *name : {"2024", "FY2024-25"})
         EXPECT_TRUE(isYearTabName(QString::fromLatin1(name))) << name;
-    for (const char *name : {"fy2024-25", "FY2024-2025", "2024 ", "Invoices", "FY2024-5"})
+    for (const char *name : {"fy2024-25", "FY2024-2025", "2024 ", "Invoices", "FY2024-5", "2024\n",
+                             "FY2024-25\n"})
         EXPECT_FALSE(isYearTabName(QString::fromLatin1(name))) << name;
     EXPECT_EQ(yearTabKey(QStringLiteral("FY2023-24")), 2023);
     EXPECT_EQ(yearTabKey(QStringLiteral("2022")), 2022);

@@ -126,7 +126,7 @@ TEST_F(CashbookServiceTest, FirstAppendCreatesTheYearTabAndReadsBackUnchanged)
                                            "25.00", "5.00", "", "2", "weekly shop", "1.50", ""}));
     const auto entries = runTask(service.readEntries("FY2024-25", kRefs, config, kBook));
     ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries.at(0), saved);
+    EXPECT_EQ(entries.at(0), saved) << entries.at(0).toString().toStdString() << "\n" << saved.toString().toStdString();
 }
 
 TEST_F(CashbookServiceTest, TypedCellsKeepOutsideTextOutOfFormulas)
@@ -224,19 +224,79 @@ TEST_F(CashbookServiceTest, ExistingTabWithoutReadableHeaderIsNeverWrittenBlind)
     EXPECT_EQ(runTask(service.readEntries("2023", kRefs, config, kBook)).size(), 1);
 }
 
-TEST_F(CashbookServiceTest, RenamedTaxKeepsTheTabsTaxColumn)
+// A tab whose last column before the separator is not headed by the current tax name: it is
+// the tab's tax column only when its header is a tax name the app writes (the tax was
+// renamed), never because it is no longer a listed category.
+TEST_F(CashbookServiceTest, AFormerTaxColumnIsRecognisedOnlyByATaxName)
+{
+    const auto listed = [](const QStringList &categories) {
+        QList<QStringList> rows{{"Category Name"}, {"Merchant"}, {"Items"}, {"Income"},
+                                {"Quantity"}, {"Notes"}};
+        for (const QString &name : categories)
+            rows.append(QStringList{name});
+        return rows;
+    };
+    struct Case
+    {
+        const char *what;
+        QString taxWhenMade;
+        QList<QStringList> categoriesWhenMade;
+        QString category; // of the saved expense
+        QString taxNow;
+        QList<QStringList> categoriesNow;
+        std::optional<QString> taxColumn;
+        double taxRead;
+    };
+    const QList<Case> cases{
+        {"tax renamed", "GST", {{"Category Name"}, {"Food"}, {"Fuel"}}, "Food", "VAT",
+         {{"Category Name"}, {"Food"}, {"Fuel"}}, QStringLiteral("GST"), 1.5},
+        // The built-in columns listed first, so that a category stands last.
+        {"last category removed", "", listed({"Food", "Travel"}), "Travel", "GST",
+         listed({"Food"}), std::nullopt, 0.0},
+        {"custom column removed", "", listed({"Food", "Levy fund"}), "Levy fund", "VAT",
+         listed({"Food"}), std::nullopt, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sheets.books.clear();
+        sheets.order.clear();
+        sheets.addTab(kRefs, QStringLiteral("Categories"), c.categoriesWhenMade);
+        config.taxName = c.taxWhenMade;
+        ReceiptEntry saved = entry("first", QDate(2024, 8, 1), 10);
+        saved.category = c.category;
+        saved.categorySplits.clear();
+        saved.taxAmount = c.taxWhenMade.isEmpty() ? 0.0 : 1.5;
+        runTask(service.appendEntry(saved, kRefs, config, kBook));
+
+        sheets.books[kRefs][QStringLiteral("Categories")].rows = c.categoriesNow;
+        config.taxName = c.taxNow;
+        const auto layout = runTask(service.findLayoutOfTab(kRefs, kBook, "FY2024-25"));
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->taxColumnName, c.taxColumn);
+        const auto entries = runTask(service.readEntries("FY2024-25", kRefs, config, kBook));
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries.at(0).taxAmount, c.taxRead);
+
+        // A later save writes its tax into the tax column, or nowhere: never into a category.
+        ReceiptEntry later = entry("later", QDate(2024, 8, 2), 4);
+        later.categorySplits.clear();
+        runTask(service.appendEntry(later, kRefs, config, kBook));
+        const QStringList header = rowsOf("FY2024-25").at(0);
+        const QStringList row = rowsOf("FY2024-25").at(2);
+        const qsizetype last = header.indexOf(QStringLiteral("For App Use — do not edit")) - 1;
+        EXPECT_EQ(row.at(last), c.taxColumn ? QStringLiteral("1.50") : QString());
+    }
+}
+
+TEST_F(CashbookServiceTest, ARealCategoryStandingLastStaysACategoryAfterATaxRename)
 {
     runTask(service.appendEntry(entry("g", QDate(2024, 8, 1), 10), kRefs, config, kBook));
     config.taxName = QStringLiteral("VAT");
     LogCapture log;
     auto entries = runTask(service.readEntries("FY2024-25", kRefs, config, kBook));
     ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries.at(0).taxAmount, 1.5);
     EXPECT_EQ(log.count("keeps its tax column \"GST\" (tax now named \"VAT\")"), 1);
-    runTask(service.appendEntry(entry("v", QDate(2024, 8, 2), 10), kRefs, config, kBook));
-    EXPECT_EQ(rowsOf("FY2024-25").at(2).at(8), "1.50");
 
-    // A real category standing last keeps being one.
     rowsOf("FY2024-25")[0][8] = "Food";
     entries = runTask(service.readEntries("FY2024-25", kRefs, config, kBook));
     EXPECT_EQ(entries.at(0).taxAmount, 0.0);

@@ -28,6 +28,17 @@ QStringList trimmedRow(QStringList row)
     return row;
 }
 
+// Sheets refuses any write beyond a tab's grid.
+void checkWidth(const MemorySheets::Tab &tab, const QString &title, qsizetype width)
+{
+    if (width > tab.columnCount)
+        throw shell::ApiError(400, QStringLiteral("Range ('%1'!%2) exceeds grid limits. Max "
+                                                 "columns: %3")
+                                      .arg(title,
+                                           shell::textforms::columnLetters(int(width)) + "1")
+                                      .arg(tab.columnCount));
+}
+
 [[noreturn]] void unused()
 {
     throw std::logic_error("not used by the cashbook");
@@ -141,6 +152,11 @@ QCoro::Task<QString> MemorySheets::createSpreadsheet(QStringList, QString)
     unused();
 }
 
+QCoro::Task<QString> MemorySheets::createSpreadsheetWithTabs(QList<NewTab>, QString, QString)
+{
+    unused();
+}
+
 QCoro::Task<void> MemorySheets::ensureTabWithHeader(TabIds existing, CellRow header,
                                                     QString spreadsheetId, QString tab,
                                                     int headerRowNumber)
@@ -205,6 +221,7 @@ QCoro::Task<void> MemorySheets::appendRow(CellRow row, QString spreadsheetId, QS
     co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     calls.append(QStringLiteral("appendRow ") + tab + QLatin1Char('!') + startCell);
     const Fault fault = takeFault(QStringLiteral("appendRow"));
+    checkWidth(books[spreadsheetId][tab], tab, row.size());
     books[spreadsheetId][tab].rows.append(texts(row));
     raise(fault);
 }
@@ -217,10 +234,10 @@ QCoro::Task<void> MemorySheets::writeRow(CellRow row, int rowNumber, QString spr
                  QString::number(rowNumber));
     raise(takeFault(QStringLiteral("writeRow")));
     Tab &t = books[spreadsheetId][tab];
+    checkWidth(t, tab, row.size());
     while (t.rows.size() < rowNumber)
         t.rows.append(QStringList());
     t.rows[rowNumber - 1] = texts(row);
-    t.columnCount = std::max(t.columnCount, int(row.size()));
 }
 
 QCoro::Task<void> MemorySheets::writeCell(int, int, QString, QString, CellValue)
@@ -270,9 +287,19 @@ QCoro::Task<void> MemorySheets::protectHeaderRow(int rowNumber, qint64, QString)
     calls.append(QStringLiteral("protectHeaderRow %1").arg(rowNumber));
 }
 
-QCoro::Task<void> MemorySheets::applyDimensionOps(QList<DimensionRequest>, QString)
+QCoro::Task<void> MemorySheets::applyDimensionOps(QList<DimensionRequest> ops,
+                                                 QString spreadsheetId)
 {
-    unused();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    for (const DimensionRequest &op : ops) {
+        const auto *append = std::get_if<AppendDimensionRequest>(&op);
+        if (!append || append->dimension != SheetDimension::columns)
+            unused();
+        calls.append(QStringLiteral("appendColumns %1").arg(append->length));
+        for (const QString &title : order[spreadsheetId])
+            if (books[spreadsheetId][title].sheetId == append->sheetId)
+                books[spreadsheetId][title].columnCount += append->length;
+    }
 }
 
 QCoro::Task<void> MemorySheets::applyFormatting(QColor, QList<SheetFormatOp>, QString)

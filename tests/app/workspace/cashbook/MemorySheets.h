@@ -45,6 +45,7 @@ public:
     QCoro::Task<TabColumnCounts> tabColumnCounts(QString spreadsheetId) override;
     QCoro::Task<QList<TabProperties>> listTabProperties(QString spreadsheetId) override;
     QCoro::Task<QString> createSpreadsheet(QStringList, QString) override;
+    QCoro::Task<QString> createSpreadsheetWithTabs(QList<NewTab>, QString, QString) override;
     QCoro::Task<void> ensureTabWithHeader(TabIds existing, CellRow header, QString spreadsheetId,
                                           QString tab, int headerRowNumber) override;
     QCoro::Task<void> deleteTab(qint64, QString) override;

@@ -101,6 +101,37 @@ TEST(ReceiptEntryTest, ListCells)
         EXPECT_TRUE(decodeCategorySplitsCell(QString::fromUtf8(text)).isEmpty()) << text;
     EXPECT_TRUE(decodeItemsCell(QStringLiteral("{\"a\":1}")).isEmpty());
     EXPECT_EQ(decodeItemsCell(QStringLiteral("[5,\"x\"]")), (QStringList{"5", "x"}));
+
+    // Cells a person edited read as JSON reads them, whether or not they keep the app's own
+    // compact form.
+    const struct
+    {
+        const char *cell;
+        QStringList items;
+    } itemCells[] = {
+        {R"(["a", "b"])", {"a", "b"}},   {R"(["a\"b","c"])", {"a\"b", "c"}},
+        {R"(["\u00fc"])", {"ü"}},        {R"([])", {}},
+        {R"(["a"]x)", {}},               {"[\"tab\there\"]", {}},
+        {R"(["a",])", {}},               {R"( ["a"] )", {"a"}},
+    };
+    for (const auto &c : itemCells)
+        EXPECT_EQ(decodeItemsCell(QString::fromUtf8(c.cell)), c.items) << c.cell;
+    const struct
+    {
+        const char *cell;
+        QList<CategorySplit> splits;
+    } splitCells[] = {
+        {R"([{"category":"Food","amount":1}])", {{"Food", 1}}},
+        {R"([{"amount":2,"category":"Food"}])", {{"Food", 2}}},
+        {R"([{"category":"Food","amount":-0.5e1}])", {{"Food", -5}}},
+        {R"([{"category":"Food","amount":2,"note":"x"}])", {{"Food", 2}}},
+        {R"([{"category":"Food","amount":01}])", {}},
+        {R"([{"category":"Food","amount":.5}])", {}},
+        {R"([{"category":"Food","amount":1e999}])", {}},
+        {R"([{"category":"Fo\"od","amount":3}])", {{"Fo\"od", 3}}},
+    };
+    for (const auto &c : splitCells)
+        EXPECT_EQ(decodeCategorySplitsCell(QString::fromUtf8(c.cell)), c.splits) << c.cell;
 }
 
 TEST(ReceiptEntryTest, DateCells)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace workspace;
 using testsupport::runTask;
 
@@ -218,6 +220,58 @@ TEST_F(DemoSheetsTest, FormattingChangesNoCells)
     QList<SheetFormatOp> ops{HideGridlinesOp{0}};
     runTask(sheets.applyFormatting(Qt::red, ops, id));
     EXPECT_EQ(all(), (QList<QStringList>{{"a", "b"}}));
+}
+
+} // namespace
+
+namespace {
+
+// Sheets refuses every write beyond a tab's grid (26 columns and 1000 rows for a tab added
+// without a size), and so does the demo: a save that would fail live must fail here too.
+TEST_F(DemoSheetsTest, WritesBeyondTheGridAreRefusedAndChangeNothing)
+{
+    CellRow wide;
+    for (int c = 0; c <= kDefaultTabColumns; ++c)
+        wide.append(CellValue::text(QStringLiteral("c%1").arg(c)));
+    struct Case
+    {
+        const char *what;
+        std::function<QCoro::Task<void>()> write;
+    };
+    const QList<Case> cases{
+        {"writeRow", [&] { return sheets.writeRow(wide, 1, id, "2025"); }},
+        {"appendRow", [&] { return sheets.appendRow(wide, id, "2025", "A1"); }},
+        {"appendRows", [&] { return sheets.appendRows({wide}, id, "2025"); }},
+        {"writeCell", [&] { return sheets.writeCell(27, 1, id, "2025", CellValue::text("x")); }},
+        {"writeCell row 1001",
+         [&] { return sheets.writeCell(1, kDefaultTabRows + 1, id, "2025", CellValue::text("x")); }},
+        {"writeBlock", [&] { return sheets.writeBlock(id, 2, 1, "2025", {wide}); }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_THROW(runTask(c.write()), shell::ApiError) << c.what;
+        EXPECT_TRUE(all().isEmpty()) << c.what;
+    }
+
+    // Widened by the columns it lacks, the tab takes the row.
+    const qint64 sheetId = store->sheet(id, "2025")->sheetId;
+    runTask(sheets.applyDimensionOps({*widenColumnsTo(sheetId, kDefaultTabColumns, 27)}, id));
+    EXPECT_EQ(runTask(sheets.tabColumnCounts(id)).front().second, 27);
+    runTask(sheets.writeRow(wide, 1, id, "2025"));
+    EXPECT_EQ(all().front().size(), 27);
+}
+
+TEST_F(DemoSheetsTest, ANewTabIsAsWideAsItsHeader)
+{
+    CellRow header;
+    for (int c = 0; c < 29; ++c)
+        header.append(CellValue::text(QStringLiteral("h%1").arg(c)));
+    runTask(sheets.ensureTabWithHeader(runTask(sheets.listTabs(id)), header, id, "FY2024-25", 1));
+    const auto counts = runTask(sheets.tabColumnCounts(id));
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_EQ(counts.at(1).second, 29);
+    EXPECT_EQ(counts.at(0).second, kDefaultTabColumns);
+    runTask(sheets.appendRow(header, id, "FY2024-25", "A1"));
+    EXPECT_EQ(store->sheet(id, "FY2024-25")->rows.size(), 2);
 }
 
 } // namespace

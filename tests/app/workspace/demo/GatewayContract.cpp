@@ -10,7 +10,7 @@
 // - writeRow and the item-category rows replace the whole row (the service keeps the cells to
 //   the right of what is written); clearRowsFrom removes the rows (the service clears their
 //   values in the named columns only); appendRow ignores its anchor and appends after the last
-//   row; tabColumnCounts is the longest row, at least 26;
+//   row;
 // - failures: a batch read naming a missing tab fails with a shell::StateError (the service
 //   answers 400), as does a reorder naming an unknown sheet id; reads of a missing spreadsheet or tab give nothing and writes create them
 //   (the service answers 404 or 400); operations on an unknown sheet id are skipped;
@@ -241,4 +241,24 @@ TEST_P(GatewayContract, RefusesWhatTheServiceRefusesAndKeepsTheTabs)
     const qint64 year = runTask(sheets.listTabs(id)).last().second;
     EXPECT_ANY_THROW(runTask(sheets.setTabIndexes({{year, 0}, {year + 1000, 1}}, id)));
     EXPECT_EQ(titles(runTask(sheets.listTabs(id))), (QStringList{"Sheet1", "Year"}));
+}
+
+TEST_P(GatewayContract, WritesStayWithinTheGridAndANewTabIsAsWideAsItsHeader)
+{
+    SpreadsheetGateway &sheets = rig->sheets();
+    const QString id = runTask(sheets.createSpreadsheet({}, "Brindlecourt"));
+    QStringList wide;
+    for (int c = 0; c < 30; ++c)
+        wide.append(QStringLiteral("h%1").arg(c));
+
+    EXPECT_THROW(runTask(sheets.writeRow(textRow(wide), 1, id, "Sheet1")), shell::ApiError);
+    EXPECT_THROW(runTask(sheets.appendRow(textRow(wide), id, "Sheet1", "A1")), shell::ApiError);
+    EXPECT_TRUE(shown(runTask(sheets.readRange("A1:AD5", id, "Sheet1"))).isEmpty());
+
+    runTask(sheets.ensureTabWithHeader(runTask(sheets.listTabs(id)), textRow(wide), id, "Wide", 1));
+    runTask(sheets.appendRow(textRow(wide), id, "Wide", "A1"));
+    EXPECT_EQ(shown(runTask(sheets.readRange("A1:AD", id, "Wide"))),
+              (QList<QStringList>{wide, wide}));
+    const TabColumnCounts counts = runTask(sheets.tabColumnCounts(id));
+    EXPECT_EQ(counts, (TabColumnCounts{{"Sheet1", kDefaultTabColumns}, {"Wide", 30}}));
 }

@@ -178,6 +178,26 @@ TEST_F(GatewayFixture, MovesRenamesTrashAndLinkSharing)
                     .size() == 1);
 }
 
+TEST_F(GatewayFixture, TurningLinkSharingOffRemovesEveryPublicPermission)
+{
+    const QString folder = server.drive().addFolder(QStringLiteral("P"), "root");
+    FakeDriveFile shared = fileIn(folder, QStringLiteral("p.pdf"), 1);
+    shared.permissions.append({QStringLiteral("anyoneWithLink"), QStringLiteral("anyone"),
+                               QStringLiteral("reader")});
+    shared.permissions.append({QStringLiteral("anyoneDiscoverable"), QStringLiteral("anyone"),
+                               QStringLiteral("reader")});
+    shared.permissions.append({QStringLiteral("perm9"), QStringLiteral("user"),
+                               QStringLiteral("writer")});
+    const QString id = server.drive().addFile(shared);
+
+    testsupport::runTask(drive.revokeAnyoneAccess(id));
+
+    EXPECT_FALSE(testsupport::runTask(drive.isSharedWithAnyone(id)));
+    ASSERT_EQ(server.drive().file(id)->permissions.size(), 1);
+    EXPECT_EQ(server.drive().file(id)->permissions.front().id, QStringLiteral("perm9"));
+    EXPECT_EQ(requestsOf(QStringLiteral("drive.permissions.delete")).size(), 2);
+}
+
 TEST_F(GatewayFixture, RootSpreadsheetMarkerAndPropertyLimits)
 {
     const QString root = server.drive().addFolder(QStringLiteral("Biz"), "root");

@@ -47,6 +47,52 @@ TEST_F(GatewayFixture, OutsideTextThatLooksLikeAFormulaStaysText)
     EXPECT_EQ(back[0][3].toText(), QStringLiteral("Tesco"));
 }
 
+// Texts that Sheets would take for a value of its own when typed: written as outside text,
+// each reads back as exactly that text and is kept as text.
+TEST_F(GatewayFixture, OutsideTextReadsBackExactlyWhateverItLooksLike)
+{
+    const QString tab = QStringLiteral("Texts");
+    const QString id = server.sheets().addSpreadsheet(QStringLiteral("Book"), {tab});
+    struct Case
+    {
+        QString text;
+        bool sheetsParsesIt; // typed as it is, the sheet would keep something else
+    };
+    const QList<Case> cases{
+        {QStringLiteral("True"), true},          {QStringLiteral("false"), true},
+        {QStringLiteral("007"), true},           {QStringLiteral("1e5"), true},
+        {QStringLiteral("12/03"), true},         {QStringLiteral("12/03/2024"), true},
+        {QStringLiteral("2024-03-05"), true},    {QStringLiteral("5 March 2024"), true},
+        {QStringLiteral("Mar 5"), true},         {QStringLiteral("12:30"), true},
+        {QStringLiteral("9:05 pm"), true},       {QStringLiteral("50%"), true},
+        {QStringLiteral("$5"), true},            {QStringLiteral("-$5.50"), true},
+        {QStringLiteral("(12)"), true},          {QStringLiteral("1,000"), true},
+        {QStringLiteral("0.50"), true},          {QStringLiteral("=SUM(A1:A2)"), true},
+        {QStringLiteral("+61 400 000 000"), true}, {QStringLiteral("-5 off"), true},
+        {QStringLiteral("@home"), true},         {QStringLiteral("'quoted"), true},
+        {QStringLiteral("Corner Shop"), false},  {QStringLiteral(" padded "), false},
+    };
+    CellRows rows;
+    for (const Case &c : cases)
+        rows.append(CellRow{CellValue::text(c.text), CellValue::entered(c.text)});
+    testsupport::runTask(sheets.writeBlock(id, 1, 1, tab, rows));
+
+    const CellRows back = testsupport::runTask(sheets.readRange(QStringLiteral("A1:A"), id, tab));
+    ASSERT_EQ(back.size(), cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case &c = cases.at(i);
+        const int row = int(i) + 1;
+        EXPECT_EQ(back.at(i).value(0).toText(), c.text) << c.text.toStdString();
+        EXPECT_EQ(server.sheets().cell(id, tab, row, 1).kind, FakeCell::Kind::Text)
+            << c.text.toStdString();
+        // The fake reads typed input as Sheets does, so it would have caught a text written
+        // without its marker.
+        const FakeCell typed = server.sheets().cell(id, tab, row, 2);
+        EXPECT_EQ(typed.kind != FakeCell::Kind::Text || typed.text != c.text, c.sheetsParsesIt)
+            << c.text.toStdString();
+    }
+}
+
 TEST_F(GatewayFixture, RangesQuoteTheTabAndWritesUseUserEntered)
 {
     const QString tab = QStringLiteral("Bob's 2024");

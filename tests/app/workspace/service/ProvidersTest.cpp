@@ -2,11 +2,14 @@
 #include "MemoryActiveWorkspaceStore.h"
 
 #include <shell/AppProviders.h>
-#include <testsupport/RunTask.h>
 #include <shell/caches/ReferenceListsCache.h>
+#include <testsupport/RunTask.h>
 #include <workspace/ReferenceListsProviders.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/WorkspaceService.h>
+#include <workspace/cashbook/CashbookProviders.h>
+#include <workspace/cashbook/YearTabs.h>
+#include <workspace/cashbook/CashbookExportProviders.h>
 #include <workspace/demo/DemoUsedWorkspaceFolders.h>
 #include <workspace/settings/DriveSettings.h>
 #include <workspace/settings/SettingsProviders.h>
@@ -127,6 +130,46 @@ TEST_F(ProvidersTest, SettingsMoveOverOnTheFirstLoadAndTheDemoHasItsOwn)
     EXPECT_EQ(demo->financialYearStartMonth, 7);
 }
 
+TEST_F(ProvidersTest, ExportOptionsAndTheExportFollowTheWorkspace)
+{
+    EXPECT_EQ(runTask(state::future(*container, cashbookExportOptionsProvider)),
+              CashbookExportOptions::defaults());
+    projectWithLegacySettings();
+    active->records.insert("u1", "projectRoot");
+    const AppWorkspace w = *[&] {
+        signIn("u1");
+        return workspace();
+    }();
+    CashbookExportOptions separate;
+    separate.shape = shell::MerchantItemsShape::separate;
+    separate.includeTax = false;
+    live.driveStore->item(w.spreadsheetId)->cashbookExportOptions = separate;
+    container->invalidate(cashbookExportOptionsProvider);
+    EXPECT_EQ(runTask(state::future(*container, cashbookExportOptionsProvider)), separate);
+    // Moved over onto Reference Lists.
+    EXPECT_EQ(live.driveStore->item(w.referenceListsSpreadsheetId)->cashbookExportOptions,
+              separate);
+
+    const std::shared_ptr<CashbookExport> exporter = container->read(cashbookExportProvider);
+    EXPECT_EQ(container->read(cashbookExportProvider), exporter); // one for the run
+    CashbookExportRequest request;
+    request.financialYearLabel = QStringLiteral("FY2024-25");
+    request.config = bakeryConfig();
+    request.rootFolderId = w.rootFolderId;
+    request.referenceListsId = w.referenceListsSpreadsheetId;
+    request.cashbookId = w.spreadsheetId;
+    ReceiptEntry sale;
+    sale.rowId = QStringLiteral("r1");
+    sale.date = QDate(2024, 5, 2);
+    sale.merchant = QStringLiteral("Client");
+    sale.amount = 10;
+    sale.type = shell::ReceiptType::income;
+    request.preload = CashbookExportPreload{{sale}, {}, std::nullopt, {}};
+    const CashbookExportResult result = runTask(exporter->build(request));
+    ASSERT_TRUE(result.spreadsheetId);
+    EXPECT_EQ(live.driveStore->item(*result.spreadsheetId)->parents, QStringList{w.rootFolderId});
+}
+
 TEST_F(ProvidersTest, DemoModeYieldsFreshDemoGatewaysAndDropsThemWhenOff)
 {
     EXPECT_EQ(container->read(gatewaysProvider), live.pair());
@@ -145,6 +188,53 @@ TEST_F(ProvidersTest, DemoModeYieldsFreshDemoGatewaysAndDropsThemWhenOff)
     EXPECT_EQ(runTask(container->read(driveGatewayProvider)->findOrCreateFolder("Receipts",
                                                                                 "root")),
               QStringLiteral("demo-folder-0"));
+}
+
+// The cashbook services are one instance each for the app, over the current gateways: a save
+// and a screen share one CashbookService, and demo mode gets services over its own stores.
+TEST_F(ProvidersTest, CashbookServicesAreSharedAndFollowTheGateways)
+{
+    const std::shared_ptr<CashbookService> cashbook = container->read(cashbookServiceProvider);
+    const std::shared_ptr<CategoryService> categories = container->read(categoryServiceProvider);
+    const std::shared_ptr<BusinessUseService> businessUse =
+        container->read(businessUseServiceProvider);
+    ASSERT_TRUE(cashbook && categories && businessUse);
+    EXPECT_EQ(container->read(cashbookServiceProvider), cashbook);
+    EXPECT_EQ(container->read(categoryServiceProvider), categories);
+    EXPECT_EQ(container->read(businessUseServiceProvider), businessUse);
+
+    // Over the live pair, reading the settings with the move-over.
+    const QString refs = projectWithLegacySettings();
+    const AppWorkspace w = *runTask(WorkspaceService(live.pair(), active, nullptr)
+                                        .discoverWorkspace(QStringLiteral("u1")));
+    ReceiptEntry entry;
+    entry.rowId = QStringLiteral("r1");
+    entry.date = QDate(2025, 5, 2);
+    entry.merchant = QStringLiteral("Mill");
+    entry.amount = 4;
+    entry.category = QStringLiteral("Flour");
+    entry.createdAt = QDateTime(entry.date, QTime(9, 0));
+    runTask(cashbook->appendEntry(entry, refs, bakeryConfig(), w.spreadsheetId));
+    const QString tab = yearTabName(entry.date, bakeryConfig());
+    EXPECT_EQ(runTask(cashbook->readEntries(tab, refs, bakeryConfig(), w.spreadsheetId)).size(), 1);
+    EXPECT_EQ(live.driveStore->item(refs)->regionConfig, bakeryConfig());
+    runTask(businessUse->setPercentage(refs, QStringLiteral("Flour"), 50.0));
+    EXPECT_EQ(runTask(businessUse->readPercentages(refs)),
+              (BusinessPercentages{{QStringLiteral("Flour"), 50.0}}));
+    EXPECT_TRUE(runTask(categories->readCategories(refs)).contains(QStringLiteral("Merchant")));
+
+    const auto liveRows = live.spreadsheetStore->sheet(w.spreadsheetId, tab)->rows;
+    state::setState(*container, shell::demoModeProvider, true);
+    const std::shared_ptr<CashbookService> demo = container->read(cashbookServiceProvider);
+    EXPECT_NE(demo, cashbook);
+    EXPECT_NE(container->read(categoryServiceProvider), categories);
+    EXPECT_NE(container->read(businessUseServiceProvider), businessUse);
+    // The demo service writes into the demo stores, never into the live ones.
+    const GatewayPair demoPair = container->read(gatewaysProvider);
+    const QString demoBook = runTask(demoPair.spreadsheets->createSpreadsheet({}, "Demo"));
+    runTask(demo->appendEntry(entry, QStringLiteral("no-refs"), bakeryConfig(), demoBook));
+    EXPECT_EQ(runTask(demo->listYearTabs(demoBook)), QStringList{tab});
+    EXPECT_EQ(live.spreadsheetStore->sheet(w.spreadsheetId, tab)->rows, liveRows);
 }
 
 TEST_F(ProvidersTest, TheDistanceUnitFollowsTheLogbookSpreadsheet)

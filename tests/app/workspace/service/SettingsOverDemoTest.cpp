@@ -1,6 +1,7 @@
 // The file-property settings over the demo stores: the same rules as over the live Drive, kept
 // in the demo items' fields.
 #include <testsupport/RunTask.h>
+#include <workspace/cashbook/CashbookService.h>
 #include <workspace/demo/DemoGateways.h>
 #include <workspace/settings/DriveSettings.h>
 #include <workspace/settings/PropertyKeys.h>
@@ -81,6 +82,22 @@ TEST_F(SettingsOverDemoTest, RegionSettingsMoveOverOnceAndAreWrittenWhole)
     EXPECT_TRUE(item(p.referenceLists).isReferenceLists);
     // Without ids the workspace's own files are found.
     EXPECT_EQ(runTask(s.readRegionConfig(std::nullopt, std::nullopt)), config("New"));
+}
+
+// The cashbook reads the settings as the rest of the app does: settings still on the ledger
+// are copied onto Reference Lists by its first read.
+TEST_F(SettingsOverDemoTest, TheCashbooksReaderMovesTheSettingsOverToo)
+{
+    const DemoProject p = project("Bakery");
+    shell::RegionConfig old = config("Old home");
+    old.taxName = QStringLiteral("GST");
+    item(p.ledger).regionConfig = old;
+    CashbookService cashbook(*demo.spreadsheets,
+                             CashbookService::regionConfigReaderOver(demo.properties, demo.drive));
+
+    const CashbookTabContext context = runTask(cashbook.loadTabContext(p.referenceLists, p.ledger));
+    EXPECT_EQ(context.taxColumnName, std::optional<QString>(QStringLiteral("GST")));
+    EXPECT_EQ(item(p.referenceLists).regionConfig, old);
 }
 
 TEST_F(SettingsOverDemoTest, WritersTouchOnlyTheirKeysAndANullRemovesOne)

@@ -234,14 +234,30 @@ TEST_F(WorkspaceServiceTest, LoadFollowsTheRecordThenTheMarker)
     EXPECT_EQ(found->rootFolderId, legacy);
     EXPECT_EQ(active->records.value(kAccount), legacy);
 
+    // A recorded id that cannot be a Drive id is a folder that is gone: discovery runs, and
+    // the id itself is never sent.
+    active->records.insert(kAccount, QStringLiteral("folder id/with' quote"));
+    server.clearRequests();
+    const auto rediscovered = runTask(service->loadWorkspace(kAccount));
+    ASSERT_TRUE(rediscovered);
+    EXPECT_EQ(rediscovered->rootFolderId, legacy);
+    EXPECT_EQ(active->records.value(kAccount), legacy);
+    for (const auto &request : server.requests()) {
+        EXPECT_FALSE(request.path.contains(QStringLiteral("quote"))) << request.path.toStdString();
+        for (const auto &[name, value] : request.query)
+            EXPECT_FALSE(value.contains(QStringLiteral("quote"))) << value.toStdString();
+    }
+
     // Gone, with no marked spreadsheet left anywhere: the project folder is missing.
     fake().file(ledger)->appProperties.remove(pk::kRoot);
-    active->records.insert(kAccount, QStringLiteral("goneFolder123"));
-    try {
-        runTask(service->loadWorkspace(kAccount));
-        FAIL() << "no error";
-    } catch (const shell::ProjectFolderMissingError &e) {
-        EXPECT_EQ(e.rootFolderId(), QStringLiteral("goneFolder123"));
+    for (const QString &recorded : {QStringLiteral("goneFolder123"), QStringLiteral("bad id!")}) {
+        active->records.insert(kAccount, recorded);
+        try {
+            runTask(service->loadWorkspace(kAccount));
+            FAIL() << "no error";
+        } catch (const shell::ProjectFolderMissingError &e) {
+            EXPECT_EQ(e.rootFolderId(), recorded);
+        }
     }
 }
 

@@ -7,9 +7,12 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTime>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace fakegoogle {
@@ -232,38 +235,48 @@ QJsonObject valueRange(const FakeSheet &sheet, const Span &span, const QString &
     return out;
 }
 
-// Writes rows of values into the span starting at its top left; a null value leaves its cell.
-void writeValues(FakeSheet &sheet, int r0, int c0, const QJsonArray &rows, const Span *bound,
-                 bool raw)
+// Refuses a write to the cell (0-based) outside the requested range or the tab's grid, with
+// the service's words.
+void checkWritable(const FakeSheet &sheet, int r, int c, const Span *bound)
 {
+    if (bound && (r >= bound->r1 || c >= bound->c1))
+        throw SheetsError{400, QStringLiteral("Requested writing within range [%1], but "
+                                              "tried writing to %2%3")
+                                   .arg(spanText(sheet, bound->r0, bound->r1, bound->c0,
+                                                 bound->c1),
+                                        letters(c), QString::number(r + 1))};
+    if (r >= sheet.rowCount || c >= sheet.columnCount)
+        throw SheetsError{400, QStringLiteral("Range (%1!%2%3) exceeds grid limits. Max "
+                                              "rows: %4, max columns: %5")
+                                   .arg(quoteTitle(sheet.title), letters(c))
+                                   .arg(r + 1)
+                                   .arg(sheet.rowCount)
+                                   .arg(sheet.columnCount)};
+}
+
+// Writes rows of values into the span starting at its top left; a null value leaves its cell.
+// Every cell is checked before any is written: the service refuses the whole request.
+void writeValues(FakeSheet &sheet, int r0, int c0, const QJsonArray &rows, const Span *bound,
+                 bool raw, const QString &locale)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        for (qsizetype j = 0; j < rows[i].toArray().size(); ++j)
+            checkWritable(sheet, r0 + static_cast<int>(i), c0 + static_cast<int>(j), bound);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QJsonArray row = rows[i].toArray();
         for (qsizetype j = 0; j < row.size(); ++j) {
             const int r = r0 + static_cast<int>(i);
             const int c = c0 + static_cast<int>(j);
-            if (bound && (r >= bound->r1 || c >= bound->c1))
-                throw SheetsError{400, QStringLiteral("Requested writing within range [%1], but "
-                                                      "tried writing to %2%3")
-                                           .arg(spanText(sheet, bound->r0, bound->r1, bound->c0,
-                                                         bound->c1),
-                                                letters(c), QString::number(r + 1))};
-            if (r >= sheet.rowCount || c >= sheet.columnCount)
-                throw SheetsError{400, QStringLiteral("Range (%1!%2%3) exceeds grid limits. Max "
-                                                      "rows: %4, max columns: %5")
-                                           .arg(quoteTitle(sheet.title), letters(c))
-                                           .arg(r + 1)
-                                           .arg(sheet.rowCount)
-                                           .arg(sheet.columnCount)};
             if (row[j].isNull())
                 continue;
             FakeCell cell;
             if (raw) {
                 cell = row[j].isString() ? FakeCell{FakeCell::Kind::Text, row[j].toString(), 0}
-                                         : parseUserEntered(row[j]);
+                                         : parseUserEntered(row[j], locale);
                 if (row[j].isString() && row[j].toString().isEmpty())
                     cell = FakeCell();
             } else {
-                cell = parseUserEntered(row[j]);
+                cell = parseUserEntered(row[j], locale);
             }
             sheet.setCell(r, c, cell);
         }
@@ -370,7 +383,109 @@ void FakeSheet::setCell(int rowIndex, int columnIndex, const FakeCell &cell)
     row[columnIndex] = cell;
 }
 
-FakeCell parseUserEntered(const QJsonValue &value)
+namespace {
+
+const QDate kSerialEpoch(1899, 12, 30);
+
+// A number as Sheets reads it when typed: a sign, an optional currency sign (before or after
+// the sign), digits with or without thousands separators, a fraction, an exponent and a
+// trailing percent sign; a value in parentheses is negative. What it shows is its automatic
+// format: the typed text for a plain decimal, otherwise the format the input picked.
+std::optional<FakeCell> typedNumber(const QString &typed)
+{
+    static const QRegularExpression number(QStringLiteral(
+        "^(\\()?([+-]?)([$€£¥]?)([+-]?)(\\d{1,3}(?:,\\d{3})+|\\d+)?(\\.\\d+)?([eE][+-]?\\d+)?(%?)(\\))?$"));
+    const auto m = number.match(typed);
+    if (!m.hasMatch() || (m.captured(5).isEmpty() && m.captured(6).isEmpty()))
+        return std::nullopt;
+    const bool parenthesised = !m.captured(1).isEmpty();
+    if (parenthesised != !m.captured(9).isEmpty())
+        return std::nullopt;
+    if (!m.captured(2).isEmpty() && !m.captured(4).isEmpty())
+        return std::nullopt;
+    const QString currency = m.captured(3);
+    if (currency.isEmpty() && !m.captured(4).isEmpty())
+        return std::nullopt;
+    const QString sign = m.captured(2) + m.captured(4);
+    QString digits = m.captured(5);
+    digits.remove(QLatin1Char(','));
+    bool ok = false;
+    double v = (digits + m.captured(6) + m.captured(7)).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    if (sign == QLatin1String("-") || parenthesised)
+        v = -v;
+    const bool percent = !m.captured(8).isEmpty();
+    if (percent)
+        v /= 100.0;
+    FakeCell cell;
+    cell.kind = FakeCell::Kind::Number;
+    cell.number = v;
+    if (!currency.isEmpty()) {
+        cell.text = (v < 0 ? QStringLiteral("-") : QString()) + currency
+                    + QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(v), 'f', 2);
+    } else if (!m.captured(7).isEmpty()) {
+        cell.text = QString::number(v, 'E', 2); // 1e5 shows as 1.00E+05
+    } else if (parenthesised || (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))) {
+        // Leading zeros and parentheses are not kept: 007 shows as 7, (5) as -5.
+        cell.text = QString::number(percent ? v * 100 : v, 'g', QLocale::FloatingPointShortest)
+                    + (percent ? QStringLiteral("%") : QString());
+    } else {
+        cell.text = typed;
+    }
+    return cell;
+}
+
+// Figures-only dates are read in the spreadsheet's order: month first in "en_US", day first in
+// the other locales.
+std::optional<QDate> typedDate(const QString &typed, const QString &locale)
+{
+    const int thisYear = QDate::currentDate().year();
+    const bool monthFirst = locale == QLatin1String("en_US");
+    const char *const monthFirstYear[] = {"yyyy-M-d", "yyyy/M/d", "M/d/yyyy", "M/d/yy",
+                                          "M-d-yyyy", "d.M.yyyy", "d MMMM yyyy", "d MMM yyyy",
+                                          "MMMM d, yyyy", "MMM d, yyyy", "MMMM d yyyy",
+                                          "MMM d yyyy", "d-MMM-yyyy", "d-MMM-yy"};
+    const char *const dayFirstYear[] = {"yyyy-M-d", "yyyy/M/d", "d/M/yyyy", "d/M/yy",
+                                        "d-M-yyyy", "d.M.yyyy", "d MMMM yyyy", "d MMM yyyy",
+                                        "MMMM d, yyyy", "MMM d, yyyy", "MMMM d yyyy",
+                                        "MMM d yyyy", "d-MMM-yyyy", "d-MMM-yy"};
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (const char *format : monthFirst ? monthFirstYear : dayFirstYear) {
+        QDate date = english.toDate(typed, QString::fromLatin1(format));
+        if (date.isValid()) {
+            if (QString::fromLatin1(format).endsWith(QLatin1String("yy"))
+                && !QString::fromLatin1(format).endsWith(QLatin1String("yyyy")) && date.year() < 1930)
+                date = date.addYears(100);
+            return date;
+        }
+    }
+    // Without a year the sheet takes the current one: 12/03 is a date, not a text.
+    const char *const monthFirstNoYear[] = {"M/d", "M-d", "d MMMM", "d MMM", "MMMM d", "MMM d"};
+    const char *const dayFirstNoYear[] = {"d/M", "d-M", "d MMMM", "d MMM", "MMMM d", "MMM d"};
+    for (const char *format : monthFirst ? monthFirstNoYear : dayFirstNoYear) {
+        const QDate date = english.toDate(typed + QStringLiteral(" %1").arg(thisYear),
+                                          QString::fromLatin1(format) + QStringLiteral(" yyyy"));
+        if (date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<QTime> typedTime(const QString &typed)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (const char *format : {"H:mm", "H:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP", "h AP"}) {
+        const QTime time = english.toTime(typed.toUpper(), QString::fromLatin1(format));
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+FakeCell parseUserEntered(const QJsonValue &value, const QString &locale)
 {
     FakeCell cell;
     if (value.isDouble()) {
@@ -397,34 +512,24 @@ FakeCell parseUserEntered(const QJsonValue &value)
         cell.text = text;
         return cell;
     }
-    static const QRegularExpression number(
-        QStringLiteral("^([+-]?)(\\d{1,3}(?:,\\d{3})+|\\d+)?(\\.\\d+)?(%?)$"));
-    const auto m = number.match(text);
-    if (m.hasMatch() && (!m.captured(2).isEmpty() || !m.captured(3).isEmpty())) {
-        QString digits = m.captured(2);
-        digits.remove(QLatin1Char(','));
-        double v = (digits + m.captured(3)).toDouble();
-        if (m.captured(1) == QLatin1String("-"))
-            v = -v;
-        if (!m.captured(4).isEmpty())
-            v /= 100.0;
-        cell.kind = FakeCell::Kind::Number;
-        cell.number = v;
+    const QString typed = text.trimmed();
+    if (auto number = typedNumber(typed))
+        return *number;
+    if (typed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
+        || typed.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+        cell.kind = FakeCell::Kind::Boolean;
+        cell.number = typed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+        return cell;
+    }
+    if (const auto date = typedDate(typed, locale)) {
+        cell.kind = FakeCell::Kind::Date;
+        cell.number = static_cast<double>(kSerialEpoch.daysTo(*date));
         cell.text = text;
         return cell;
     }
-    if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
-        || text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
-        cell.kind = FakeCell::Kind::Boolean;
-        cell.number = text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-        return cell;
-    }
-    QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        date = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
-    if (date.isValid()) {
+    if (const auto time = typedTime(typed)) {
         cell.kind = FakeCell::Kind::Date;
-        cell.number = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+        cell.number = time->msecsSinceStartOfDay() / 86400000.0;
         cell.text = text;
         return cell;
     }
@@ -546,17 +651,23 @@ FakeResponse FakeSheets::create(const FakeRequest &request)
 {
     const QJsonObject body = request.jsonBody();
     QStringList tabs;
-    for (const QJsonValue &sheet : body.value(QStringLiteral("sheets")).toArray())
-        tabs.append(sheet.toObject()
-                        .value(QStringLiteral("properties"))
-                        .toObject()
-                        .value(QStringLiteral("title"))
-                        .toString());
-    const QString title = body.value(QStringLiteral("properties"))
-                              .toObject()
-                              .value(QStringLiteral("title"))
-                              .toString(QStringLiteral("Untitled spreadsheet"));
+    QList<QJsonObject> grids;
+    for (const QJsonValue &sheet : body.value(QStringLiteral("sheets")).toArray()) {
+        const QJsonObject properties =
+            sheet.toObject().value(QStringLiteral("properties")).toObject();
+        tabs.append(properties.value(QStringLiteral("title")).toString());
+        grids.append(properties.value(QStringLiteral("gridProperties")).toObject());
+    }
+    const QJsonObject properties = body.value(QStringLiteral("properties")).toObject();
+    const QString title =
+        properties.value(QStringLiteral("title")).toString(QStringLiteral("Untitled spreadsheet"));
     FakeSpreadsheet &book = createBook(title, tabs);
+    if (properties.contains(QStringLiteral("locale")))
+        book.locale = properties.value(QStringLiteral("locale")).toString();
+    for (qsizetype i = 0; i < grids.size() && i < book.sheets.size(); ++i) {
+        book.sheets[i].rowCount = grids[i].value(QStringLiteral("rowCount")).toInt(1000);
+        book.sheets[i].columnCount = grids[i].value(QStringLiteral("columnCount")).toInt(26);
+    }
     return get(FakeRequest(), book);
 }
 
@@ -633,6 +744,13 @@ FakeResponse FakeSheets::batchUpdate(const FakeRequest &request, FakeSpreadsheet
                                 ? static_cast<qint64>(p.value(QStringLiteral("sheetId")).toDouble())
                                 : newSheetId();
             sheet.title = title;
+            const QJsonObject grid = p.value(QStringLiteral("gridProperties")).toObject();
+            sheet.rowCount = grid.value(QStringLiteral("rowCount")).toInt(sheet.rowCount);
+            sheet.columnCount = grid.value(QStringLiteral("columnCount")).toInt(sheet.columnCount);
+            if (sheet.rowCount < 1 || sheet.columnCount < 1)
+                throw SheetsError{400, QStringLiteral("Invalid requests[%1].addSheet: the grid "
+                                                      "must have at least one row and one "
+                                                      "column").arg(i)};
             const int index = p.contains(QStringLiteral("index"))
                                   ? std::clamp(p.value(QStringLiteral("index")).toInt(), 0,
                                                static_cast<int>(book.sheets.size()))
@@ -691,6 +809,16 @@ FakeResponse FakeSheets::batchUpdate(const FakeRequest &request, FakeSpreadsheet
             applyDimension(sheet, kind.startsWith(QLatin1String("insert")) ? QStringLiteral("insert")
                                                                            : QStringLiteral("delete"),
                            range, 0);
+        } else if (kind == QLatin1String("appendDimension")) {
+            FakeSheet &sheet = sheetById(
+                book, static_cast<qint64>(body.value(QStringLiteral("sheetId")).toDouble()));
+            const int length = body.value(QStringLiteral("length")).toInt();
+            const QString dimension = body.value(QStringLiteral("dimension")).toString();
+            if (length < 1 || (dimension != QLatin1String("ROWS")
+                               && dimension != QLatin1String("COLUMNS")))
+                throw SheetsError{400, QStringLiteral("Invalid requests[%1].appendDimension")
+                                           .arg(i)};
+            (dimension == QLatin1String("ROWS") ? sheet.rowCount : sheet.columnCount) += length;
         } else if (kind == QLatin1String("moveDimension")) {
             const QJsonObject range = body.value(QStringLiteral("source")).toObject();
             FakeSheet &sheet = sheetById(
@@ -782,7 +910,7 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
     QJsonObject answer;
     answer.insert(QStringLiteral("spreadsheetId"), book.id);
     if (action.isEmpty() && request.method == "PUT") {
-        writeValues(sheet, span.r0, span.c0, rows, span.anchor ? nullptr : &span, raw);
+        writeValues(sheet, span.r0, span.c0, rows, span.anchor ? nullptr : &span, raw, book.locale);
         answer.insert(QStringLiteral("updatedRange"), range);
         answer.insert(QStringLiteral("updatedRows"), static_cast<int>(rows.size()));
         return FakeResponse::json(answer);
@@ -790,18 +918,21 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
     if (action == QLatin1String("append") && request.method == "POST") {
         // The table starts at the range and runs down while rows hold values; new rows go
         // right after it.
+        // Applied to a copy: a refused append changes nothing.
+        FakeSheet grown = sheet;
         int at = span.r0;
-        while (rowHasData(sheet, at, span.c0))
+        while (rowHasData(grown, at, span.c0))
             ++at;
         const int n = static_cast<int>(rows.size());
         if (request.queryValue(QStringLiteral("insertDataOption")) == QLatin1String("INSERT_ROWS")) {
-            for (int i = 0; i < n && at <= sheet.rows.size(); ++i)
-                sheet.rows.insert(at, QList<FakeCell>());
-            sheet.rowCount += n;
-        } else if (at + n > sheet.rowCount) {
-            sheet.rowCount = at + n;
+            for (int i = 0; i < n && at <= grown.rows.size(); ++i)
+                grown.rows.insert(at, QList<FakeCell>());
+            grown.rowCount += n;
+        } else if (at + n > grown.rowCount) {
+            grown.rowCount = at + n;
         }
-        writeValues(sheet, at, span.c0, rows, nullptr, raw);
+        writeValues(grown, at, span.c0, rows, nullptr, raw, book.locale);
+        sheet = std::move(grown);
         QJsonObject updates;
         updates.insert(QStringLiteral("updatedRows"), n);
         updates.insert(QStringLiteral("updatedRange"),
@@ -846,7 +977,7 @@ FakeResponse FakeSheets::batchUpdateValues(const FakeRequest &request, FakeSprea
         const Span span = parseRange(book, range.value(QStringLiteral("range")).toString());
         writeValues(book.sheets[span.sheet], span.r0, span.c0,
                     range.value(QStringLiteral("values")).toArray(), span.anchor ? nullptr : &span,
-                    raw);
+                    raw, book.locale);
     }
     original = book;
     QJsonObject answer;

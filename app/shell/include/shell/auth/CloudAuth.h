@@ -64,4 +64,8 @@ private:
     bool m_stateAnnounced = false; // the first state is announced even when it is "no user"
 };
 
+// The signed-in user's display name when it is not empty, else the e-mail address when that
+// is not empty, else none (also when nobody is signed in).
+std::optional<QString> currentUserDisplayName(const std::optional<CloudUser> &user);
+
 } // namespace shell::auth

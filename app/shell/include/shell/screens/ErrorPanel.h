@@ -12,7 +12,8 @@ class QVBoxLayout;
 namespace shell {
 
 // What the panel says about an error: a slow-connection line for a time-out or a lost
-// connection, the message of a user-facing state error, "Something went wrong." for the rest.
+// connection, the message of a user-facing state error or change conflict, "Something went
+// wrong." for the rest.
 // Technical text never reaches the screen; it goes to the clipboard only.
 QString errorPanelMessage(const std::exception_ptr &error);
 

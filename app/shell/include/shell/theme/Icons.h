@@ -24,6 +24,8 @@ enum class IconShape {
     Refresh,  // a circling arrow: try again
     CloudOff, // a struck-through cloud: the workspace could not be reached
     Copy,     // two overlapping sheets: copy to the clipboard
+    Share,    // three joined nodes: share or download
+    Close,    // a diagonal cross: close the view
 };
 
 QPainterPath iconPath(IconShape shape);

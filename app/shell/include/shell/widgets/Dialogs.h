@@ -68,6 +68,10 @@ struct ConfirmOptions
 // Yes only when the confirm button was pressed; cancel, Escape and closing answer no.
 QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmOptions options);
 
+// The plain question before something is removed from a list: "Cancel" answers no, the filled
+// "Delete" yes; closing the dialog otherwise answers no.
+QCoro::Task<bool> confirmDelete(QWidget *context, QString message, QString title);
+
 // The picked calendar date, or none when cancelled. Times of day are dropped. An initial date
 // outside first..last is brought inside it.
 QCoro::Task<std::optional<QDate>> showDatePickerDialog(QWidget *context, QDate first,

@@ -7,6 +7,7 @@
 #include "shell/RegionConfig.h"
 #include "workspace/DriveGateway.h"
 #include "workspace/SpreadsheetGateway.h"
+#include "workspace/settings/FilePropertyStore.h"
 #include "workspace/cashbook/CashbookLayout.h"
 #include "workspace/cashbook/CashbookTimings.h"
 #include "workspace/cashbook/CategoryService.h"
@@ -41,16 +42,20 @@ public:
         std::function<QCoro::Task<std::optional<shell::RegionConfig>>(QString, QString)>;
 
     // The settings are read through `readRegionConfig`; regionConfigReaderOver gives the
-    // plain reader over a Drive gateway.
+    // app's reader.
     CashbookService(SpreadsheetGateway &sheets, RegionConfigReader readRegionConfig,
                     CashbookTimings timings = {});
     ~CashbookService();
 
-    // The settings from the primary file's properties, else from the legacy file's; nothing
-    // is moved or written. The gateway must outlive the reader.
-    static RegionConfigReader regionConfigReaderOver(DriveGateway &drive);
+    // The workspace's one settings read (DriveSettings::readRegionConfig): the primary file's
+    // settings, else the legacy file's, which are then copied onto the primary file. The
+    // reader shares the store and the gateway.
+    static RegionConfigReader regionConfigReaderOver(std::shared_ptr<FilePropertyStore> store,
+                                                     std::shared_ptr<DriveGateway> drive);
 
     CategoryService &categories() { return m_categories; }
+    SpreadsheetGateway &sheets() const { return m_sheets; }
+    const CashbookTimings &timings() const { return m_timings; }
 
     // ---- year tabs ----
     QCoro::Task<CashbookTabContext> loadTabContext(QString referenceListsId, QString cashbookId);
@@ -87,6 +92,22 @@ public:
     QCoro::Task<QList<ReceiptEntry>> readEntries(QString tab, QString referenceListsId,
                                                  shell::RegionConfig config, QString cashbookId);
 
+    // ---- linked rows and deleting ----
+    // The other rows of a linked group in the tab of the date's financial year, in sheet
+    // order: linkedReceiptGroupId equal to groupId and a RowId other than rowId. Empty when
+    // that tab is missing or has no readable header. Read once, without a retry.
+    QCoro::Task<QList<ReceiptEntry>> findLinkedExpenses(QDate date, QString rowId,
+                                                        QString groupId,
+                                                        QString referenceListsId,
+                                                        QString cashbookId,
+                                                        shell::RegionConfig config);
+    // Removes the sheet row holding the RowId; the rows below move up. Fails with a
+    // StateError: Tab "<tab>" not found. / No row with RowId "<id>" found in tab
+    // "<tab>". The tab's sheet id is taken before the RowId column is read, so nothing
+    // is asked of the sheet between finding the row and deleting its index.
+    QCoro::Task<void> deleteRowByRowId(QString referenceListsId, QString cashbookId,
+                                       QString rowId, QString tab);
+
     // The first twenty rows of a tab are searched for its header.
     static constexpr int kHeaderSearchRows = 20;
 
@@ -99,6 +120,9 @@ private:
     QCoro::Task<std::optional<CashbookLayout>> layoutOfHeaderRows(CashbookTabContext context,
                                                                   QString tab, CellRows rows);
     QCoro::Task<void> dressNewTab(CashbookLayout layout, QString cashbookId, QString tab);
+    // Adds the columns an existing tab lacks to hold the layout's rows.
+    QCoro::Task<void> widenToLayout(CashbookLayout layout, TabIds tabs, int columnCount,
+                                    QString cashbookId, QString tab);
 
     SpreadsheetGateway &m_sheets;
     CashbookTimings m_timings;

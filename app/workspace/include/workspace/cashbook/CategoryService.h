@@ -20,6 +20,8 @@ public:
 
     // The names in sheet order.
     QCoro::Task<QStringList> readCategories(QString referenceListsId);
+    // The expense categories alone: the list without the built-in column names.
+    QCoro::Task<QStringList> readCategoryList(QString referenceListsId);
     // The list with any missing built-in names added ("Merchant", "Items" in front; "Income",
     // "Quantity", "Notes" behind) and written back; unchanged, with no write, when none is
     // missing.

@@ -22,6 +22,8 @@ public:
     QCoro::Task<void> update(QString fileId, AppProperties changes) override;
     QCoro::Task<std::optional<QString>> findSpreadsheet(QString key, QString value,
                                                         QStringList folderIds) override;
+    QCoro::Task<QStringList> findSpreadsheets(QString key, QString value,
+                                              QStringList folderIds) override;
 
     // The item's fields as the live file's properties.
     static QMap<QString, QString> propertiesOf(const DemoDriveItem &item);

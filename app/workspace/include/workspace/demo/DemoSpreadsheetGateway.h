@@ -31,6 +31,9 @@ public:
     QCoro::Task<TabColumnCounts> tabColumnCounts(QString spreadsheetId) override;
     QCoro::Task<QList<TabProperties>> listTabProperties(QString spreadsheetId) override;
     QCoro::Task<QString> createSpreadsheet(QStringList tabTitles, QString title) override;
+    // Demo tabs have no grid limits and no locale: the sizes and the locale are not kept.
+    QCoro::Task<QString> createSpreadsheetWithTabs(QList<NewTab> tabs, QString title,
+                                                   QString locale) override;
     QCoro::Task<void> ensureTabWithHeader(TabIds existing, CellRow header, QString spreadsheetId,
                                           QString tab, int headerRowNumber) override;
     QCoro::Task<void> deleteTab(qint64 sheetId, QString spreadsheetId) override;

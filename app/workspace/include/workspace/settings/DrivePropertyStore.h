@@ -23,6 +23,8 @@ public:
     QCoro::Task<void> update(QString fileId, AppProperties changes) override;
     QCoro::Task<std::optional<QString>> findSpreadsheet(QString key, QString value,
                                                         QStringList folderIds) override;
+    QCoro::Task<QStringList> findSpreadsheets(QString key, QString value,
+                                              QStringList folderIds) override;
 
     // The files.list query findSpreadsheet sends.
     static QString spreadsheetQuery(const QString &key, const QString &value,

@@ -70,6 +70,8 @@ public:
 
     // Cashbook exports, one per financial year.
     QCoro::Task<std::optional<QString>> findCashbookExport(QString financialYear);
+    // Every marked export of the year (normally one).
+    QCoro::Task<QStringList> findCashbookExports(QString financialYear);
     QCoro::Task<void> markCashbookExport(QString financialYear, QString fileId);
 
     // The vehicle logbook and its distance unit.

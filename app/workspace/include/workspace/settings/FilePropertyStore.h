@@ -28,6 +28,10 @@ public:
     // the folders; anywhere in the user's Drive when folderIds is empty.
     virtual QCoro::Task<std::optional<QString>> findSpreadsheet(QString key, QString value,
                                                                 QStringList folderIds) = 0;
+
+    // Every such spreadsheet. Stores that can only find one answer that one.
+    virtual QCoro::Task<QStringList> findSpreadsheets(QString key, QString value,
+                                                      QStringList folderIds);
 };
 
 } // namespace workspace

@@ -97,6 +97,8 @@ public:
     QCoro::Task<workspace::TabColumnCounts> tabColumnCounts(QString) override;
     QCoro::Task<QList<workspace::TabProperties>> listTabProperties(QString) override;
     QCoro::Task<QString> createSpreadsheet(QStringList, QString) override;
+    QCoro::Task<QString> createSpreadsheetWithTabs(QList<workspace::NewTab>, QString,
+                                                   QString) override;
     QCoro::Task<void> deleteTab(qint64, QString) override;
     QCoro::Task<void> renameTabToInvoices(qint64, QString) override;
     QCoro::Task<void> setTabIndexes(QList<QPair<qint64, int>>, QString) override;

@@ -59,15 +59,22 @@ struct FakeSpreadsheet
 {
     QString id;
     QString title;
+    // Decides how typed dates are read: "en_US" month first, any other day first (a
+    // spreadsheet made without one has the account's, here "en_GB"); a year first is read
+    // year-month-day everywhere.
+    QString locale = QStringLiteral("en_GB");
     QList<FakeSheet> sheets;
     // Every formatting request applied (repeatCell, mergeCells, addBanding, ...), in order.
     QList<QJsonObject> formatting;
 };
 
-// Parses a value as Sheets does under "USER_ENTERED": a leading apostrophe keeps the rest as
-// text; "=", and "+", "-" or "@" before something that is not a number, begin a formula;
-// numbers, truth values and dates are recognised; anything else is text.
-FakeCell parseUserEntered(const QJsonValue &value);
+// Parses a value as Sheets does under "USER_ENTERED" in an English-language locale (figures-only
+// dates month first in "en_US", day first otherwise): a leading
+// apostrophe keeps the rest as text; "=", and "+", "-" or "@" before something that is not a
+// number, begin a formula; numbers (with thousands separators, exponents, percent signs,
+// currency signs or parentheses), truth values in any letter case, dates (with or without a
+// year, in figures or with month names) and times are recognised; anything else is text.
+FakeCell parseUserEntered(const QJsonValue &value, const QString &locale = QStringLiteral("en_GB"));
 
 // Sheets' spreadsheets and values: tabs, grids, protected ranges, dimensions, appends after
 // the table, and a record of formatting.

@@ -1,0 +1,426 @@
+// The document actions end to end: the real providers, repository, cashbook and Drive calls over
+// the fake Google server, with the questions answered by a script.
+
+#include "InvoicingFixture.h"
+
+#include <invoicing/DocumentActions.h>
+#include <invoicing/InvoiceProviders.h>
+#include <invoicing/InvoiceSettingsProvider.h>
+#include <shell/AppProviders.h>
+#include <shell/RegionConfigProvider.h>
+#include <workspace/WorkspaceProviders.h>
+
+using namespace invoicing;
+using ::testing::HasSubstr;
+using testsupport::runTask;
+
+namespace {
+
+namespace folders = documentfolders;
+
+struct ScriptedPrompts : DocumentPrompts
+{
+    bool deleteAnswer = true;
+    std::optional<bool> voidAnswer = true;
+    std::optional<QDate> paymentDate = QDate(2025, 3, 10);
+    std::optional<bool> receiptAnswer = false;
+    QStringList failures;
+    QStringList messages;
+    QList<InvoiceRecord> previews;
+    int progressOpen = 0;
+
+    QCoro::Task<bool> confirmDeleteDocument(InvoiceKind) override { co_return deleteAnswer; }
+    QCoro::Task<std::optional<bool>> confirmVoid(InvoiceKind) override { co_return voidAnswer; }
+    QCoro::Task<std::optional<QDate>> askPaymentDate() override { co_return paymentDate; }
+    QCoro::Task<std::optional<bool>> askPaidReceipt() override { co_return receiptAnswer; }
+    void showReceiptProgress() override { ++progressOpen; }
+    void closeReceiptProgress() override { --progressOpen; }
+    QCoro::Task<void> showPaidReceiptPreview(QByteArray pdf, InvoiceRecord invoice) override
+    {
+        EXPECT_TRUE(pdf.startsWith("%PDF"));
+        previews.append(invoice);
+        co_return;
+    }
+    void showFailure(QString text) override { failures.append(text); }
+    QCoro::Task<void> showMessage(QString title, QString message) override
+    {
+        messages.append(title + QStringLiteral(": ") + message);
+        co_return;
+    }
+};
+
+class Actions : public ::testing::Test
+{
+protected:
+    Actions()
+    {
+        auto &drive = gateways.server->drive();
+        root = drive.addFolder(QStringLiteral("Brindlecourt"), drive.rootFolderId());
+        for (const QString &name :
+             {folders::kQuotes, folders::kInvoicesToBeProcessed, folders::kProcessedInvoices,
+              folders::kRubbish, folders::kCustomerReceipts})
+            ws.subfolderIds.insert(name, drive.addFolder(name, root));
+        ws.rootFolderId = root;
+        ws.spreadsheetId =
+            gateways.newSpreadsheet(QStringLiteral("Brindlecourt"), {QStringLiteral("Sheet1")});
+        ws.referenceListsSpreadsheetId = gateways.newSpreadsheet(QStringLiteral("Reference Lists"),
+                                                                 {QStringLiteral("Categories")});
+        region.financialYearStartMonth = 7;
+        InvoiceSettings settings;
+        settings.businessName = QStringLiteral("Brindle Farm");
+        settings.nextInvoiceNumber = 41;
+        settings.nextQuoteNumber = 7;
+        runTask(saveInvoiceSettings(*gateways.pair.properties, ws.referenceListsSpreadsheetId,
+                                    settings));
+    }
+
+    state::ProviderContainer &container()
+    {
+        if (!m_container) {
+            std::vector<state::Override> overrides;
+            overrides.push_back(workspace::gatewaysProvider.overrideWithValue(gateways.pair));
+            overrides.push_back(workspace::workspaceProvider.overrideWithValue(
+                std::optional<workspace::AppWorkspace>(ws)));
+            overrides.push_back(shell::regionConfigProvider.overrideWithValue(
+                std::optional<shell::RegionConfig>(region)));
+            overrides.push_back(shell::signedInUserId.overrideWithValue(
+                std::optional<QString>(QStringLiteral("u1"))));
+            m_container = std::make_unique<state::ProviderContainer>(state::ContainerOptions{},
+                                                                     std::move(overrides));
+        }
+        return *m_container;
+    }
+
+    DocumentActionContext context() { return {&container(), &screen, prompts}; }
+
+    QString addPdf(const QString &folder, const QString &name)
+    {
+        fakegoogle::FakeDriveFile file;
+        file.name = name;
+        file.mimeType = QStringLiteral("application/pdf");
+        file.parents = {ws.subfolderIds.value(folder)};
+        file.content = "%PDF-1.4";
+        return gateways.server->drive().addFile(file);
+    }
+
+    // A stored document whose PDF lies in the folder of its kind.
+    InvoiceRecord store(InvoiceKind kind, bool withPdf = true,
+                        const QString &id = QStringLiteral("inv-1"))
+    {
+        InvoiceRecord r = sampleInvoice(id);
+        r.kind = kind;
+        r.number =
+            kind == InvoiceKind::quote ? QStringLiteral("Q-0006") : QStringLiteral("INV-0007");
+        if (withPdf)
+            r.processedFileId = addPdf(kind == InvoiceKind::quote ? folders::kQuotes
+                                                                  : folders::kInvoicesToBeProcessed,
+                                       r.number + QStringLiteral(".pdf"));
+        runTask(repository.append(ws.spreadsheetId, r));
+        return runTask(repository.readAll(ws.spreadsheetId)).at(0);
+    }
+
+    InvoiceRecord stored() { return runTask(repository.readAll(ws.spreadsheetId)).at(0); }
+    const fakegoogle::FakeDriveFile &file(const QString &id)
+    {
+        return *gateways.server->drive().file(id);
+    }
+    bool inFolder(const QString &id, const QString &folder)
+    {
+        return file(id).parents.contains(ws.subfolderIds.value(folder)) && !file(id).trashed;
+    }
+    InvoiceSettings settingsNow()
+    {
+        return *runTask(loadInvoiceSettings(*gateways.pair.properties, ws.spreadsheetId,
+                                            ws.referenceListsSpreadsheetId));
+    }
+    QList<workspace::ReceiptEntry> income(const QString &tab)
+    {
+        return runTask(documentServicesOf(container())
+                           .cashbook->readEntries(tab, ws.referenceListsSpreadsheetId, region,
+                                                  ws.spreadsheetId));
+    }
+    void fault(QByteArray method, QString path, int count = 1)
+    {
+        fakegoogle::Fault f;
+        f.method = std::move(method);
+        f.pathContains = std::move(path);
+        f.status = 500;
+        f.count = count;
+        gateways.server->addFault(f);
+    }
+
+    Gateways gateways{Backend::live};
+    InvoiceRepository repository{gateways.pair.spreadsheets};
+    QString root;
+    workspace::AppWorkspace ws;
+    shell::RegionConfig region;
+    QObject screen;
+    std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+
+private:
+    std::unique_ptr<state::ProviderContainer> m_container;
+};
+
+TEST_F(Actions, ConvertingAQuoteTakesTheNextInvoiceNumberAndANewPdf)
+{
+    const InvoiceRecord quote = store(InvoiceKind::quote);
+    const auto list = runTask(state::future(container(), invoiceListProvider));
+    ASSERT_EQ(list.size(), 1);
+
+    runTask(convertQuoteToInvoice(context(), quote));
+
+    EXPECT_THAT(prompts->failures, ::testing::IsEmpty());
+    const InvoiceRecord invoice = stored();
+    EXPECT_EQ(invoice.id, quote.id);
+    EXPECT_EQ(invoice.kind, InvoiceKind::invoice);
+    EXPECT_EQ(invoice.number, QStringLiteral("INV-0041"));
+    EXPECT_EQ(invoice.issueDate, quote.issueDate);
+    EXPECT_EQ(invoice.dueDate->date(), QDate::currentDate().addDays(14));
+    ASSERT_TRUE(invoice.processedFileId);
+    EXPECT_NE(invoice.processedFileId, quote.processedFileId);
+    EXPECT_EQ(file(*invoice.processedFileId).name,
+              QStringLiteral("Invoice INV-0041 - Hillside Hay.pdf"));
+    EXPECT_TRUE(inFolder(*invoice.processedFileId, folders::kInvoicesToBeProcessed));
+    EXPECT_TRUE(file(*quote.processedFileId).trashed);
+    EXPECT_EQ(settingsNow().nextInvoiceNumber, 42);
+    EXPECT_EQ(settingsNow().nextQuoteNumber, 7);
+    // The list was invalidated and reloads with the change.
+    EXPECT_EQ(runTask(state::future(container(), invoiceListProvider)).at(0).number,
+              QStringLiteral("INV-0041"));
+}
+
+TEST_F(Actions, ConvertingWithoutTheInvoicesFolderKeepsTheQuotePdf)
+{
+    ws.subfolderIds.remove(folders::kInvoicesToBeProcessed);
+    const InvoiceRecord quote = store(InvoiceKind::quote);
+    runTask(convertQuoteToInvoice(context(), quote));
+    const InvoiceRecord invoice = stored();
+    EXPECT_EQ(invoice.number, QStringLiteral("INV-0041"));
+    EXPECT_EQ(invoice.processedFileId, quote.processedFileId);
+    EXPECT_FALSE(file(*quote.processedFileId).trashed);
+}
+
+TEST_F(Actions, AFailedPdfEndsTheConversionBeforeAnythingIsWritten)
+{
+    const InvoiceRecord quote = store(InvoiceKind::quote);
+    fault("POST", QStringLiteral("upload"));
+    runTask(convertQuoteToInvoice(context(), quote));
+    ASSERT_EQ(prompts->failures.size(), 1);
+    EXPECT_THAT(prompts->failures[0].toStdString(),
+                HasSubstr("Could not convert this to an invoice: "));
+    EXPECT_EQ(stored().toRow(), quote.toRow());
+    EXPECT_EQ(settingsNow().nextInvoiceNumber, 41);
+}
+
+TEST_F(Actions, AFailedRowUpdateAfterTheCounterLeavesAGapNotARepeat)
+{
+    const InvoiceRecord quote = store(InvoiceKind::quote);
+    fault("PUT", QStringLiteral("Invoices"));
+    runTask(convertQuoteToInvoice(context(), quote));
+    ASSERT_EQ(prompts->failures.size(), 1);
+    EXPECT_EQ(stored().toRow(), quote.toRow());
+    EXPECT_EQ(settingsNow().nextInvoiceNumber, 42);
+    EXPECT_FALSE(file(*quote.processedFileId).trashed);
+    // The PDF made for the failed conversion is not left behind.
+    for (const auto &f : gateways.server->drive().files()) {
+        if (f.name.startsWith(QStringLiteral("Invoice INV-0041"))) {
+            EXPECT_TRUE(f.trashed);
+        }
+    }
+}
+
+TEST_F(Actions, VoidingAndDeleting)
+{
+    struct Case
+    {
+        const char *name;
+        InvoiceKind kind;
+        bool withPdf;
+        bool remove;
+        std::optional<bool> answer;
+    };
+    const Case cases[] = {
+        {"void invoice", InvoiceKind::invoice, true, false, true},
+        {"void quote", InvoiceKind::quote, true, false, true},
+        {"void dismissed", InvoiceKind::invoice, true, false, std::nullopt},
+        {"delete with PDF", InvoiceKind::invoice, true, true, true},
+        {"delete without PDF", InvoiceKind::quote, false, true, true},
+        {"delete cancelled", InvoiceKind::invoice, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const InvoiceRecord r = store(c.kind, c.withPdf);
+        prompts->voidAnswer = c.answer;
+        prompts->deleteAnswer = c.answer.value_or(false);
+        if (c.remove)
+            runTask(deleteDocument(context(), r));
+        else
+            runTask(voidInvoice(context(), r));
+        EXPECT_THAT(prompts->failures, ::testing::IsEmpty());
+        const auto rows = runTask(repository.readAll(ws.spreadsheetId));
+        const QString pdfFolder =
+            c.kind == InvoiceKind::quote ? folders::kQuotes : folders::kInvoicesToBeProcessed;
+        if (!c.answer.value_or(false)) {
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(rows[0].toRow(), r.toRow());
+            EXPECT_TRUE(inFolder(*r.processedFileId, pdfFolder));
+        } else if (c.remove) {
+            EXPECT_TRUE(rows.isEmpty());
+            if (c.withPdf) {
+                EXPECT_TRUE(inFolder(*r.processedFileId, folders::kRubbish));
+            }
+        } else {
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(rows[0].status, InvoiceStatus::voided);
+            EXPECT_TRUE(inFolder(*r.processedFileId, c.kind == InvoiceKind::quote
+                                                         ? folders::kQuotes
+                                                         : folders::kProcessedInvoices));
+        }
+        if (!rows.isEmpty())
+            runTask(repository.deleteById(ws.spreadsheetId, r.id));
+    }
+}
+
+TEST_F(Actions, AFailedMoveKeepsTheRowAndSaysSo)
+{
+    const InvoiceRecord r = store(InvoiceKind::invoice);
+    fault("PATCH", *r.processedFileId);
+    runTask(deleteDocument(context(), r));
+    ASSERT_EQ(prompts->failures.size(), 1);
+    EXPECT_THAT(prompts->failures[0].toStdString(), HasSubstr("Could not delete this: "));
+    EXPECT_EQ(runTask(repository.readAll(ws.spreadsheetId)).size(), 1);
+}
+
+TEST_F(Actions, MarkingPaid)
+{
+    struct Case
+    {
+        const char *name;
+        bool receipt;
+        QDate date;
+        QString tab;
+    };
+    const Case cases[] = {
+        {"without receipt", false, QDate(2025, 3, 10), QStringLiteral("FY2024-25")},
+        {"with receipt", true, QDate(2025, 3, 10), QStringLiteral("FY2024-25")},
+        {"an earlier year", false, QDate(2023, 5, 1), QStringLiteral("FY2022-23")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const InvoiceRecord r = store(InvoiceKind::invoice, true, QString::fromUtf8(c.name));
+        prompts->receiptAnswer = c.receipt;
+        prompts->paymentDate = c.date;
+        runTask(markInvoicePaid(context(), r));
+        EXPECT_THAT(prompts->failures, ::testing::IsEmpty());
+
+        const InvoiceRecord paid = stored();
+        EXPECT_EQ(paid.status, InvoiceStatus::paid);
+        EXPECT_EQ(paid.paymentDate->date(), c.date);
+        EXPECT_EQ(paid.linkedRowId, paymentRowIdFor(r));
+        EXPECT_TRUE(inFolder(*r.processedFileId, folders::kProcessedInvoices));
+        QList<workspace::ReceiptEntry> entries;
+        for (const auto &entry : income(c.tab))
+            if (entry.rowId == paymentRowIdFor(r))
+                entries.append(entry);
+        ASSERT_EQ(entries.size(), 1);
+        const workspace::ReceiptEntry &e = entries[0];
+        EXPECT_EQ(e.rowId, paymentRowIdFor(r));
+        EXPECT_EQ(e.type, shell::ReceiptType::income);
+        EXPECT_EQ(e.merchant, QStringLiteral("Hillside Hay"));
+        EXPECT_DOUBLE_EQ(e.amount, 118.8);
+        EXPECT_EQ(e.date, c.date);
+        EXPECT_EQ(e.items, (QStringList{QStringLiteral("Hay"), QStringLiteral("Delivery")}));
+        EXPECT_EQ(e.quantity, QStringLiteral("2.0 hours"));
+        if (c.receipt) {
+            ASSERT_TRUE(paid.receiptFileId);
+            EXPECT_EQ(file(*paid.receiptFileId).name,
+                      QStringLiteral("Receipt INV-0007 - Hillside Hay.pdf"));
+            EXPECT_TRUE(inFolder(*paid.receiptFileId, folders::kCustomerReceipts));
+            EXPECT_EQ(e.processedFileId, paid.receiptFileId);
+        } else {
+            EXPECT_EQ(paid.receiptFileId, std::nullopt);
+            EXPECT_EQ(e.processedFileId, r.processedFileId);
+        }
+        runTask(repository.deleteById(ws.spreadsheetId, r.id));
+    }
+}
+
+TEST_F(Actions, ARetryAfterAFailedUpdateBooksThePaymentOnce)
+{
+    const InvoiceRecord r = store(InvoiceKind::invoice);
+    fault("PUT", QStringLiteral("Invoices"));
+    runTask(markInvoicePaid(context(), r));
+    ASSERT_EQ(prompts->failures.size(), 1);
+    EXPECT_THAT(prompts->failures[0].toStdString(), HasSubstr("Could not mark this as paid: "));
+    EXPECT_EQ(stored().status, InvoiceStatus::sent);
+    EXPECT_EQ(income(QStringLiteral("FY2024-25")).size(), 1);
+
+    runTask(markInvoicePaid(context(), stored()));
+    EXPECT_EQ(prompts->failures.size(), 1);
+    EXPECT_EQ(stored().status, InvoiceStatus::paid);
+    EXPECT_EQ(income(QStringLiteral("FY2024-25")).size(), 1);
+}
+
+TEST_F(Actions, AFailedReceiptOrAppendIsShownAndLeavesTheInvoiceUnpaid)
+{
+    const InvoiceRecord r = store(InvoiceKind::invoice);
+    prompts->receiptAnswer = true;
+    fault("POST", QStringLiteral("upload"));
+    runTask(markInvoicePaid(context(), r));
+    prompts->receiptAnswer = false;
+    fault("POST", QStringLiteral(":append"));
+    runTask(markInvoicePaid(context(), r));
+    ASSERT_EQ(prompts->failures.size(), 2);
+    for (const QString &f : prompts->failures)
+        EXPECT_THAT(f.toStdString(), HasSubstr("Could not mark this as paid: "));
+    EXPECT_EQ(stored().toRow(), r.toRow());
+}
+
+TEST_F(Actions, ASecondReceiptReplacesTheFirst)
+{
+    const InvoiceRecord r = store(InvoiceKind::invoice);
+    runTask(markInvoicePaid(context(), r));
+    runTask(createPaidReceipt(context(), stored()));
+    const QString first = *stored().receiptFileId;
+    runTask(createPaidReceipt(context(), stored()));
+    const QString second = *stored().receiptFileId;
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(file(first).trashed);
+    EXPECT_TRUE(inFolder(second, folders::kCustomerReceipts));
+    ASSERT_EQ(prompts->previews.size(), 2);
+    EXPECT_EQ(prompts->previews[1].receiptFileId, second);
+    EXPECT_EQ(prompts->progressOpen, 0);
+    EXPECT_THAT(prompts->messages, ::testing::IsEmpty());
+
+    fault("POST", QStringLiteral("upload"));
+    runTask(createPaidReceipt(context(), stored()));
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_THAT(prompts->messages[0].toStdString(),
+                HasSubstr("Receipt failed: Could not generate the receipt: "));
+    EXPECT_EQ(prompts->progressOpen, 0);
+    EXPECT_EQ(stored().receiptFileId, second);
+}
+
+TEST_F(Actions, AScreenThatIsGoneSeesNothing)
+{
+    const InvoiceRecord r = store(InvoiceKind::invoice);
+    auto gone = std::make_unique<QObject>();
+    DocumentActionContext quiet{&container(), gone.get(), prompts};
+    gone.reset();
+    fault("PUT", QStringLiteral("Invoices"));
+    runTask(voidInvoice(quiet, r));
+    EXPECT_THAT(prompts->failures, ::testing::IsEmpty());
+    EXPECT_EQ(stored().status, InvoiceStatus::sent);
+}
+
+TEST(PaymentEntry, LineSummary)
+{
+    EXPECT_EQ(lineSummary({{QStringLiteral("A"), 2, QStringLiteral("hours"), 1, 0},
+                           {QStringLiteral("B"), 1.5, QString(), 1, 0}}),
+              QStringLiteral("2.0 hours"));
+    EXPECT_EQ(paymentRowIdFor(sampleInvoice()), paymentRowIdFor(sampleInvoice()));
+    EXPECT_NE(paymentRowIdFor(sampleInvoice(QStringLiteral("a"))),
+              paymentRowIdFor(sampleInvoice(QStringLiteral("b"))));
+}
+
+} // namespace
