@@ -34,4 +34,7 @@ std::vector<Shot> exportShots();
 // The review pieces: duplicate comparison, receipt preview, busy dialog (ReviewShots.cpp).
 std::vector<Shot> reviewShots();
 
+// Receipts by e-mail: the import screen, the address chooser, the onboarding step (EmailShots.cpp).
+std::vector<Shot> emailShots();
+
 } // namespace screenshot

@@ -23,6 +23,23 @@ QString replyText(const std::optional<Json> &reply, const char *field, const QSt
 
 } // namespace
 
+QString addressChangeFailureMessage(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const shell::AppError &e) {
+        // The error's own message: its text form may begin with more than a type name (a
+        // time-out's "TimeoutException after 0:00:25: "), where a split would land wrongly.
+        return e.message();
+    } catch (const std::exception &e) {
+        const QString text = QString::fromUtf8(e.what());
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        return colon < 0 ? text : text.mid(colon + 1).trimmed();
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}
+
 QString inboundMailDomain()
 {
     return QString::fromUtf8(shell::buildconfig::kInboundMailDomain);
@@ -56,7 +73,7 @@ QCoro::Task<InboundReceiptAddress> InboundReceiptStore::setAddress(QString name)
     const QString function = QStringLiteral("setInboundReceiptAddress");
     Json payload = Json::object();
     payload["token"] = name.toStdString();
-    QString failure;
+    std::exception_ptr failure;
     try {
         const std::optional<Json> reply =
             co_await m_services.functions->call(function, payload, kTimings.call);
@@ -65,15 +82,10 @@ QCoro::Task<InboundReceiptAddress> InboundReceiptStore::setAddress(QString name)
         throw;
     } catch (const shell::auth::NotSignedInError &) {
         throw;
-    } catch (const shell::AppError &e) {
-        // The message alone: a time-out's text form begins with its duration ("0:00:25"),
-        // which must not be where the split happens.
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = std::current_exception();
     }
-    const qsizetype colon = failure.indexOf(QLatin1Char(':'));
-    throw shell::AppError(colon < 0 ? failure : failure.mid(colon + 1).trimmed());
+    throw shell::AppError(addressChangeFailureMessage(failure));
 }
 
 QCoro::Task<bool> InboundReceiptStore::checkAddressAvailable(QString name)

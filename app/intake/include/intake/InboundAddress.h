@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <exception>
 
 namespace intake {
 
@@ -17,6 +18,10 @@ QString inboundMailDomain();
 QString inboundAddress(const InboundReceiptAddress &address);
 // 3 to 40 characters; first and last a-z or 0-9; between them a-z, 0-9 or "-".
 bool followsInboundAddressRule(const QString &name);
+
+// What a failed address change says: an app error's own message; another failure's text after
+// its first ":" ("FormatException: Unexpected end" gives "Unexpected end"), trimmed.
+QString addressChangeFailureMessage(const std::exception_ptr &failure);
 
 struct InboundAddressTimings
 {
