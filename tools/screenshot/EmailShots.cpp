@@ -80,7 +80,7 @@ QWidget *chooserStatuses()
 {
     auto *w = new QWidget;
     w->setAutoFillBackground(true);
-    w->setFixedSize(1500, 240);
+    w->setFixedSize(1860, 300);
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(24, 24, 24, 24);
     row->setSpacing(16);
@@ -89,7 +89,7 @@ QWidget *chooserStatuses()
     {
         const char *typed;
         std::optional<bool> reply;
-    } states[] = {{"hollow-oak", std::nullopt}, {"hollow-oak-", std::nullopt},
+    } states[] = {{"hollow-oak", std::nullopt}, {"hollow-oak-2", std::nullopt},
                   {"oak", false}, {"oak-joinery", true}};
     for (const auto &state : states) {
         auto *field = new QLineEdit(QStringLiteral("hollow-oak"));

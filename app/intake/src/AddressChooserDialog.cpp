@@ -27,6 +27,8 @@ AddressChooserDialog::AddressChooserDialog(QWidget *context, QLineEdit *field, Q
     auto *row = new QHBoxLayout;
     m_field->setParent(this);
     m_field->setObjectName(QStringLiteral("addressField"));
+    m_field->setMinimumHeight(32);
+    setMinimumWidth(420);
     row->addWidget(m_field, 1);
     auto *suffix = new QLabel(QLatin1Char('@') + inboundMailDomain(), this);
     row->addWidget(suffix);
@@ -36,6 +38,8 @@ AddressChooserDialog::AddressChooserDialog(QWidget *context, QLineEdit *field, Q
     QFont small = m_status->font();
     small.setPointSize(12);
     m_status->setFont(small);
+    m_status->setWordWrap(true);
+    m_status->setMinimumHeight(m_status->fontMetrics().height() * 2);
     body()->addWidget(m_status);
 
     addButton(QStringLiteral("Cancel"), QDialog::Rejected);
