@@ -169,9 +169,12 @@ QCoro::Task<void> deliver(QPointer<FirestorePluginState> state, qint64 listenerI
             message.insert(QStringLiteral("documents"), QVariantList{snapshotToVariant(snapshot)});
             message.insert(QStringLiteral("fromCache"), snapshot.fromCache);
         } else {
-            const QList<DocumentSnapshot> documents =
-                orderBy.isEmpty() ? co_await state->store(app).list(collection)
-                                  : co_await state->store(app).query(collection, orderBy, descending);
+            // (Not a conditional expression: GCC 12 mishandles co_await inside one.)
+            QList<DocumentSnapshot> documents;
+            if (orderBy.isEmpty())
+                documents = co_await state->store(app).list(collection);
+            else
+                documents = co_await state->store(app).query(collection, orderBy, descending);
             message.insert(QStringLiteral("documents"), documentsToVariant(documents));
             message.insert(QStringLiteral("fromCache"), false);
             message.insert(QStringLiteral("query"), true);
