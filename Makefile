@@ -42,7 +42,8 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DBRINDLE_FUZZ=ON -DBRINDLE_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target ipp_reply_fuzz dns_message_fuzz \
-		escl_capabilities_fuzz native_frames_fuzz ocr_cache_entry_fuzz
+		escl_capabilities_fuzz native_frames_fuzz ocr_cache_entry_fuzz \
+		pending_document_fuzz
 	scripts/run-fuzz $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 clean:
