@@ -343,6 +343,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : reviewShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : intakeShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : emailShots())
             all.push_back(std::move(shot));
         return all;
