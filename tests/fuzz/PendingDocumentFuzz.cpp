@@ -4,6 +4,7 @@
 // the confirmation link read the same fields without failing.
 #include <cloudkit/firestore/FirestoreValues.h>
 #include <intake/InboundRecords.h>
+#include <safejson/SafeJson.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QJsonObject document = QJsonDocument::fromJson(bytes).object();
+    const QJsonObject document = safejson::parseDocument(bytes).object();
     shell::DocumentSnapshot snapshot;
     snapshot.path = QStringLiteral("inboundReceipts/u1/pending/")
                     + document.value(QStringLiteral("name")).toString().section(QLatin1Char('/'), -1);

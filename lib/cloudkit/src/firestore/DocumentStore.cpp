@@ -378,7 +378,7 @@ QCoro::Task<QList<DocumentSnapshot>> DocumentStore::query(QString collectionPath
     const http::HttpResponse response = co_await sendToServer(std::move(request));
     // The answer is a list of results; those without a document only carry the read time.
     QList<DocumentSnapshot> documents;
-    for (const QJsonValue &result : QJsonDocument::fromJson(response.body).array()) {
+    for (const QJsonValue &result : safejson::parseDocument(response.body).array()) {
         const QJsonObject document = result.toObject().value(QStringLiteral("document")).toObject();
         if (!document.isEmpty())
             documents.append(snapshotOf(document));
