@@ -1,6 +1,6 @@
 #include "home/HomeDestinations.h"
 
-#include "DashboardPlaceholder.h"
+#include "home/DashboardScreen.h"
 #include "IntakeEntries.h"
 
 #include "home/HomePages.h"
@@ -60,7 +60,7 @@ QWidget *emailImportPlaceholder(const HomeContext &context, PageClose close)
 
 // One line per destination. Wire a screen by naming its builder in the third column.
 const std::vector<DestinationEntry> kTable = {
-    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &dashboardPlaceholder},
+    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &buildDashboardPage},
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},
