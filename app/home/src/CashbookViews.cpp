@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -212,6 +213,8 @@ CashbookTable::CashbookTable(CashbookTableData data, QWidget *parent)
         });
         return m_table;
     });
+    // The table never scrolls up and down inside itself: the page does.
+    scroller->setFixedHeight(m_table->height() + scroller->controller()->sizeHint().height() + 4);
     layout->addWidget(scroller);
 }
 
