@@ -31,6 +31,9 @@ std::vector<Shot> invoiceShots();
 // The cashbook export's dialog and button states (ExportShots.cpp).
 std::vector<Shot> exportShots();
 
+// The dashboard's Summary, month tables and options card (DashboardShots.cpp).
+std::vector<Shot> dashboardShots();
+
 // The pre-scan and import screens (IntakeShots.cpp).
 std::vector<Shot> intakeShots();
 

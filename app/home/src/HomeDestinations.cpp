@@ -1,6 +1,6 @@
 #include "home/HomeDestinations.h"
 
-#include "DashboardPlaceholder.h"
+#include "home/DashboardScreen.h"
 #include "IntakeEntries.h"
 
 #include "home/HomePages.h"
@@ -73,7 +73,7 @@ QCoro::Task<void> pickUpEmailedReceipts(HomeScreen &home)
 
 // One line per destination. Wire a screen by naming its builder in the third column.
 const std::vector<DestinationEntry> kTable = {
-    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &dashboardPlaceholder},
+    {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &buildDashboardPage},
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},

@@ -140,20 +140,14 @@ TEST_F(Home, RunsCountAndTheBannerShowsOnlyTheFirstFailureUntilDismissedOrANewRu
     EXPECT_EQ(h->state().folder.total, 5);
 }
 
-TEST_F(Home, TheDashboardPlaceholderOffersTheCashbookExport)
+TEST_F(Home, TheDashboardTileOpensTheDashboardScreen)
 {
     start();
     home()->tile(QStringLiteral("Dashboard and Cashbook"))->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
-    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
-    auto *button = top()->findChild<QPushButton *>("cashbookExportButton");
-    ASSERT_TRUE(button);
-    EXPECT_EQ(button->text(), QStringLiteral("Share / Download Cashbook"));
-    // Without a workspace and its settings there is nothing to export: no dialog opens.
-    button->click();
-    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(100));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(top()->findChildren<QDialog *>().isEmpty());
+    EXPECT_EQ(top()->objectName(), QStringLiteral("dashboardScreen"));
+    EXPECT_EQ(top()->findChild<QLabel *>("pageTitle")->text(),
+              QStringLiteral("Dashboard and Cashbook"));
 }
 
 TEST_F(Home, ATileOpensItsMarkedPlaceholderAndClosingSettingsRefreshesAllCounts)

@@ -1,0 +1,507 @@
+#include "home/CashbookViews.h"
+
+#include <shell/TextForms.h>
+#include <shell/widgets/ScrollableTable.h>
+#include <workspace/cashbook/ReceiptEntry.h>
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace home {
+
+namespace {
+
+const QColor kHeaderBlue(0x1E, 0xA7, 0xFD);
+const QColor kStripeBlue(0xE9, 0xF6, 0xFF);
+const QColor kTotalsBlue(0xB0, 0xE0, 0xFE);
+const QColor kCellText(0, 0, 0, 222); // black at 87 %
+const QString kExpenseRed = QStringLiteral("#D32F2F");
+const QString kProfitGreen = QStringLiteral("#388E3C");
+const QString kLossRed = QStringLiteral("#B3261E");
+
+double toCents(double amount)
+{
+    const double cents = std::round(amount * 100.0) / 100.0;
+    return cents == 0.0 ? 0.0 : cents; // drops the sign of a negative zero
+}
+
+QLabel *boldTitle(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QLabel *mutedNote(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: rgba(0,0,0,140);"));
+    return label;
+}
+
+QTableWidgetItem *cell(const QString &text, const QColor &background, bool bold, bool link)
+{
+    auto *item = new QTableWidgetItem(text); // plain text: merchants never render as markup
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setBackground(background);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    font.setBold(bold);
+    // The UI font draws its digits at one width (tabular by default), so columns of money line up.
+    if (link)
+        font.setUnderline(true);
+    item->setFont(font);
+    item->setForeground(link ? QColor(0x1E, 0x6F, 0xD9) : kCellText);
+    return item;
+}
+
+QString quantityOrDash(const QString &text)
+{
+    return text.trimmed().isEmpty() ? kEmptyCell : text;
+}
+
+QString dateCell(const QDate &date, const shell::RegionConfig &config)
+{
+    return workspace::cashbookCells::formatDateCell(date, config);
+}
+
+QList<workspace::ReceiptEntry> byDate(QList<workspace::ReceiptEntry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto &a, const auto &b) { return a.date < b.date; });
+    return entries;
+}
+
+QString taxColumnTitle(shell::TaxSummaryColumn column, const QString &tax)
+{
+    switch (column) {
+    case shell::TaxSummaryColumn::totalSales:
+        return QStringLiteral("Total Sales");
+    case shell::TaxSummaryColumn::collected:
+        return tax + QStringLiteral(" Collected");
+    case shell::TaxSummaryColumn::paid:
+        return tax + QStringLiteral(" Paid");
+    case shell::TaxSummaryColumn::net:
+        return QStringLiteral("Net ") + tax;
+    }
+    return {};
+}
+
+} // namespace
+
+QString dashboardMoneyText(const QString &currencySymbol, double amount)
+{
+    return currencySymbol + shell::textforms::moneyText(toCents(amount));
+}
+
+QString moneyOrDash(const QString &currencySymbol, double amount)
+{
+    return toCents(amount) == 0.0 ? kEmptyCell : dashboardMoneyText(currencySymbol, amount);
+}
+
+SheetTabStrip::SheetTabStrip(QStringList labels, QString selected,
+                             std::function<void(QString)> onSelect, QWidget *parent)
+    : QWidget(parent), m_labels(std::move(labels)), m_onSelect(std::move(onSelect))
+{
+    setObjectName(QStringLiteral("sheetTabStrip"));
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("#sheetTabStrip { background: #EEF3F8; }"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *scroller = new shell::ScrollableTable([this, selected](QWidget *context, QScrollBar *) {
+        auto *row = new QWidget(context);
+        auto *chips = new QHBoxLayout(row);
+        chips->setContentsMargins(0, 0, 0, 0);
+        for (const QString &label : m_labels) {
+            auto *chip = new QPushButton(label, row);
+            chip->setObjectName(QStringLiteral("tabChip"));
+            chip->setCheckable(true);
+            chip->setChecked(label == selected);
+            chip->setStyleSheet(label == selected
+                                    ? QStringLiteral("QPushButton { background: #1E6FD9; color: white;"
+                                                     " font-weight: bold; border: none;"
+                                                     " border-radius: 12px; padding: 4px 12px; }")
+                                    : QStringLiteral("QPushButton { background: white; color: #5F6B7A;"
+                                                     " font-weight: 500; border: 1px solid #C5CED8;"
+                                                     " border-radius: 12px; padding: 4px 12px; }"));
+            QObject::connect(chip, &QPushButton::clicked, this, [this, label] { tap(label); });
+            chips->addWidget(chip);
+        }
+        chips->addStretch(1);
+        return row;
+    });
+    layout->addWidget(scroller);
+}
+
+void SheetTabStrip::tap(const QString &label) const
+{
+    if (m_onSelect)
+        m_onSelect(label);
+}
+
+bool taxShown(const shell::RegionConfig &config, const workspace::CashbookExportOptions &options)
+{
+    return !config.taxName.isEmpty() && options.includeTax;
+}
+
+CashbookTable::CashbookTable(CashbookTableData data, QWidget *parent)
+    : QWidget(parent), m_data(std::move(data))
+{
+    setObjectName(QStringLiteral("cashbookTable"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *scroller = new shell::ScrollableTable([this](QWidget *context, QScrollBar *) {
+        const int columns = int(m_data.header.size());
+        const int rows = int(m_data.rows.size()) + 1;
+        m_table = new QTableWidget(rows, columns, context);
+        m_table->setObjectName(QStringLiteral("cashbookTableGrid"));
+        m_table->verticalHeader()->hide();
+        m_table->horizontalHeader()->hide();
+        m_table->setShowGrid(false);
+        m_table->setSelectionMode(QAbstractItemView::NoSelection);
+        m_table->setFocusPolicy(Qt::NoFocus);
+        m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_table->insertRow(0);
+        for (int c = 0; c < columns; ++c)
+            m_table->setItem(0, c, cell(m_data.header[c], kHeaderBlue, true, false));
+        for (int c = 0; c < columns; ++c)
+            m_table->item(0, c)->setForeground(Qt::white);
+        for (int r = 0; r < m_data.rows.size(); ++r) {
+            const QColor background = r % 2 == 0 ? QColor(Qt::white) : kStripeBlue;
+            for (int c = 0; c < columns; ++c) {
+                const bool link = m_data.linkColumn == c && m_data.onLink;
+                m_table->setItem(r + 1, c,
+                                 cell(m_data.rows[r].value(c), background, false, link));
+            }
+        }
+        const int totalsRow = rows;
+        for (int c = 0; c < columns; ++c)
+            m_table->setItem(totalsRow, c, cell(m_data.totals.value(c), kTotalsBlue, true, false));
+        m_table->resizeColumnsToContents();
+        m_table->resizeRowsToContents();
+        int width = 2;
+        for (int c = 0; c < columns; ++c)
+            width += m_table->columnWidth(c) + 8;
+        for (int c = 0; c < columns; ++c)
+            m_table->setColumnWidth(c, m_table->columnWidth(c) + 8);
+        int height = 2;
+        for (int r = 0; r < m_table->rowCount(); ++r)
+            height += m_table->rowHeight(r);
+        m_table->setFixedSize(width, height);
+        QObject::connect(m_table, &QTableWidget::cellClicked, m_table, [this](int row, int column) {
+            if (m_data.linkColumn == column && row >= 1 && row <= m_data.rows.size())
+                activateLink(row - 1);
+        });
+        return m_table;
+    });
+    // The table never scrolls up and down inside itself: the page does.
+    scroller->setFixedHeight(m_table->height() + scroller->controller()->sizeHint().height() + 4);
+    layout->addWidget(scroller);
+}
+
+void CashbookTable::activateLink(int row) const
+{
+    if (m_data.onLink && m_data.linkColumn && row >= 0 && row < m_data.rows.size())
+        m_data.onLink(row);
+}
+
+NetProfitRow::NetProfitRow(const QString &currencySymbol, double amount, QWidget *parent)
+    : QWidget(parent), m_nonNegative(toCents(amount) >= 0.0)
+{
+    setObjectName(QStringLiteral("netProfitRow"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->addWidget(boldTitle(QStringLiteral("Net profit: "), this));
+    m_amount = boldTitle(dashboardMoneyText(currencySymbol, amount), this);
+    m_amount->setObjectName(QStringLiteral("netProfitAmount"));
+    m_amount->setStyleSheet(QStringLiteral("color: %1;").arg(m_nonNegative ? kProfitGreen
+                                                                             : kLossRed));
+    row->addWidget(m_amount);
+    row->addStretch(1);
+}
+
+ScrollHintArrow::ScrollHintArrow(Direction direction, QWidget *parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("scrollHintArrow"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(34, 34);
+    setAlignment(Qt::AlignCenter);
+    setText(direction == Direction::up ? QStringLiteral("▲") : QStringLiteral("▼"));
+    setStyleSheet(QStringLiteral("color: #F44336; font-size: 20px; border-radius: 8px;"
+                                 "background: rgba(255,255,255,217);"));
+}
+
+QWidget *buildSummaryView(const workspace::CashbookSummary &summary,
+                          const shell::RegionConfig &config,
+                          const workspace::CashbookExportOptions &options, QWidget *parent)
+{
+    auto *view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("summaryView"));
+    auto *column = new QVBoxLayout(view);
+    const QString &money = config.currencySymbol;
+    const bool tax = taxShown(config, options);
+    const QString &taxName = config.taxName;
+    const workspace::CashbookYearFigures year = workspace::yearFigures(summary);
+    const QStringList &categories = summary.columnCategories;
+
+    // Income by month.
+    column->addWidget(boldTitle(QStringLiteral("Income"), view));
+    CashbookTableData income;
+    income.header = {QStringLiteral("Month"), QStringLiteral("Income"), QStringLiteral("Quantity")};
+    if (tax)
+        income.header.append(taxName);
+    for (qsizetype m = 0; m < summary.monthPeriods.size(); ++m) {
+        const workspace::CashbookMonthFigures &f = year.months[m];
+        QStringList row = {summary.monthPeriods[m].name, moneyOrDash(money, f.incomeTotal),
+                           quantityOrDash(f.incomeQuantities)};
+        if (tax)
+            row.append(moneyOrDash(money, f.incomeTax));
+        income.rows.append(row);
+    }
+    income.totals = {QStringLiteral("Total"), dashboardMoneyText(money, year.totalIncome),
+                     kEmptyCell};
+    if (tax)
+        income.totals.append(dashboardMoneyText(money, year.totalIncomeTax));
+    auto *incomeTable = new CashbookTable(income, view);
+    incomeTable->setObjectName(QStringLiteral("summaryIncomeTable"));
+    column->addWidget(incomeTable);
+
+    // Expenses by month and category.
+    column->addWidget(boldTitle(QStringLiteral("Expenses"), view));
+    CashbookTableData expenses;
+    expenses.header = QStringList{QStringLiteral("Month")} + categories +
+                      QStringList{QStringLiteral("Quantity")};
+    if (tax)
+        expenses.header.append(taxName);
+    for (qsizetype m = 0; m < summary.monthPeriods.size(); ++m) {
+        const workspace::CashbookMonthFigures &f = year.months[m];
+        QStringList row = {summary.monthPeriods[m].name};
+        for (double total : f.categoryTotals)
+            row.append(moneyOrDash(money, total));
+        row.append(quantityOrDash(f.expenseQuantities));
+        if (tax)
+            row.append(moneyOrDash(money, f.expenseTax));
+        expenses.rows.append(row);
+    }
+    expenses.totals = {QStringLiteral("Total")};
+    for (double total : year.categoryTotals)
+        expenses.totals.append(dashboardMoneyText(money, total));
+    expenses.totals.append(kEmptyCell);
+    if (tax)
+        expenses.totals.append(dashboardMoneyText(money, year.totalExpenseTax));
+    auto *expenseTable = new CashbookTable(expenses, view);
+    expenseTable->setObjectName(QStringLiteral("summaryExpenseTable"));
+    column->addWidget(expenseTable);
+
+    // Business use.
+    if (!categories.isEmpty()) {
+        column->addWidget(mutedNote(
+            QStringLiteral("Business % — set once per category under Settings"), view));
+        CashbookTableData business;
+        business.header = QStringList{QString()} + categories;
+        QStringList percents = {QStringLiteral("Business %")};
+        business.totals = {QStringLiteral("Business-Adjusted Total")};
+        for (qsizetype c = 0; c < categories.size(); ++c) {
+            const std::optional<double> percent =
+                workspace::businessPercentOf(summary.businessUsePercent, categories[c]);
+            percents.append(percent ? QString::number(std::round(*percent), 'f', 0) +
+                                          QStringLiteral("%")
+                                    : kEmptyCell);
+            business.totals.append(
+                dashboardMoneyText(money, year.categoryTotals[c] * percent.value_or(0) / 100.0));
+        }
+        business.rows.append(percents);
+        auto *table = new CashbookTable(business, view);
+        table->setObjectName(QStringLiteral("businessUseTable"));
+        column->addWidget(table);
+    }
+
+    auto *totalRow = new QHBoxLayout;
+    totalRow->addWidget(boldTitle(QStringLiteral("Total expenses: "), view));
+    QLabel *totalExpenses = boldTitle(dashboardMoneyText(money, year.totalExpenses), view);
+    totalExpenses->setObjectName(QStringLiteral("totalExpenses"));
+    totalExpenses->setStyleSheet(QStringLiteral("color: %1;").arg(kExpenseRed));
+    totalRow->addWidget(totalExpenses);
+    totalRow->addStretch(1);
+    column->addLayout(totalRow);
+    column->addWidget(new NetProfitRow(money, year.netProfit(), view));
+
+    // Tax by quarter.
+    if (tax && summary.monthPeriods.size() == 12) {
+        column->addWidget(boldTitle(taxName + QStringLiteral(" Summary"), view));
+        QList<shell::TaxSummaryColumn> shown;
+        for (shell::TaxSummaryColumn c : workspace::CashbookExportOptions::allTaxSummaryColumns())
+            if (options.taxSummaryColumns.contains(c))
+                shown.append(c);
+        CashbookTableData quarters;
+        quarters.header = {QStringLiteral("Quarter")};
+        for (shell::TaxSummaryColumn c : shown)
+            quarters.header.append(taxColumnTitle(c, taxName));
+        const auto values = [&](int first, int last) {
+            double sales = 0, collected = 0, paid = 0;
+            for (int m = first; m <= last; ++m) {
+                sales += year.months[m].incomeTotal;
+                collected += year.months[m].incomeTax;
+                paid += year.months[m].expenseTax;
+            }
+            QStringList out;
+            for (shell::TaxSummaryColumn c : shown) {
+                switch (c) {
+                case shell::TaxSummaryColumn::totalSales:
+                    out.append(dashboardMoneyText(money, sales));
+                    break;
+                case shell::TaxSummaryColumn::collected:
+                    out.append(dashboardMoneyText(money, collected));
+                    break;
+                case shell::TaxSummaryColumn::paid:
+                    out.append(dashboardMoneyText(money, paid));
+                    break;
+                case shell::TaxSummaryColumn::net:
+                    out.append(dashboardMoneyText(money, collected - paid));
+                    break;
+                }
+            }
+            return out;
+        };
+        for (int q = 0; q < 4; ++q)
+            quarters.rows.append(QStringList{summary.monthPeriods[3 * q].name +
+                                             QStringLiteral(" – ") +
+                                             summary.monthPeriods[3 * q + 2].name} +
+                                 values(3 * q, 3 * q + 2));
+        quarters.totals = QStringList{QStringLiteral("Full Year")} + values(0, 11);
+        auto *table = new CashbookTable(quarters, view);
+        table->setObjectName(QStringLiteral("taxSummaryTable"));
+        column->addWidget(table);
+    }
+    column->addStretch(1);
+    return view;
+}
+
+QWidget *buildMonthView(const QList<workspace::ReceiptEntry> &incomes,
+                        const QList<workspace::ReceiptEntry> &expenses,
+                        const QStringList &columnCategories, const shell::RegionConfig &config,
+                        const workspace::CashbookExportOptions &options, OpenEntry openEntry,
+                        QWidget *parent)
+{
+    auto *view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("monthView"));
+    auto *column = new QVBoxLayout(view);
+    if (incomes.isEmpty() && expenses.isEmpty()) {
+        QLabel *empty = mutedNote(kNoMonthReceipts, view);
+        empty->setObjectName(QStringLiteral("monthEmpty"));
+        column->addWidget(empty);
+        column->addStretch(1);
+        return view;
+    }
+    const QString &money = config.currencySymbol;
+    const bool tax = taxShown(config, options);
+    const bool separate = options.shape == shell::MerchantItemsShape::separate;
+    const QStringList merchantHeaders = separate ? QStringList{QStringLiteral("Merchant"),
+                                                               QStringLiteral("Items")}
+                                                 : QStringList{QStringLiteral("Merchant")};
+    const QStringList lead = separate ? QStringList{QString(), QString(), QStringLiteral("Total")}
+                                      : QStringList{QString(), QStringLiteral("Total")};
+    const auto merchantCells = [separate](const workspace::ReceiptEntry &e) {
+        if (separate)
+            return QStringList{e.merchant, e.items.join(QStringLiteral(", "))};
+        return QStringList{workspace::labelWithItems(e)};
+    };
+    const workspace::CashbookMonthFigures figures =
+        workspace::monthFigures(incomes, expenses, columnCategories);
+    const bool links = options.hyperlink && openEntry;
+
+    column->addWidget(mutedNote(QStringLiteral("Tap a merchant name below to edit that receipt."),
+                                view));
+    column->addWidget(boldTitle(QStringLiteral("Income"), view));
+    if (incomes.isEmpty()) {
+        column->addWidget(mutedNote(QStringLiteral("No income receipts this month."), view));
+    } else {
+        const QList<workspace::ReceiptEntry> rows = byDate(incomes);
+        CashbookTableData data;
+        data.header = QStringList{QStringLiteral("Date")} + merchantHeaders +
+                      QStringList{QStringLiteral("Income"), QStringLiteral("Quantity")};
+        if (tax)
+            data.header.append(config.taxName);
+        data.header.append(QStringLiteral("Notes"));
+        for (const workspace::ReceiptEntry &e : rows) {
+            QStringList row = QStringList{dateCell(e.date, config)} + merchantCells(e) +
+                              QStringList{dashboardMoneyText(money, e.amount),
+                                          quantityOrDash(e.quantity.value_or(QString()))};
+            if (tax)
+                row.append(dashboardMoneyText(money, e.taxAmount));
+            row.append(e.notes.value_or(QString()));
+            data.rows.append(row);
+        }
+        data.totals = lead + QStringList{dashboardMoneyText(money, figures.incomeTotal), kEmptyCell};
+        if (tax)
+            data.totals.append(dashboardMoneyText(money, figures.incomeTax));
+        data.totals.append(QString());
+        if (links) {
+            data.linkColumn = 1;
+            data.onLink = [rows, openEntry](int row) { openEntry(rows[row]); };
+        }
+        auto *table = new CashbookTable(data, view);
+        table->setObjectName(QStringLiteral("monthIncomeTable"));
+        column->addWidget(table);
+    }
+    column->addWidget(boldTitle(QStringLiteral("Expenses"), view));
+    if (expenses.isEmpty()) {
+        column->addWidget(mutedNote(QStringLiteral("No expense receipts this month."), view));
+    } else {
+        const QList<workspace::ReceiptEntry> rows = byDate(expenses);
+        CashbookTableData data;
+        data.header = QStringList{QStringLiteral("Date")} + merchantHeaders + columnCategories +
+                      QStringList{QStringLiteral("Quantity")};
+        if (tax)
+            data.header.append(config.taxName);
+        data.header.append(QStringLiteral("Notes"));
+        for (const workspace::ReceiptEntry &e : rows) {
+            QStringList row = QStringList{dateCell(e.date, config)} + merchantCells(e);
+            for (const QString &category : columnCategories)
+                row.append(moneyOrDash(money, workspace::categoryAmount(e, category)));
+            row.append(quantityOrDash(e.quantity.value_or(QString())));
+            if (tax)
+                row.append(dashboardMoneyText(money, e.taxAmount));
+            row.append(e.notes.value_or(QString()));
+            data.rows.append(row);
+        }
+        data.totals = lead;
+        for (double total : figures.categoryTotals)
+            data.totals.append(dashboardMoneyText(money, total));
+        data.totals.append(kEmptyCell);
+        if (tax)
+            data.totals.append(dashboardMoneyText(money, figures.expenseTax));
+        data.totals.append(QString());
+        if (links) {
+            data.linkColumn = 1;
+            data.onLink = [rows, openEntry](int row) { openEntry(rows[row]); };
+        }
+        auto *table = new CashbookTable(data, view);
+        table->setObjectName(QStringLiteral("monthExpenseTable"));
+        column->addWidget(table);
+    }
+    column->addWidget(new NetProfitRow(money, figures.incomeTotal - figures.expenseTotal(), view));
+    column->addStretch(1);
+    return view;
+}
+
+} // namespace home
