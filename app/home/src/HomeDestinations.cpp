@@ -6,6 +6,7 @@
 #include "home/HomeScreen.h"
 #include "home/ImportHistoryScreen.h"
 #include "home/SettingsScreen.h"
+#include "home/ShareDownloadScreen.h"
 
 #include <intake/DiagnosticsServicesOf.h>
 #include <invoicing/ClientsScreen.h>
@@ -62,7 +63,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},
     {Destination::vehicleLogbook, "Vehicle Logbook", nullptr},
-    {Destination::shareAndDownload, "Share & Download", nullptr},
+    {Destination::shareAndDownload, "Share & Download", &buildShareDownloadPage},
     {Destination::settings, "Settings", &buildSettingsPage},
     {Destination::importFromDevice, "Import Receipts From Device", nullptr},
     {Destination::wifiScan, "Scan Receipt With WiFi Scanner", nullptr},
