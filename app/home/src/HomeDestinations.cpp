@@ -1,6 +1,7 @@
 #include "home/HomeDestinations.h"
 
 #include "DashboardPlaceholder.h"
+#include "ProjectPickerPages.h"
 
 #include "home/HomePages.h"
 #include "home/HomeScreen.h"
@@ -81,8 +82,8 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::invoicing, "Invoicing", nullptr},
     {Destination::emailImport, "Import Receipts by Email", &emailImportPlaceholder},
     {Destination::businessUse, "Business %", nullptr},
-    {Destination::switchProject, "Switch to Existing Project", nullptr},
-    {Destination::createProject, "Create New Project", nullptr},
+    {Destination::switchProject, "Switch to Existing Project", &switchProjectPickerPage},
+    {Destination::createProject, "Create New Project", &createProjectPickerPage},
     {Destination::clearSpreadsheet, "Clear Spreadsheet", nullptr},
     {Destination::diagnostics, "Diagnostics", &diagnosticsPage},
     {Destination::importHistory, "Import history", &buildImportHistoryPage},
