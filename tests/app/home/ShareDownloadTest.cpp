@@ -60,7 +60,7 @@ protected:
     QStringList savedFiles(const QString &sub = {}) const
     {
         QDir d(downloads() + (sub.isEmpty() ? QString() : QLatin1Char('/') + sub));
-        return d.entryList(QDir::Files, QDir::Name);
+        return d.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     QStringList exportsOf(const QString &year)
     {
