@@ -4,8 +4,9 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
+SANITIZE_BUILD_DIR ?= build-sanitize
 
-.PHONY: all deps configure build run demo test bench fuzz clean
+.PHONY: all deps configure build run demo test bench fuzz sanitize clean
 
 all: build
 
@@ -41,9 +42,16 @@ bench: build
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DBRINDLE_FUZZ=ON -DBRINDLE_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target ipp_reply_fuzz dns_message_fuzz \
-		escl_capabilities_fuzz native_frames_fuzz ocr_cache_entry_fuzz
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzz_targets
 	scripts/run-fuzz $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
+# The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a
+# build folder of its own (clang, like the fuzz build).
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DBRINDLE_SANITIZE=ON -DBRINDLE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	scripts/run-sanitized-tests $(SANITIZE_BUILD_DIR) $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR) $(SANITIZE_BUILD_DIR)

@@ -222,8 +222,10 @@ TEST(X11TitleBar, TheGtkVariantFollowsThePortalsSchemeAndItsChanges)
                                           std::pair{0u, "light"}}) {
         portal.scheme = scheme;
         announceSchemeChange(bus, scheme);
+        // A copy: clang 14 cannot capture a structured binding in a lambda.
+        const QByteArray expected(variant);
         EXPECT_TRUE(waitUntil([&] {
-            return x.property(*window, "_GTK_THEME_VARIANT") == QByteArray(variant);
+            return x.property(*window, "_GTK_THEME_VARIANT") == expected;
         })) << "scheme " << scheme;
     }
 

@@ -341,6 +341,10 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : exportShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : reviewShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : intakeShots())
+            all.push_back(std::move(shot));
         return all;
     }();
     return list;

@@ -31,4 +31,10 @@ std::vector<Shot> invoiceShots();
 // The cashbook export's dialog and button states (ExportShots.cpp).
 std::vector<Shot> exportShots();
 
+// The pre-scan and import screens (IntakeShots.cpp).
+std::vector<Shot> intakeShots();
+
+// The review pieces: duplicate comparison, receipt preview, busy dialog (ReviewShots.cpp).
+std::vector<Shot> reviewShots();
+
 } // namespace screenshot

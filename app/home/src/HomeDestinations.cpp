@@ -1,6 +1,7 @@
 #include "home/HomeDestinations.h"
 
 #include "DashboardPlaceholder.h"
+#include "IntakeEntries.h"
 #include "ProjectPickerPages.h"
 
 #include "home/HomePages.h"
@@ -68,7 +69,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::settings, "Settings", &buildSettingsPage},
     {Destination::importFromDevice, "Import Receipts From Device", nullptr},
     {Destination::wifiScan, "Scan Receipt With WiFi Scanner", nullptr},
-    {Destination::preScan, "Pre-Scan Text On Receipts For Faster Loading", nullptr},
+    {Destination::preScan, "Pre-Scan Text On Receipts For Faster Loading", &buildPreScanPage},
     {Destination::processReceipts, "Input Receipts", nullptr},
     {Destination::businessName, "Business Name", nullptr},
     {Destination::categories, "Categories", nullptr},
@@ -91,7 +92,7 @@ const std::vector<DestinationEntry> kTable = {
 
 // The home's actions, wired the same way: name the action's run in the second column.
 const std::vector<HomeActionEntry> kActions = {
-    {Destination::importFromDevice, nullptr},
+    {Destination::importFromDevice, &importFromDeviceAction},
     {Destination::wifiScan, nullptr},
     {Destination::preScan, nullptr},
     {Destination::processReceipts, &openInputReceiptsQueue},

@@ -1,5 +1,6 @@
 #include "home/UpdateNotice.h"
 
+#include <safejson/SafeJson.h>
 #include <http/SocketHttpTransport.h>
 #include <shell/Async.h>
 #include <shell/BuildConfig.h>
@@ -187,7 +188,7 @@ QCoro::Task<std::optional<QJsonObject>> UpdateService::fetchVersionManifest()
             QStringLiteral("Update check timed out"));
         if (response.status != 200)
             co_return std::nullopt;
-        const QJsonDocument document = QJsonDocument::fromJson(response.body);
+        const QJsonDocument document = safejson::parseDocument(response.body);
         if (!document.isObject())
             co_return std::nullopt;
         co_return document.object();

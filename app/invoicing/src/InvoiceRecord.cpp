@@ -4,6 +4,8 @@
 
 #include <shell/Errors.h>
 
+#include <safejson/SafeJson.h>
+
 #include <charconv>
 #include <cmath>
 
@@ -152,12 +154,12 @@ std::vector<InvoiceLineItem> lineItemsFromCell(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    const json parsed = json::parse(text.toStdString(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_array())
+    const std::optional<json> parsed = safejson::parse(text);
+    if (!parsed || !parsed->is_array())
         return {};
     std::vector<InvoiceLineItem> items;
     try {
-        for (const json &element : parsed) {
+        for (const json &element : *parsed) {
             if (!element.is_object())
                 continue;
             items.push_back(InvoiceLineItem::fromJson(element));

@@ -3,6 +3,7 @@
 #include <shell/Errors.h>
 
 #include <nlohmann/json.hpp>
+#include <safejson/SafeJson.h>
 
 namespace invoicing {
 
@@ -57,7 +58,7 @@ qint64 integerOr(const json &o, const char *key, qint64 fallback)
     const json *v = member(o, key);
     if (!v || !v->is_number_integer())
         return fallback;
-    return v->get<qint64>();
+    return safejson::integerOf(*v).value_or(fallback);
 }
 
 QColor colourOr(const json &o, const char *key, const QColor &fallback)
@@ -195,7 +196,11 @@ std::optional<InvoiceSettings> InvoiceSettings::read(const std::optional<AppProp
     if (!properties)
         return std::nullopt;
     if (const std::optional<QString> text = assembleJson(*properties)) {
-        const json parsed = json::parse(text->toStdString()); // malformed text throws
+        const std::string utf8 = text->toStdString();
+        if (!safejson::depthWithin(utf8))
+            throw json::parse_error::create(
+                101, 0, "invoice settings nest deeper than any settings do", nullptr);
+        const json parsed = json::parse(utf8); // malformed text throws
         if (!parsed.is_object() || !member(parsed, "businessName"))
             return std::nullopt;
         return fromJson(parsed);

@@ -17,6 +17,57 @@ namespace shell {
 
 namespace {
 
+// What the file systems the program writes to allow in one name.
+constexpr qsizetype kMaxNameBytes = 255;
+
+qsizetype utf8Size(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                 QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3;
+    }
+    return bytes;
+}
+
+// The longest start of the text that takes at most maxBytes in UTF-8, never splitting a
+// surrogate pair.
+QString utf8Prefix(const QString &text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                          text.at(end + 1).isLowSurrogate();
+        const qsizetype width = pair ? 2 : 1;
+        const qsizetype size = utf8Size(QStringView(text).mid(end, width));
+        if (bytes + size > maxBytes)
+            break;
+        bytes += size;
+        end += width;
+    }
+    return text.left(end);
+}
+
+// stem + suffix + extension within the byte limit: the stem is cut, and the extension kept
+// unless it alone leaves no room for a stem.
+QString fitName(const QString &stem, const QString &suffix, const QString &extension)
+{
+    const qsizetype fixed = utf8Size(suffix) + utf8Size(extension);
+    if (fixed >= kMaxNameBytes)
+        return utf8Prefix(stem + extension, kMaxNameBytes - utf8Size(suffix)) + suffix;
+    return utf8Prefix(stem, kMaxNameBytes - fixed) + suffix + extension;
+}
+
 QString cleanName(const QString &fileName)
 {
     const QString name = sanitizeFileName(fileName);
@@ -30,7 +81,7 @@ QString candidate(const QString &folder, const QString &name, int n)
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot < 0 ? name : name.left(dot);
     const QString extension = dot < 0 ? QString() : name.mid(dot);
-    return folder + QLatin1Char('/') + stem + QStringLiteral(" (%1)").arg(n) + extension;
+    return folder + QLatin1Char('/') + fitName(stem, QStringLiteral(" (%1)").arg(n), extension);
 }
 
 // Creates the file exclusively at the first free name, so two saves running at once can never
@@ -70,20 +121,41 @@ QString writeUnique(const QString &folder, const QString &fileName, const QByteA
 
 QString sanitizeFileName(const QString &text)
 {
-    QString result = text;
-    for (QChar &c : result) {
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
         switch (c.unicode()) {
         case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*':
-            c = QLatin1Char('_');
+            result += QLatin1Char('_');
             break;
         default:
+            // Control characters (line breaks, escapes, C1 codes) have no place in a name a
+            // user reads back in a file manager or a terminal.
+            if (c.category() != QChar::Other_Control)
+                result += c;
             break;
         }
     }
-    int end = int(result.size());
-    while (end > 0 && (result.at(end - 1) == QLatin1Char(' ') || result.at(end - 1) == QLatin1Char('.')))
-        --end;
-    result.truncate(end);
+    // A leading dot would hide the file.
+    qsizetype start = 0;
+    while (start < result.size() && result.at(start) == QLatin1Char('.'))
+        ++start;
+    result.remove(0, start);
+
+    const auto trimEnd = [](QString &name) {
+        qsizetype end = name.size();
+        while (end > 0 && (name.at(end - 1) == QLatin1Char(' ') || name.at(end - 1) == QLatin1Char('.')))
+            --end;
+        name.truncate(end);
+    };
+    trimEnd(result);
+    if (utf8Size(result) > kMaxNameBytes) {
+        const qsizetype dot = result.lastIndexOf(QLatin1Char('.'));
+        const QString stem = dot <= 0 ? result : result.left(dot);
+        const QString extension = dot <= 0 ? QString() : result.mid(dot);
+        result = fitName(stem, QString(), extension);
+        trimEnd(result);
+    }
     return result;
 }
 

@@ -42,6 +42,13 @@ QCoro::Task<QStringList> loadUnitNames(state::Ref ref)
     co_return units;
 }
 
+QCoro::Task<QStringList> loadMerchantNames(state::Ref ref)
+{
+    const shell::ReferenceLists lists = co_await state::watchFuture(ref, referenceListsProvider);
+    QStringList merchants = lists.merchants();
+    co_return merchants;
+}
+
 } // namespace
 
 const state::Provider<std::shared_ptr<UnitsService>> unitsServiceProvider(
@@ -58,5 +65,8 @@ const state::FutureProvider<shell::ReferenceLists>
 
 const state::FutureProvider<QStringList> unitNamesProvider(loadUnitNames,
                                                            QStringLiteral("unitNames"));
+
+const state::FutureProvider<QStringList>
+    knownMerchantNamesProvider(loadMerchantNames, QStringLiteral("knownMerchantNames"));
 
 } // namespace workspace

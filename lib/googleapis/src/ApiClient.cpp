@@ -1,6 +1,7 @@
 #include "googleapis/ApiClient.h"
 
 #include <errors/Errors.h>
+#include <safejson/SafeJson.h>
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -71,7 +72,7 @@ QUrl ApiClient::urlFor(const QString &path, const QueryParams &query, bool uploa
 
 QString errorMessageOf(const QByteArray &body)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = safejson::parseDocument(body);
     const QJsonValue message = doc.object().value(QStringLiteral("error")).toObject().value(
         QStringLiteral("message"));
     if (message.isString())
@@ -94,7 +95,7 @@ QJsonObject parseObject(const QByteArray &body)
     if (body.trimmed().isEmpty())
         return {};
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument doc = safejson::parseDocument(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         throw std::runtime_error("the answer is not a JSON object: "
                                  + error.errorString().toStdString());

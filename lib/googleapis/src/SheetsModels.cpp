@@ -1,5 +1,7 @@
 #include "googleapis/SheetsModels.h"
 
+#include <safejson/SafeJson.h>
+
 namespace googleapis {
 
 QList<SheetProperties> sheetPropertiesFromJson(const QJsonObject &spreadsheet)
@@ -11,8 +13,8 @@ QList<SheetProperties> sheetPropertiesFromJson(const QJsonObject &spreadsheet)
             continue;
         const QJsonObject p = props.toObject();
         SheetProperties out;
-        if (p.value(QStringLiteral("sheetId")).isDouble())
-            out.sheetId = static_cast<qint64>(p.value(QStringLiteral("sheetId")).toDouble());
+        if (const auto id = safejson::integerOf(p.value(QStringLiteral("sheetId"))))
+            out.sheetId = *id;
         if (p.value(QStringLiteral("title")).isString())
             out.title = p.value(QStringLiteral("title")).toString();
         if (p.value(QStringLiteral("index")).isDouble())

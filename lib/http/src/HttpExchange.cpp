@@ -90,7 +90,8 @@ QByteArray requestHead(const HttpRequest &request, bool keepAlive)
 
 HttpExchange::HttpExchange(HttpRequest request, const HttpClientOptions &options,
                            std::optional<HeaderDeadline> deadline)
-    : m_request(std::move(request)), m_options(options), m_deadline(deadline)
+    : m_request(std::move(request)), m_options(options), m_deadline(deadline),
+      m_reader(m_request.method, options)
 {
 }
 
@@ -219,194 +220,37 @@ void HttpExchange::readIncoming()
 {
     const QByteArray bytes = m_socket->readAll();
     m_anyByte = m_anyByte || !bytes.isEmpty();
-    m_buffer += bytes;
-    if (!m_headDone)
-        parseHead();
-    if (m_headDone && !m_done)
-        parseBody();
-}
-
-bool HttpExchange::readHeadLines(const QList<QByteArray> &lines)
-{
-    bool chunked = false;
-    bool closes = false;
-    std::optional<qint64> contentLength;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        m_response.headers.append({name, value});
-        const QByteArray lower = name.toLower();
-        if (lower == "transfer-encoding" && value.toLower().contains("chunked")) {
-            chunked = true;
-        } else if (lower == "content-length") {
-            bool ok = false;
-            const qint64 n = value.toLongLong(&ok);
-            if (!ok || n < 0 || (contentLength && *contentLength != n)) {
-                failConnection(kMalformed.arg(endpoint()));
-                return false;
-            }
-            contentLength = n;
-        } else if (lower == "connection" && value.toLower().contains("close")) {
-            closes = true;
-        }
-    }
-    const int status = m_response.status;
-    if (m_request.method == "HEAD" || status == 204 || status == 304)
-        m_framing = Framing::None;
-    else if (chunked)
-        m_framing = Framing::Chunked;
-    else if (contentLength)
-        m_framing = Framing::Length;
-    else
-        m_framing = Framing::UntilClose;
-    if (m_framing == Framing::Length) {
-        if (*contentLength > m_options.maxBodyBytes) {
-            failConnection(kTooLarge.arg(endpoint()));
-            return false;
-        }
-        m_remaining = *contentLength;
-    }
-    m_keepAlive = m_options.keepAlive && !closes && lines.first().startsWith("HTTP/1.1") &&
-                  m_framing != Framing::UntilClose;
-    return true;
-}
-
-void HttpExchange::parseHead()
-{
-    while (!m_headDone && !m_done) {
-        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-        if (end < 0 || end > m_options.maxHeadBytes) {
-            if (end > m_options.maxHeadBytes || m_buffer.size() > m_options.maxHeadBytes)
-                failConnection(kOverlongHead.arg(endpoint()));
-            return;
-        }
-        const QList<QByteArray> lines = m_buffer.left(end).split('\n');
-        m_buffer.remove(0, end + 4);
-
-        // Status line: HTTP/1.x <code> <reason>
-        const QByteArray statusLine = lines.first().trimmed();
-        const QList<QByteArray> parts = statusLine.split(' ');
-        bool ok = false;
-        const int status = parts.size() >= 2 ? parts[1].toInt(&ok) : 0;
-        if (!statusLine.startsWith("HTTP/1.") || !ok || status < 100 || status > 999) {
-            failConnection(kMalformed.arg(endpoint()));
-            return;
-        }
-        if (status < 200) // an interim answer such as 100 Continue; the real one follows
-            continue;
-
-        m_response.status = status;
-        if (!readHeadLines(lines))
-            return;
-        m_headDone = true;
+    const bool headBefore = m_reader.headDone();
+    const HttpResponseReader::Outcome outcome = m_reader.feed(bytes);
+    if (!headBefore && m_reader.headDone()) {
         for (QTimer *timer : {m_headTimer, m_deadlineTimer})
             if (timer)
                 timer->stop();
         if (m_bodyTimer)
             m_bodyTimer->start();
     }
+    settle(outcome);
 }
 
-void HttpExchange::appendBody(const QByteArray &bytes)
+void HttpExchange::settle(HttpResponseReader::Outcome outcome)
 {
-    if (m_response.body.size() + bytes.size() > m_options.maxBodyBytes) {
-        failConnection(kTooLarge.arg(endpoint()));
+    switch (outcome) {
+    case HttpResponseReader::Outcome::needMore:
         return;
-    }
-    m_response.body += bytes;
-}
-
-void HttpExchange::parseBody()
-{
-    switch (m_framing) {
-    case Framing::None:
+    case HttpResponseReader::Outcome::complete:
+        m_response = m_reader.takeResponse();
         succeed();
         return;
-    case Framing::Length: {
-        const QByteArray part = m_buffer.left(m_remaining);
-        m_buffer.remove(0, part.size());
-        m_remaining -= part.size();
-        appendBody(part);
-        if (!m_done && m_remaining == 0)
-            succeed();
+    case HttpResponseReader::Outcome::malformed:
+        failConnection(kMalformed.arg(endpoint()));
+        return;
+    case HttpResponseReader::Outcome::tooLarge:
+        failConnection(kTooLarge.arg(endpoint()));
+        return;
+    case HttpResponseReader::Outcome::overlongHead:
+        failConnection(kOverlongHead.arg(endpoint()));
         return;
     }
-    case Framing::UntilClose:
-        appendBody(m_buffer);
-        m_buffer.clear();
-        return;
-    case Framing::Chunked:
-        if (parseChunks() && !m_done)
-            succeed();
-        return;
-    }
-}
-
-bool HttpExchange::parseChunks()
-{
-    while (!m_done) {
-        switch (m_chunkState) {
-        case ChunkState::Size:
-        case ChunkState::Trailer: {
-            const qsizetype eol = m_buffer.indexOf("\r\n");
-            if (eol < 0) {
-                if (m_buffer.size() > 4096)
-                    failConnection(kMalformed.arg(endpoint()));
-                return false;
-            }
-            const QByteArray line = m_buffer.left(eol);
-            m_buffer.remove(0, eol + 2);
-            if (m_chunkState == ChunkState::Trailer) {
-                if (line.isEmpty())
-                    return true;
-                continue;
-            }
-            QByteArray sizeText = line;
-            const qsizetype extension = sizeText.indexOf(';');
-            if (extension >= 0)
-                sizeText.truncate(extension);
-            bool ok = false;
-            const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0) {
-                failConnection(kMalformed.arg(endpoint()));
-                return false;
-            }
-            if (size > m_options.maxBodyBytes) {
-                failConnection(kTooLarge.arg(endpoint()));
-                return false;
-            }
-            m_remaining = size;
-            m_chunkState = size == 0 ? ChunkState::Trailer : ChunkState::Data;
-            break;
-        }
-        case ChunkState::Data: {
-            if (m_buffer.isEmpty())
-                return false;
-            const QByteArray part = m_buffer.left(m_remaining);
-            m_buffer.remove(0, part.size());
-            m_remaining -= part.size();
-            appendBody(part);
-            if (m_remaining == 0)
-                m_chunkState = ChunkState::DataEnd;
-            break;
-        }
-        case ChunkState::DataEnd:
-            if (m_buffer.size() < 2)
-                return false;
-            if (!m_buffer.startsWith("\r\n")) {
-                failConnection(kMalformed.arg(endpoint()));
-                return false;
-            }
-            m_buffer.remove(0, 2);
-            m_chunkState = ChunkState::Size;
-            break;
-        }
-    }
-    return false;
 }
 
 void HttpExchange::onDisconnected()
@@ -416,10 +260,10 @@ void HttpExchange::onDisconnected()
     readIncoming();
     if (m_done)
         return;
-    if (!m_headDone)
+    if (!m_reader.headDone())
         connectionEnded(QStringLiteral("%1 closed the connection without replying").arg(endpoint()));
-    else if (m_framing == Framing::UntilClose)
-        succeed();
+    else if (m_reader.endOfStream() == HttpResponseReader::Outcome::complete)
+        settle(HttpResponseReader::Outcome::complete);
     else
         failConnection(QStringLiteral("%1 closed the connection before the reply was "
                                       "complete")
@@ -434,7 +278,7 @@ void HttpExchange::onSocketError(QAbstractSocket::SocketError error)
         onDisconnected();
         return;
     }
-    if (!m_headDone)
+    if (!m_reader.headDone())
         connectionEnded(m_socket->errorString());
     else
         failConnection(m_socket->errorString());
@@ -479,7 +323,7 @@ void HttpExchange::finish()
     if (m_socket) {
         m_socket->disconnect(this);
         // Bytes beyond the answer mean the server and we disagree about the framing.
-        const bool reusable = !m_error && m_keepAlive && m_buffer.isEmpty() &&
+        const bool reusable = !m_error && m_reader.keepAlive() && !m_reader.hasLeftover() &&
                               m_socket->bytesAvailable() == 0 &&
                               m_socket->state() == QAbstractSocket::ConnectedState;
         if (!reusable)

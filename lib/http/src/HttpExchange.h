@@ -3,6 +3,8 @@
 #include "http/HttpClientOptions.h"
 #include "http/HttpTransport.h"
 
+#include "http/HttpResponseReader.h"
+
 #include <QAbstractSocket>
 #include <QObject>
 #include <QTimer>
@@ -51,9 +53,6 @@ signals:
     void finished();
 
 private:
-    enum class Framing { None, Length, Chunked, UntilClose };
-    enum class ChunkState { Size, Data, DataEnd, Trailer };
-
     void onConnected();
     void onOpened();
     void onReadyRead();
@@ -62,11 +61,7 @@ private:
 
     // Takes what has arrived and parses as far as it goes.
     void readIncoming();
-    void parseHead();
-    bool readHeadLines(const QList<QByteArray> &lines);
-    void parseBody();
-    bool parseChunks();
-    void appendBody(const QByteArray &bytes);
+    void settle(HttpResponseReader::Outcome outcome);
 
     void failTimeout(const QString &message, std::chrono::milliseconds limit);
     void failConnection(const QString &message);
@@ -89,14 +84,9 @@ private:
     QTimer *m_deadlineTimer = nullptr;
 
     bool m_done = false;
-    bool m_headDone = false;
     bool m_anyByte = false;
     bool m_reusedDead = false;
-    bool m_keepAlive = false;
-    QByteArray m_buffer;
-    Framing m_framing = Framing::None;
-    qint64 m_remaining = 0;
-    ChunkState m_chunkState = ChunkState::Size;
+    HttpResponseReader m_reader;
 
     HttpResponse m_response;
     std::exception_ptr m_error;

@@ -2,6 +2,8 @@
 
 #include <shell/Errors.h>
 
+#include <testsupport/CraftedJson.h>
+
 #include <gtest/gtest.h>
 
 using namespace invoicing;
@@ -188,6 +190,15 @@ TEST(InvoiceRecord, LineItemsCell)
         EXPECT_EQ(lineItemsFromCell(QString::fromUtf8(c.cell)).size(), c.lines) << c.cell;
     const auto items = lineItemsFromCell(QStringLiteral(R"([1, {"description": "A", "quantity": 2}])"));
     EXPECT_EQ(items.at(0), (InvoiceLineItem{QStringLiteral("A"), 2, QString(), 0, 0}));
+
+    // A hand-edited cell at the sheet's limit: absurd nesting reads as no lines, never a crash;
+    // plain lines read whole.
+    EXPECT_TRUE(lineItemsFromCell(testsupport::nestedArrays(25'000)).empty());
+    EXPECT_TRUE(lineItemsFromCell(QStringLiteral("[{\"description\":") +
+                                  testsupport::nestedArrays(24'990) + QStringLiteral("}]"))
+                    .empty());
+    const QString wide = testsupport::wideArray(QStringLiteral(R"({"description":"A","quantity":2})"));
+    EXPECT_EQ(lineItemsFromCell(wide).size(), std::size_t(wide.count(QLatin1Char('{'))));
 }
 
 TEST(InvoiceRecord, CopyWithAndRowChecks)

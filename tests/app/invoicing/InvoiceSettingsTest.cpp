@@ -101,6 +101,18 @@ TEST(InvoiceSettings, ReadingRules)
     gap.remove(QStringLiteral("kqivJson1"));
     EXPECT_ANY_THROW(InvoiceSettings::read(gap)); // reading stops at the gap: broken JSON
 
+    // Nesting past any settings' reads like broken JSON, however the chunks are filled.
+    AppProperties deep;
+    for (int j = 0; j < 20; ++j)
+        deep.insert(QStringLiteral("kqivJson%1").arg(j), QString(100, QLatin1Char('[')));
+    EXPECT_ANY_THROW(InvoiceSettings::read(deep));
+    deep.insert(QStringLiteral("kqivJson0"),
+                QStringLiteral(R"({"businessName":"B","paymentInfo":)") + QString(80, QLatin1Char('[')));
+    deep.insert(QStringLiteral("kqivJson1"), QString(80, QLatin1Char(']')) + QLatin1Char('}'));
+    for (int j = 2; j < 20; ++j)
+        deep.remove(QStringLiteral("kqivJson%1").arg(j));
+    EXPECT_ANY_THROW(InvoiceSettings::read(deep));
+
     AppProperties wrongType;
     wrongType.insert(QStringLiteral("kqivJson0"), QStringLiteral(R"({"businessName":5})"));
     EXPECT_ANY_THROW(InvoiceSettings::read(wrongType));

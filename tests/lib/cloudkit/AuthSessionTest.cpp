@@ -32,9 +32,11 @@ public:
     }
     QCoro::Task<void> save(QString text) override
     {
-        ++savesWaiting;
-        co_await qCoro(&gate, &QTimer::timeout);
-        --savesWaiting;
+        if (!open) {
+            ++savesWaiting;
+            co_await qCoro(&gate, &QTimer::timeout);
+            --savesWaiting;
+        }
         value = std::move(text);
     }
     QCoro::Task<void> clear() override
@@ -44,6 +46,7 @@ public:
     }
 
     QTimer gate;
+    bool open = false; // writes land at once
     int savesWaiting = 0;
     std::optional<QString> value;
 };
@@ -79,6 +82,39 @@ TEST(AuthSession, ASignOutWhileTheSessionIsBeingKeptEndsTheSignInAndKeepsNothing
 
     AuthSession nextRun(config, std::make_shared<http::SocketHttpTransport>(), store);
     EXPECT_FALSE(runTask(nextRun.restore()));
+}
+
+// The identity service's lifetimes are read with range checks: one past either end of 64 bits,
+// as a number or as text, is cut to [0, a day] and the session goes on. A token whose lifetime
+// reads as zero is renewed at its next use; one of a day is not.
+TEST(AuthSession, LifetimesPastAnyIntegerAreCut)
+{
+    struct Case
+    {
+        const char *lifetime;
+        bool renewedAtOnce;
+    };
+    const Case cases[] = {{"1e300", false},
+                          {"-1e300", true},
+                          {"\"123456789012345678901234567890123456789012345678\"", false},
+                          {"\"-123456789012345678901234567890123456789012345678\"", true},
+                          {"18446744073709551615", false},
+                          {"\"-5\"", true},
+                          {"\"3600\"", false}};
+    for (const Case &c : cases) {
+        fakes::FakeIdentityService identity(QStringLiteral("api-key-1"));
+        identity.expiresInJson = c.lifetime;
+        cloudkit::auth::IdentityConfig config;
+        config.apiKey = QStringLiteral("api-key-1");
+        config.identityEndpoint = identity.endpoint();
+        config.secureTokenEndpoint = identity.endpoint();
+        auto store = std::make_shared<GatedSessionStore>();
+        store->open = true;
+        AuthSession session(config, std::make_shared<http::SocketHttpTransport>(), store);
+        runTask(session.signInWithGoogle(QStringLiteral("google-access-token"), std::nullopt));
+        EXPECT_FALSE(runTask(session.idToken(false)).isEmpty()) << c.lifetime;
+        EXPECT_EQ(identity.refreshCount, c.renewedAtOnce ? 1 : 0) << c.lifetime;
+    }
 }
 
 } // namespace

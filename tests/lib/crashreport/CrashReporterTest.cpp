@@ -72,6 +72,7 @@ TEST(CrashReporter, MessageCarriesUserBreadcrumbsAndItsOwnAttachment)
     // A second event does not inherit the first one's attachment.
     client.captureMessage(QStringLiteral("second"));
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
+    EXPECT_TRUE(runTask(client.flush(std::chrono::seconds(10)))); // both uploads have their answer
 
     const fakes::ReceivedRequest &request = server.requests().at(0);
     EXPECT_EQ(request.method, QByteArray("POST"));
@@ -137,6 +138,7 @@ TEST(CrashReporter, ExceptionIsSentWithItsStackOldestFrameFirst)
     ASSERT_FALSE(info.stack.isEmpty());
     client.captureException(info);
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    EXPECT_TRUE(runTask(client.flush(std::chrono::seconds(10)))); // the upload has its answer
     const QJsonObject value = server.envelopes()
                                   .at(0)
                                   .event()

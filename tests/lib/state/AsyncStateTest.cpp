@@ -171,6 +171,8 @@ TEST(FutureProviders, InvalidateDuringARetryWaitCancelsThatRetry)
     container.invalidate(f.provider);
     clock.advance(10s);
     EXPECT_EQ(f.builds, 2); // the pending retry found a newer load and did nothing
+    f.latch.open(3); // the newer load ends with the test
+    EXPECT_EQ(container.read(f.provider).valueOrNone(), 3);
 }
 
 TEST(FutureProviders, AwaitingTheValue)

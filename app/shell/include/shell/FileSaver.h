@@ -36,8 +36,10 @@ public:
     static bool shareLinkByEmail(const QString &link, const QString &subject = {});
 };
 
-// The nine characters that cannot stand in a file name become "_", and trailing spaces and dots
-// go. The result may be empty.
+// The nine characters that cannot stand in a file name become "_", control characters go, and
+// so do leading dots (no hidden names) and trailing spaces and dots. A name longer than 255
+// bytes of UTF-8 is cut at a character boundary, keeping its extension. The result may be
+// empty.
 QString sanitizeFileName(const QString &text);
 
 } // namespace shell

@@ -1,5 +1,7 @@
 #include "shell/auth/JsonReply.h"
 
+#include <safejson/SafeJson.h>
+
 #include <QStringDecoder>
 
 namespace shell::auth {
@@ -34,6 +36,9 @@ QString decodeResponseText(const http::HttpResponse &response)
 nlohmann::ordered_json parseJsonObject(const http::HttpResponse &response)
 {
     const QByteArray utf8 = decodeResponseText(response).toUtf8();
+    if (!safejson::depthWithin(std::string_view(utf8.constData(), size_t(utf8.size()))))
+        throw nlohmann::ordered_json::parse_error::create(
+            101, 0, "the reply nests deeper than any reply does", nullptr);
     nlohmann::ordered_json value = nlohmann::ordered_json::parse(utf8.begin(), utf8.end());
     if (!value.is_object())
         throw nlohmann::ordered_json::type_error::create(

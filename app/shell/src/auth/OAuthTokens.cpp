@@ -3,6 +3,9 @@
 #include "shell/auth/AuthErrors.h"
 #include "shell/auth/JsonReply.h"
 
+#include <safejson/SafeJson.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace shell::auth {
@@ -51,8 +54,18 @@ OAuthTokens tokensFromReply(const nlohmann::ordered_json &reply, const QString &
     if (!reply.contains("expires_in") || !reply["expires_in"].is_number())
         throw AuthError(QStringLiteral("Google token %1 reply has no \"expires_in\".").arg(step));
     // Google answers whole seconds; a fraction is dropped so the token is never held too long.
-    tokens.lifetime = std::chrono::seconds(
-        static_cast<long long>(std::floor(reply["expires_in"].get<double>())));
+    // A number past 64 bits is a broken reply; a lifetime past a day is cut to one (holding a
+    // token for less than it lasts only refreshes it earlier, and its expiry time cannot
+    // overflow).
+    const nlohmann::ordered_json &expiresIn = reply["expires_in"];
+    const std::optional<std::int64_t> seconds =
+        expiresIn.is_number_float() ? safejson::integerOf(std::floor(expiresIn.get<double>()))
+                                    : safejson::integerOf(expiresIn);
+    if (!seconds)
+        throw AuthError(
+            QStringLiteral("Google token %1 reply has a malformed \"expires_in\".").arg(step));
+    tokens.lifetime = std::chrono::seconds(std::clamp<std::int64_t>(
+        *seconds, 0, std::chrono::seconds(kLongestTokenLifetime).count()));
     tokens.refreshToken = optionalText(reply, "refresh_token", step);
     if (withIdToken)
         tokens.idToken = optionalText(reply, "id_token", step);

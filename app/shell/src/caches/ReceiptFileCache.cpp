@@ -72,6 +72,21 @@ QCoro::Task<std::optional<QByteArray>> ReceiptFileCache::read(QString fileId)
     }
 }
 
+QCoro::Task<void> ReceiptFileCache::remove(QString fileId)
+{
+    try {
+        if (!isUsableDriveFileId(fileId))
+            co_return;
+        const std::optional<QString> dir = co_await folder();
+        if (!dir)
+            co_return;
+        const QString path = *dir + QLatin1Char('/') + fileId;
+        QFuture<void> work = QtConcurrent::run([path]() { QFile::remove(path); });
+        co_await work;
+    } catch (...) {
+    }
+}
+
 void ReceiptFileCache::prune(const QString &folder, qint64 limit)
 {
     const CacheFolderListing listing = listCacheFilesByAgeNow(folder);

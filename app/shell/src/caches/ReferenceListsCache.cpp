@@ -3,6 +3,8 @@
 #include "shell/DocumentsFolder.h"
 #include "shell/caches/CacheFiles.h"
 
+#include <safejson/SafeJson.h>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,19 +16,23 @@ namespace shell {
 namespace {
 
 // The file's object; an empty, unreadable or non-object content gives none.
+std::optional<QJsonObject> objectIn(const QByteArray &bytes)
+{
+    if (bytes.trimmed().isEmpty())
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = safejson::parseDocument(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
 std::optional<QJsonObject> readObject(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.trimmed().isEmpty())
-        return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
+    return objectIn(file.readAll());
 }
 
 } // namespace
@@ -55,6 +61,15 @@ QString ReferenceListsCache::file()
         m_file = path;
     }
     return *m_file;
+}
+
+std::optional<ReferenceLists> ReferenceListsCache::entryIn(const QByteArray &fileBytes,
+                                                          const QString &spreadsheetId)
+{
+    const std::optional<QJsonObject> object = objectIn(fileBytes);
+    if (!object)
+        return std::nullopt;
+    return ReferenceLists::fromJson(object->value(spreadsheetId));
 }
 
 std::optional<ReferenceLists> ReferenceListsCache::readEntry(const QString &spreadsheetId)

@@ -27,4 +27,8 @@ extern const state::FutureProvider<shell::ReferenceLists> referenceListsProvider
 // The unit names of referenceListsProvider.
 extern const state::FutureProvider<QStringList> unitNamesProvider;
 
+// The merchant names of referenceListsProvider (the "MerchantList" tab), as the OCR extraction
+// and the receipt form match them. Declared here once for every reader.
+extern const state::FutureProvider<QStringList> knownMerchantNamesProvider;
+
 } // namespace workspace

@@ -438,4 +438,43 @@ QCoro::Task<QList<ReceiptEntry>> CashbookService::readEntries(QString tab,
     co_return entries;
 }
 
+// ---- linked rows and deleting ----
+
+QCoro::Task<QList<ReceiptEntry>> CashbookService::findLinkedExpenses(
+    QDate date, QString rowId, QString groupId, QString referenceListsId, QString cashbookId,
+    shell::RegionConfig config)
+{
+    const QString tab = yearTabName(date, config);
+    const auto layout = co_await resolveLayout(referenceListsId, cashbookId, tab);
+    QList<ReceiptEntry> linked;
+    if (!layout)
+        co_return linked;
+    const CellRows rows = co_await m_sheets.readRange(layout->dataRange(), cashbookId, tab);
+    for (const auto &row : rows) {
+        auto entry = ReceiptEntry::fromRow(row, config, *layout);
+        if (entry && entry->linkedReceiptGroupId == groupId && entry->rowId != rowId)
+            linked.append(std::move(*entry));
+    }
+    co_return linked;
+}
+
+QCoro::Task<void> CashbookService::deleteRowByRowId(QString referenceListsId, QString cashbookId,
+                                                    QString rowId, QString tab)
+{
+    const QString tabMissing = QStringLiteral("Tab ") + quoted(tab) + QStringLiteral(" not found.");
+    const auto layout = co_await resolveLayout(referenceListsId, cashbookId, tab);
+    if (!layout)
+        throw shell::StateError(tabMissing);
+    const TabIds tabs = co_await m_sheets.listTabs(cashbookId);
+    const auto sheetId = findTabId(tabs, tab);
+    if (!sheetId)
+        throw shell::StateError(tabMissing);
+    const auto row = co_await findRowByRowId(*layout, rowId, cashbookId, tab);
+    if (!row)
+        throw shell::StateError(QStringLiteral("No row with RowId ") + quoted(rowId) +
+                                QStringLiteral(" found in tab ") + quoted(tab) +
+                                QLatin1Char('.'));
+    co_await m_sheets.deleteRow(*row - 1, *sheetId, cashbookId);
+}
+
 } // namespace workspace

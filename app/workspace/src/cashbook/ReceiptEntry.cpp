@@ -4,6 +4,8 @@
 #include "shell/Records.h"
 #include "shell/TextForms.h"
 
+#include <safejson/SafeJson.h>
+
 #include <QTime>
 
 #include <algorithm>
@@ -24,13 +26,10 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
+// A cell anyone with the sheet can edit: malformed or absurdly nested text reads as unreadable.
 std::optional<nlohmann::json> parseJson(const QString &text)
 {
-    nlohmann::json value =
-        nlohmann::json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return safejson::parse(text);
 }
 
 // How a list element that is not a text reads as one: numbers in their own form, true/false,

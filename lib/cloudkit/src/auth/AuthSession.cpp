@@ -5,8 +5,12 @@
 #include <errors/Errors.h>
 
 #include <nlohmann/json.hpp>
+#include <safejson/SafeJson.h>
 
+#include <QRegularExpression>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace cloudkit::auth {
 
@@ -20,14 +24,30 @@ QString text(const Json &object, const char *key)
     return QString::fromStdString(object[key].get<std::string>());
 }
 
-// The identity service gives lifetimes as decimal text ("3600").
+// The identity service gives lifetimes as decimal text ("3600"). A lifetime outside
+// [0, a day] is cut to it: holding a token for less than it lasts only renews it earlier, and
+// the expiry time stays far from any overflow.
 std::chrono::seconds lifetimeOf(const Json &object, const char *key)
 {
-    if (object.contains(key) && object[key].is_number())
-        return std::chrono::seconds(object[key].get<long long>());
-    bool ok = false;
-    const long long value = text(object, key).toLongLong(&ok);
-    return std::chrono::seconds(ok ? value : 3600);
+    constexpr qint64 kLongest = 24 * 3600;
+    std::optional<qint64> value;
+    if (object.contains(key) && object[key].is_number()) {
+        const Json &number = object[key];
+        value = safejson::integerOf(number);
+        if (!value) // NaN cannot come from JSON; what is left is a number past either end
+            value = number.get<double>() < 0 ? 0 : kLongest;
+    } else {
+        static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)[0-9]+\\s*$"));
+        const QString digits = text(object, key);
+        const QRegularExpressionMatch match = wholeNumber.match(digits);
+        if (!match.hasMatch())
+            return std::chrono::seconds(3600); // absent or unreadable: the service's usual hour
+        bool ok = false;
+        value = digits.trimmed().toLongLong(&ok);
+        if (!ok) // more digits than 64 bits hold
+            value = match.captured(1) == QLatin1String("-") ? 0 : kLongest;
+    }
+    return std::chrono::seconds(std::clamp<qint64>(*value, 0, kLongest));
 }
 
 // The service's error names, as the codes callers tell apart.
@@ -56,11 +76,13 @@ QString codeFor(const QString &serviceMessage)
 
 Json parseReply(const http::HttpResponse &response)
 {
-    Json reply = Json::parse(response.body.begin(), response.body.end(), nullptr, false);
-    if (reply.is_discarded() || !reply.is_object())
+    const std::optional<Json> parsed = safejson::parseOrdered(
+        std::string_view(response.body.constData(), size_t(response.body.size())));
+    if (!parsed || !parsed->is_object())
         throw AuthFailure(QStringLiteral("internal-error"),
                           QStringLiteral("The identity service sent an unreadable reply (HTTP %1).")
                               .arg(response.status));
+    const Json &reply = *parsed;
     if (response.status != 200) {
         const Json error = reply.value("error", Json::object());
         const QString message = text(error, "message");
@@ -130,7 +152,8 @@ QCoro::Task<std::optional<CloudUser>> AuthSession::restore()
     }
     if (!saved || generation != m_generation)
         co_return currentUser();
-    const Json value = Json::parse(saved->toStdString(), nullptr, false);
+    const Json value =
+        safejson::parseOrdered(saved->toStdString()).value_or(Json(Json::value_t::discarded));
     const QString refreshToken = text(value, "refreshToken");
     const QString uid = text(value, "uid");
     if (refreshToken.isEmpty() || uid.isEmpty())

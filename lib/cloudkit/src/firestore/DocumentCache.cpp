@@ -1,6 +1,7 @@
 #include "cloudkit/firestore/DocumentCache.h"
 
 #include <leveldb/db.h>
+#include <safejson/SafeJson.h>
 
 #include <QDir>
 #include <QJsonDocument>
@@ -44,7 +45,7 @@ std::optional<CachedDocument> DocumentCache::get(const QString &path) const
     std::string value;
     if (!m_db->Get(leveldb::ReadOptions(), keyOf(path), &value).ok())
         return std::nullopt;
-    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(value));
+    const QJsonDocument json = safejson::parseDocument(QByteArray::fromStdString(value));
     if (!json.isObject())
         return std::nullopt;
     CachedDocument document;

@@ -4,6 +4,7 @@
 #include "cloudkit/firestore/FirestoreValues.h"
 
 #include <errors/Errors.h>
+#include <safejson/SafeJson.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +23,7 @@ struct Unreachable
 FirestoreError errorOf(const http::HttpResponse &response)
 {
     const QJsonObject error =
-        QJsonDocument::fromJson(response.body).object().value(QStringLiteral("error")).toObject();
+        safejson::parseDocument(response.body).object().value(QStringLiteral("error")).toObject();
     QString code = error.value(QStringLiteral("status")).toString().toLower();
     code.replace(QLatin1Char('_'), QLatin1Char('-'));
     if (code.isEmpty()) {
@@ -45,7 +46,7 @@ FirestoreError errorOf(const http::HttpResponse &response)
 
 QJsonObject jsonBody(const http::HttpResponse &response)
 {
-    return QJsonDocument::fromJson(response.body).object();
+    return safejson::parseDocument(response.body).object();
 }
 
 const QString kOffline =

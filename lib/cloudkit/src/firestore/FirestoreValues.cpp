@@ -2,6 +2,8 @@
 
 #include "cloudkit/firestore/FirestoreError.h"
 
+#include <safejson/SafeJson.h>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -85,8 +87,22 @@ QVariant decodeValue(const QJsonObject &value)
     if (value.contains(QStringLiteral("booleanValue")))
         return value.value(QStringLiteral("booleanValue")).toBool();
     if (value.contains(QStringLiteral("integerValue"))) {
+        // The service writes 64-bit decimal text; anything that does not fit is a broken value,
+        // never a silent 0 or a wrapped number.
         const QJsonValue v = value.value(QStringLiteral("integerValue"));
-        return v.isString() ? v.toString().toLongLong() : static_cast<qlonglong>(v.toDouble());
+        std::optional<qint64> number;
+        if (v.isString()) {
+            bool ok = false;
+            number = v.toString().toLongLong(&ok);
+            if (!ok)
+                number.reset();
+        } else {
+            number = safejson::integerOf(v);
+        }
+        if (!number)
+            throw FirestoreError(QStringLiteral("internal"),
+                                 QStringLiteral("The document store sent an unreadable integer."));
+        return qlonglong(*number);
     }
     if (value.contains(QStringLiteral("doubleValue"))) {
         // The service writes NaN and the infinities as texts.

@@ -152,6 +152,7 @@ AuthFixture::makeService(shell::auth::SignInTimings signIn, shell::auth::AuthTim
     auto client = std::make_shared<http::SocketHttpTransport>();
     auto desktop = std::make_shared<shell::auth::DesktopGoogleOAuth>(
         config.value_or(oauthConfig()), client, signIn);
+    lastOAuth = desktop;
     return std::make_unique<shell::auth::AuthService>(desktop, cloud.get(), auth);
 }
 

@@ -68,6 +68,9 @@ protected:
 
     QString keychainValue(const QString &key) const { return keychain.value(key); }
 
+    // The OAuth client of the last makeService(); it expires once no refresh holds it.
+    std::weak_ptr<shell::auth::DesktopGoogleOAuth> lastOAuth;
+
     viewhost::BinaryMessenger messenger;
     viewhost::ScopedDefaultMessenger scopedMessenger{&messenger};
     fakes::FakeOAuthServer oauth{QStringLiteral("client-123.apps"),

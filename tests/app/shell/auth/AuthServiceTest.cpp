@@ -128,6 +128,10 @@ TEST_F(AuthServiceTest, RefreshIsBoundedAndKeepsTheStaleCache)
     // Still the stale values; the next call tries again.
     oauth.http().clearFaults();
     EXPECT_NE(runTask(service->getAccessToken()), QStringLiteral("stale"));
+    // The abandoned refresh still waits for its slow answer and holds the OAuth client until
+    // then; the test ends only after it has.
+    service.reset();
+    EXPECT_TRUE(waitUntil([this] { return lastOAuth.expired(); }));
 }
 
 TEST_F(AuthServiceTest, ARefreshThatEndsAfterSignOutKeepsNothing)

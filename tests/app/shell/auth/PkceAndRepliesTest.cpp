@@ -100,6 +100,55 @@ TEST(CheckTokenResponse, ReplyWithoutRefreshTokenYieldsNone)
                  AuthError);
 }
 
+TEST(CheckTokenResponse, DeeplyNestedRepliesAreParseErrors)
+{
+    const QByteArray deep = "{\"access_token\":\"a\",\"x\":" + QByteArray(25'000, '[') +
+                            QByteArray(25'000, ']') + "}";
+    EXPECT_THROW(checkTokenResponse(reply(200, deep), QStringLiteral("refresh")),
+                 nlohmann::json::parse_error);
+    EXPECT_THROW(checkTokenResponse(reply(400, deep), QStringLiteral("refresh")),
+                 nlohmann::json::parse_error);
+}
+
+// Lifetimes are converted with range checks: past 64 bits is a broken reply, past a day is cut to
+// a day, below zero to zero, and a fraction is dropped.
+TEST(TokensFromReply, LifetimesOutOfRange)
+{
+    struct Case
+    {
+        const char *body;
+        std::optional<long long> seconds; // none: AuthError
+    };
+    const long long day = std::chrono::seconds(kLongestTokenLifetime).count();
+    const Case cases[] = {
+        {R"({"access_token":"a","expires_in":3599.9})", 3599},
+        {R"({"access_token":"a","expires_in":1e300})", std::nullopt},
+        {R"({"access_token":"a","expires_in":-1e300})", std::nullopt},
+        {R"({"access_token":"a","expires_in":12345678901234567890123456789012345678901234567})",
+         std::nullopt},
+        {R"({"access_token":"a","expires_in":18446744073709551615})", std::nullopt},
+        {R"({"access_token":"a","expires_in":9223372036854775807})", day},
+        {R"({"access_token":"a","expires_in":86401})", day},
+        {R"({"access_token":"a","expires_in":-5})", 0},
+        {R"({"access_token":"a","expires_in":"3600"})", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto object = checkTokenResponse(reply(200, c.body), QStringLiteral("refresh"));
+        if (!c.seconds) {
+            EXPECT_THROW(tokensFromReply(object, QStringLiteral("refresh"), false), AuthError)
+                << c.body;
+            continue;
+        }
+        try {
+            EXPECT_EQ(tokensFromReply(object, QStringLiteral("refresh"), false).lifetime.count(),
+                      *c.seconds)
+                << c.body;
+        } catch (const AuthError &e) {
+            ADD_FAILURE() << c.body << ": " << e.what();
+        }
+    }
+}
+
 TEST(CheckTokenResponse, BodyIsDecodedByItsCharset)
 {
     try {

@@ -104,6 +104,16 @@ TEST_F(ReferenceListsCacheTest, AMissingOrDamagedFileIsNoEntryAndTheNextWriteRep
         EXPECT_EQ(cache->readEntry(QStringLiteral("s1")), lists) << content.constData();
     }
 
+    // A file nested past the readers' bound is damaged as a whole, even beside a good entry.
+    cache->writeEntry(QStringLiteral("s1"), lists);
+    QByteArray deep = fileText(path()).trimmed();
+    deep.chop(1);
+    deep += ",\"s0\":" + QByteArray(100, '[') + QByteArray(100, ']') + "}";
+    writeFile(path(), deep);
+    EXPECT_FALSE(cache->readEntry(QStringLiteral("s1")));
+    cache->writeEntry(QStringLiteral("s1"), lists);
+    EXPECT_EQ(cache->readEntry(QStringLiteral("s1")), lists);
+
     // Entries of other spreadsheets stay; an entry is replaced whole.
     cache->writeEntry(QStringLiteral("s2"), ReferenceLists());
     const ReferenceLists newer({QStringLiteral("Bolt")}, {}, {});

@@ -17,6 +17,7 @@
 #include "testsupport/RunTask.h"
 
 #include <QEvent>
+#include <QPointer>
 
 #include <functional>
 
@@ -97,10 +98,13 @@ std::optional<SeenDialog> awaitDialog(QWidget *window)
 void answer(QWidget *window, const QString &button)
 {
     ASSERT_TRUE(waitUntil([&] { return openDialog(window) != nullptr; }));
-    QPushButton *b = buttonIn(openDialog(window), button);
+    const QPointer<AppDialog> dialog = openDialog(window);
+    QPushButton *b = buttonIn(dialog, button);
     ASSERT_NE(b, nullptr) << button.toStdString();
     b->click();
-    waitUntil([&] { return openDialog(window) == nullptr; });
+    // The awaiting action resumes on a later turn of the event loop and then deletes the
+    // dialog: gone means the action has gone on, so no test ends with it still suspended.
+    ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); })) << button.toStdString();
 }
 
 // Yields the folder once *release is true, like a workspace load that takes a while.

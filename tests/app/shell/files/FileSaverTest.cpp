@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -87,19 +88,56 @@ TEST_F(FileSaverTest, NamesAreCleanedAndStayInTheirFolder)
     };
     const Case cases[] = {{"a:b/c", "a_b_c"},     {"report. ", "report"},
                           {"<>:\"/\\|?*", "_________"}, {" . .", ""},
-                          {"..", ""},             {"ok.pdf", "ok.pdf"}};
+                          {"..", ""},             {"ok.pdf", "ok.pdf"},
+                          {"a\nb\tc\x7f\u0085.pdf", "abc.pdf"}, {".bashrc", "bashrc"},
+                          {". .hidden", " .hidden"}, {"....", ""}};
     for (const Case &c : cases)
         EXPECT_EQ(sanitizeFileName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 
     const QString folder = FileSaver::downloadsFolder();
     EXPECT_EQ(FileSaver::saveBytesToDownloads("x", QStringLiteral("../../escape.txt")),
-              folder + QStringLiteral("/.._.._escape.txt"));
+              folder + QStringLiteral("/_.._escape.txt"));
     EXPECT_EQ(FileSaver::saveBytesToDownloads("x", QStringLiteral(" . ")),
               folder + QLatin1Char('/') + FileSaver::defaultFileName());
     EXPECT_EQ(FileSaver::writeBytesToDownloads("y", QStringLiteral("r.jpg"), QStringLiteral("2025/26")),
               folder + QStringLiteral("/2025_26/r.jpg"));
     EXPECT_EQ(FileSaver::writeBytesToDownloads("y", QStringLiteral("r.jpg"), QStringLiteral(" .")),
               folder + QStringLiteral("/r.jpg"));
+}
+
+// Names past 255 bytes are cut at a character boundary with the extension kept, and the
+// " (n)" of a taken name still fits.
+TEST_F(FileSaverTest, LongNamesAreCutToTheFileSystemsLimit)
+{
+    struct Case
+    {
+        QString in;
+        QString out;
+    };
+    const QString e = QStringLiteral("\u00e9");             // two bytes of UTF-8
+    const QString smile = QStringLiteral("\U0001F600");     // four bytes, a surrogate pair
+    const Case cases[] = {
+        {QString(300, QLatin1Char('a')) + QStringLiteral(".pdf"),
+         QString(251, QLatin1Char('a')) + QStringLiteral(".pdf")},
+        {e.repeated(200) + QStringLiteral(".pdf"), e.repeated(125) + QStringLiteral(".pdf")},
+        {smile.repeated(100) + QStringLiteral(".pdf"), smile.repeated(62) + QStringLiteral(".pdf")},
+        {QString(300, QLatin1Char('b')), QString(255, QLatin1Char('b'))},
+        {QStringLiteral("x.") + QString(300, QLatin1Char('c')),
+         QStringLiteral("x.") + QString(253, QLatin1Char('c'))},
+        {QString(255, QLatin1Char('d')), QString(255, QLatin1Char('d'))},
+    };
+    for (const Case &c : cases) {
+        const QString out = sanitizeFileName(c.in);
+        EXPECT_EQ(out, c.out) << c.in.size();
+        EXPECT_LE(out.toUtf8().size(), 255);
+    }
+
+    const QString name = QString(251, QLatin1Char('a')) + QStringLiteral(".pdf");
+    const QString first = FileSaver::saveBytesToDownloads("1", name);
+    const QString second = FileSaver::saveBytesToDownloads("2", name);
+    EXPECT_EQ(QFileInfo(first).fileName(), name);
+    EXPECT_EQ(QFileInfo(second).fileName(),
+              QString(247, QLatin1Char('a')) + QStringLiteral(" (2).pdf"));
 }
 
 TEST_F(FileSaverTest, LinkGoesToTheClipboard)

@@ -1,5 +1,7 @@
 #include <workspace/cashbook/ReceiptEntry.h>
 
+#include <testsupport/CraftedJson.h>
+
 #include <gtest/gtest.h>
 
 using namespace workspace;
@@ -132,6 +134,41 @@ TEST(ReceiptEntryTest, ListCells)
     };
     for (const auto &c : splitCells)
         EXPECT_EQ(decodeCategorySplitsCell(QString::fromUtf8(c.cell)), c.splits) << c.cell;
+}
+
+// Anyone who can edit the sheet writes these cells: nesting past the readers' bound reads as an
+// unreadable list (the row still loads), and the largest cell of plain elements reads whole.
+TEST(ReceiptEntryTest, CraftedListCells)
+{
+    using testsupport::nestedArrays;
+    using testsupport::wideArray;
+    const QString deepest = nestedArrays(25'000);
+    ASSERT_EQ(deepest.size(), testsupport::kLargestCell);
+    for (const int column : {13, 14, 15}) {
+        QStringList row = handEditedRow();
+        row[column] = deepest;
+        const auto entry = ReceiptEntry::fromRowTexts(row, dayFirst(), smallLayout());
+        ASSERT_TRUE(entry) << column;
+        EXPECT_EQ(entry->rowId, QStringLiteral("id-1"));
+        const bool empty = column == 13   ? entry->items.isEmpty()
+                           : column == 14 ? entry->deductions.isEmpty()
+                                          : entry->categorySplits.isEmpty();
+        EXPECT_TRUE(empty) << column;
+    }
+    // 64 levels still read; one more does not.
+    EXPECT_EQ(decodeItemsCell(nestedArrays(64)), QStringList{nestedArrays(63)});
+    EXPECT_TRUE(decodeItemsCell(nestedArrays(65)).isEmpty());
+    // Brackets inside texts are no nesting.
+    EXPECT_EQ(decodeItemsCell(QStringLiteral("[\"") + QString(30'000, QLatin1Char('[')) +
+                              QStringLiteral("\"]")),
+              QStringList{QString(30'000, QLatin1Char('['))});
+
+    const QStringList items = decodeItemsCell(wideArray(QStringLiteral("\"pen\"")));
+    EXPECT_EQ(items.size(), 8333);
+    const QString deductions = wideArray(QStringLiteral(R"({"label":"Deposit","amount":2})"));
+    EXPECT_EQ(decodeDeductionsCell(deductions).size(), deductions.count(QLatin1Char('{')));
+    const QString splits = wideArray(QStringLiteral(R"({"category":"Food","amount":10.5})"));
+    EXPECT_EQ(decodeCategorySplitsCell(splits).size(), splits.count(QLatin1Char('{')));
 }
 
 TEST(ReceiptEntryTest, DateCells)

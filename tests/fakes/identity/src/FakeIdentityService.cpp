@@ -26,6 +26,13 @@ FakeIdentityService::FakeIdentityService(QString apiKey) : m_apiKey(std::move(ap
     });
 }
 
+nlohmann::ordered_json FakeIdentityService::lifetime() const
+{
+    // The service writes the lifetime as decimal text.
+    return expiresInJson ? nlohmann::ordered_json::parse(*expiresInJson)
+                         : nlohmann::ordered_json(std::to_string(expiresIn));
+}
+
 QString FakeIdentityService::issueIdToken()
 {
     const QString token = QStringLiteral("cloud-id-%1").arg(++m_serial);
@@ -55,7 +62,7 @@ FakeResponse FakeIdentityService::signInWithIdp(const FakeRequest &request)
                                     {"displayName", displayName.toStdString()},
                                     {"idToken", issueIdToken().toStdString()},
                                     {"refreshToken", refreshToken.toStdString()},
-                                    {"expiresIn", std::to_string(expiresIn)}};
+                                    {"expiresIn", lifetime()}};
     return FakeResponse::json(200, QByteArray::fromStdString(reply.dump()));
 }
 
@@ -75,7 +82,7 @@ FakeResponse FakeIdentityService::refresh(const FakeRequest &request)
     if (!m_refreshTokens.contains(refreshToken))
         return serviceError(400, "TOKEN_EXPIRED");
     nlohmann::ordered_json reply = {{"access_token", "unused"},
-                                    {"expires_in", std::to_string(expiresIn)},
+                                    {"expires_in", lifetime()},
                                     {"token_type", "Bearer"},
                                     {"refresh_token", refreshToken.toStdString()},
                                     {"id_token", issueIdToken().toStdString()},

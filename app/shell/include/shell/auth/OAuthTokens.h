@@ -25,7 +25,11 @@ struct OAuthTokens
 // throws the parse or type error itself.
 nlohmann::ordered_json checkTokenResponse(const http::HttpResponse &response, const QString &step);
 
-// The tokens of a checked reply; the ID token is read only when withIdToken.
+// The longest a token is held; a reply claiming more is cut to it.
+inline constexpr std::chrono::hours kLongestTokenLifetime{24};
+
+// The tokens of a checked reply; the ID token is read only when withIdToken. A lifetime that
+// is not a number, or does not fit 64 bits, is an AuthError.
 OAuthTokens tokensFromReply(const nlohmann::ordered_json &reply, const QString &step,
                             bool withIdToken);
 

@@ -41,6 +41,9 @@ public:
     QCoro::Task<void> store(QString fileId, QByteArray bytes);
     // The cached bytes; none when not cached, unreadable, or the id is not a Drive file id.
     QCoro::Task<std::optional<QByteArray>> read(QString fileId);
+    // Deletes the cached copy of the file when there is one; refused ids and every error are
+    // ignored. Callers need not wait for it.
+    QCoro::Task<void> remove(QString fileId);
 
     // The cache folder, created on first use; the same pending lookup serves every caller.
     // None without a documents folder or when the folder cannot be created.

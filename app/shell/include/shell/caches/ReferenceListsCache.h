@@ -33,6 +33,9 @@ public:
     // The stored lists of the spreadsheet; none when the file is empty, damaged, not an object
     // or holds no usable entry for the id. Never throws.
     std::optional<ReferenceLists> readEntry(const QString &spreadsheetId);
+    // The same reading rules on the file's bytes.
+    static std::optional<ReferenceLists> entryIn(const QByteArray &fileBytes,
+                                                 const QString &spreadsheetId);
     // Puts the lists under the id (replacing an older entry) and rewrites the file; content
     // that is not an object counts as empty. Errors are ignored.
     void writeEntry(const QString &spreadsheetId, const ReferenceLists &lists);

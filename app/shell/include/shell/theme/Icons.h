@@ -25,6 +25,7 @@ enum class IconShape {
     CloudOff, // a struck-through cloud: the workspace could not be reached
     Copy,     // two overlapping sheets: copy to the clipboard
     Share,    // three joined nodes: share or download
+    Close,    // a diagonal cross: close the view
 };
 
 QPainterPath iconPath(IconShape shape);

@@ -54,6 +54,8 @@ public:
                                                      std::shared_ptr<DriveGateway> drive);
 
     CategoryService &categories() { return m_categories; }
+    SpreadsheetGateway &sheets() const { return m_sheets; }
+    const CashbookTimings &timings() const { return m_timings; }
 
     // ---- year tabs ----
     QCoro::Task<CashbookTabContext> loadTabContext(QString referenceListsId, QString cashbookId);
@@ -89,6 +91,22 @@ public:
     // The year's entries in sheet order; rows that are no entry are left out.
     QCoro::Task<QList<ReceiptEntry>> readEntries(QString tab, QString referenceListsId,
                                                  shell::RegionConfig config, QString cashbookId);
+
+    // ---- linked rows and deleting ----
+    // The other rows of a linked group in the tab of the date's financial year, in sheet
+    // order: linkedReceiptGroupId equal to groupId and a RowId other than rowId. Empty when
+    // that tab is missing or has no readable header. Read once, without a retry.
+    QCoro::Task<QList<ReceiptEntry>> findLinkedExpenses(QDate date, QString rowId,
+                                                        QString groupId,
+                                                        QString referenceListsId,
+                                                        QString cashbookId,
+                                                        shell::RegionConfig config);
+    // Removes the sheet row holding the RowId; the rows below move up. Fails with a
+    // StateError: Tab "<tab>" not found. / No row with RowId "<id>" found in tab
+    // "<tab>". The tab's sheet id is taken before the RowId column is read, so nothing
+    // is asked of the sheet between finding the row and deleting its index.
+    QCoro::Task<void> deleteRowByRowId(QString referenceListsId, QString cashbookId,
+                                       QString rowId, QString tab);
 
     // The first twenty rows of a tab are searched for its header.
     static constexpr int kHeaderSearchRows = 20;

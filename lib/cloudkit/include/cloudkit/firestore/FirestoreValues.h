@@ -11,7 +11,8 @@ namespace cloudkit::firestore {
 //   double <-> doubleValue, QString <-> stringValue, QDateTime <-> timestampValue (UTC),
 //   QByteArray <-> bytesValue, QVariantList <-> arrayValue, QVariantMap <-> mapValue;
 //   referenceValue reads as its text, geoPointValue as {latitude, longitude}.
-// Any other QVariant type is refused with FirestoreError "invalid-argument".
+// Any other QVariant type is refused with FirestoreError "invalid-argument"; an integerValue
+// that does not fit 64 bits reads as FirestoreError "internal".
 QJsonObject encodeFields(const QVariantMap &data);
 QVariantMap decodeFields(const QJsonObject &fields);
 QJsonObject encodeValue(const QVariant &value);

@@ -2,7 +2,12 @@
 
 #include "fakes/LoopbackHttpServer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QSet>
+
+#include <optional>
+#include <string>
 
 #include <functional>
 
@@ -24,6 +29,8 @@ public:
     QString email = QStringLiteral("sam@example.com");
     QString displayName = QStringLiteral("Sam Trader");
     int expiresIn = 3600;
+    // When set, the lifetime both answers carry instead, as this raw JSON value ("1e300").
+    std::optional<std::string> expiresInJson;
 
     int signInCount = 0;
     int refreshCount = 0;
@@ -38,6 +45,7 @@ private:
     FakeResponse signInWithIdp(const FakeRequest &request);
     FakeResponse refresh(const FakeRequest &request);
     QString issueIdToken();
+    nlohmann::ordered_json lifetime() const;
 
     LoopbackHttpServer m_http;
     QString m_apiKey;

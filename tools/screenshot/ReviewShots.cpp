@@ -1,0 +1,262 @@
+// The review pieces: the duplicate comparison, the receipt file preview in each of its states,
+// the full-screen view and the "Deleting receipt…" dialog.
+
+#include "Gallery.h"
+
+#include <intake/DeleteReceipt.h>
+#include <intake/ReceiptPageImages.h>
+#include <review/DuplicateComparisonView.h>
+#include <review/ReceiptFilePreview.h>
+#include <shell/theme/AppTheme.h>
+#include <shell/widgets/BlockingProgressDialog.h>
+#include <state/Container.h>
+#include <state/Retry.h>
+#include <workspace/WorkspaceProviders.h>
+#include <workspace/demo/DemoDriveGateway.h>
+#include <workspace/demo/DemoDriveStore.h>
+
+#include <QBuffer>
+#include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace screenshot {
+
+namespace {
+
+// A till receipt drawn on white paper.
+QByteArray receiptPicture(const QString &merchant, const QStringList &lines, const QString &total)
+{
+    QImage image(360, 640, QImage::Format_RGB32);
+    image.fill(QColor(0xFA, 0xFA, 0xF7));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = p.font();
+    f.setPixelSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0x22, 0x22, 0x22));
+    p.drawText(QRect(0, 40, 360, 40), Qt::AlignCenter, merchant);
+    f.setPixelSize(17);
+    f.setBold(false);
+    p.setFont(f);
+    int y = 120;
+    for (const QString &line : lines) {
+        p.drawText(QRect(36, y, 290, 26), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += 34;
+    }
+    p.drawLine(36, y + 8, 324, y + 8);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(36, y + 20, 290, 30), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("TOTAL"));
+    p.drawText(QRect(36, y + 20, 290, 30), Qt::AlignRight | Qt::AlignVCenter, total);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+// A container over a demo Drive with two receipt pictures and a text file; the id "loading"
+// never finishes loading.
+struct PreviewFixture
+{
+    std::shared_ptr<workspace::DemoDriveGateway> drive;
+    std::unique_ptr<state::ProviderContainer> container;
+    QString saved;
+    QString fresh;
+    QString text;
+};
+
+PreviewFixture &fixture()
+{
+    static PreviewFixture *made = [] {
+        auto *f = new PreviewFixture;
+        f->drive = std::make_shared<workspace::DemoDriveGateway>(
+            std::make_shared<workspace::DemoDriveStore>());
+        std::vector<state::Override> overrides;
+        overrides.push_back(workspace::driveGatewayProvider.overrideWithValue(
+            std::shared_ptr<workspace::DriveGateway>(f->drive)));
+        overrides.push_back(
+            intake::receiptPreviewImageBytesProvider(QStringLiteral("loading"))
+                .overrideWith([](state::Ref) -> QCoro::Task<std::optional<QByteArray>> {
+                    co_await QCoro::sleepFor(std::chrono::hours(1));
+                    co_return std::nullopt;
+                }));
+        state::ContainerOptions options;
+        options.retry = state::noRetry;
+        f->container = std::make_unique<state::ProviderContainer>(options, std::move(overrides));
+        auto upload = [f](const QByteArray &bytes, const QString &name, const QString &mime) {
+            QString id;
+            auto run = [&]() -> QCoro::Task<void> {
+                id = co_await f->drive->uploadFile(bytes, name, mime, QStringLiteral("folder"));
+            };
+            run(); // the demo Drive answers at once
+            return id;
+        };
+        f->saved = upload(receiptPicture(QStringLiteral("ACE HARDWARE"),
+                                         {QStringLiteral("Hammer          18.50"),
+                                          QStringLiteral("Nails 500g       6.00"),
+                                          QStringLiteral("Sandpaper        4.00")},
+                                         QStringLiteral("28.50")),
+                          QStringLiteral("05-07-2024 - Ace Hardware - 28.50.jpg"),
+                          QStringLiteral("image/jpeg"));
+        f->fresh = upload(receiptPicture(QStringLiteral("Ace Hardware"),
+                                         {QStringLiteral("HAMMER 16OZ     18.50"),
+                                          QStringLiteral("NAILS            6.00"),
+                                          QStringLiteral("SANDPAPER        4.00")},
+                                         QStringLiteral("28.50")),
+                          QStringLiteral("IMG_0042.jpg"), QStringLiteral("image/jpeg"));
+        f->text =
+            upload("not a picture", QStringLiteral("notes.txt"), QStringLiteral("text/plain"));
+        return f;
+    }();
+    return *made;
+}
+
+QWidget *framed(QWidget *content, int width, int height)
+{
+    auto *w = new QWidget;
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, shell::appTheme().cardSurface);
+    w->setPalette(p);
+    w->setFixedSize(width, height);
+    auto *column = new QVBoxLayout(w);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->addWidget(content);
+    return w;
+}
+
+workspace::ReceiptEntry savedEntry()
+{
+    workspace::ReceiptEntry e;
+    e.rowId = QStringLiteral("r1");
+    e.date = QDate(2024, 7, 5);
+    e.merchant = QStringLiteral("Ace Hardware");
+    e.amount = 28.5;
+    e.category = QStringLiteral("Tools");
+    e.taxAmount = 2.59;
+    e.items = {QStringLiteral("hammer"), QStringLiteral("nails"), QStringLiteral("sandpaper")};
+    e.processedFileId = fixture().saved;
+    return e;
+}
+
+shell::RegionConfig region()
+{
+    shell::RegionConfig config;
+    config.taxName = QStringLiteral("GST");
+    return config;
+}
+
+QWidget *comparison(bool exact, bool splits)
+{
+    workspace::ReceiptEntry saved = savedEntry();
+    workspace::ReceiptEntry fresh = saved;
+    fresh.rowId.clear();
+    fresh.processedFileId.reset();
+    fresh.sourceFileId = fixture().fresh;
+    if (!exact)
+        fresh.merchant = QStringLiteral("Ace Hardware Pty Ltd");
+    if (splits) {
+        saved.categorySplits = {{QStringLiteral("Tools"), 22.5}, {QStringLiteral("Office"), 6}};
+        fresh.categorySplits = {{QStringLiteral("Tools"), 18.5}, {QStringLiteral("Office"), 10}};
+    }
+    auto *view = new review::DuplicateComparisonView(*fixture().container, exact && !splits, saved,
+                                                     fresh, region());
+    return framed(view, 560, 620);
+}
+
+QWidget *previewStates()
+{
+    auto *w = new QWidget;
+    w->setAutoFillBackground(true);
+    w->setFixedSize(1000, 250);
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(16);
+    const std::pair<const char *, std::optional<QString>> states[] = {
+        {"No file", std::nullopt},
+        {"Loading", QStringLiteral("loading")},
+        {"Not a picture", fixture().text},
+        {"Picture", fixture().saved},
+    };
+    for (const auto &[caption, id] : states) {
+        auto *cell = new QWidget;
+        auto *column = new QVBoxLayout(cell);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new QLabel(QString::fromLatin1(caption)));
+        column->addWidget(new review::ReceiptFilePreview(*fixture().container, id));
+        column->addStretch(1);
+        row->addWidget(cell, 1);
+    }
+    return w;
+}
+
+QWidget *fullScreen()
+{
+    auto *window = new QWidget;
+    window->setFixedSize(900, 600);
+    auto *bytes = new QByteArray(receiptPicture(
+        QStringLiteral("ACE HARDWARE"),
+        {QStringLiteral("Hammer          18.50"), QStringLiteral("Nails 500g       6.00")},
+        QStringLiteral("24.50")));
+    // The view is its own window; the tool renders the widget it is given, so it is placed
+    // inside the window for the picture.
+    QTimer::singleShot(0, window, [window, bytes] {
+        QDialog *view = review::showReceiptImageFullScreen(window, *bytes);
+        view->setWindowFlags(Qt::Widget);
+        view->setParent(window);
+        view->setGeometry(window->rect());
+        view->show();
+        delete bytes;
+    });
+    return window;
+}
+
+QWidget *deletingReceipt()
+{
+    auto *w = new QWidget;
+    w->setAutoFillBackground(true);
+    w->setFixedSize(460, 160);
+    auto *column = new QVBoxLayout(w);
+    column->setContentsMargins(24, 24, 24, 24);
+    QDialog *dialog = shell::buildBlockingProgressDialog(nullptr, intake::kDeletingReceiptMessage);
+    dialog->setWindowFlags(Qt::Widget);
+    column->addWidget(dialog, 0, Qt::AlignTop | Qt::AlignLeft);
+    return w;
+}
+
+} // namespace
+
+std::vector<Shot> reviewShots()
+{
+    return {
+        {QStringLiteral("duplicate-exact"),
+         QStringLiteral("duplicate comparison: an exact duplicate with both pictures"),
+         [] { return comparison(true, false); }},
+        {QStringLiteral("duplicate-possible"),
+         QStringLiteral("duplicate comparison: same date and amount, another merchant"),
+         [] { return comparison(false, false); }},
+        {QStringLiteral("duplicate-splits"),
+         QStringLiteral("duplicate comparison: two receipts split across categories"),
+         [] { return comparison(false, true); }},
+        {QStringLiteral("receipt-preview"),
+         QStringLiteral("receipt file preview: no file, loading, unavailable, picture"),
+         previewStates},
+        {QStringLiteral("receipt-fullscreen"),
+         QStringLiteral("the receipt picture full screen with its Close button"), fullScreen},
+        {QStringLiteral("deleting-receipt"),
+         QStringLiteral("the blocking \"Deleting receipt…\" dialog"), deletingReceipt},
+    };
+}
+
+} // namespace screenshot
