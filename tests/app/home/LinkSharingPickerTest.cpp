@@ -181,15 +181,16 @@ TEST_F(Picker, KnownProjectsLeaveOutTheCurrentRootAndFoldersWithoutAProject)
                                                    server.drive().rootFolderId());
     shell::RegionConfig unnamed;
     const QString saved = cashbookId;
+    // This one lost its Reference Lists folder: it is made again while the list loads; without
+    // settings it is labelled by its folder's name.
     const QString bare = makeProject(QStringLiteral("Second shop"), unnamed);
-    // This one lost its Reference Lists folder: it is made again while the list loads.
     const QString named = [&] {
         shell::RegionConfig c;
         c.businessName = QStringLiteral("  Corner Cafe  ");
         return makeProject(QStringLiteral("Cafe folder"), c);
     }();
     for (const FakeDriveFile &f : server.drive().files())
-        if (f.name == QLatin1String("Reference Lists") && f.parents.contains(named) &&
+        if (f.name == QLatin1String("Reference Lists") && f.parents.contains(bare) &&
             f.mimeType == QLatin1String("application/vnd.google-apps.folder"))
             server.drive().remove(f.id);
     cashbookId = saved;
@@ -197,9 +198,14 @@ TEST_F(Picker, KnownProjectsLeaveOutTheCurrentRootAndFoldersWithoutAProject)
 
     ProjectFolderPicker *p = picker(true);
     ASSERT_TRUE(waitUntil([&] { return !p->knownProjectsLoading(); }));
-    EXPECT_EQ(p->knownProjects(),
-              (QList<KnownProject>{{bare, QStringLiteral("Second shop")},
-                                   {named, QStringLiteral("Corner Cafe")}}));
+    QStringList labels;
+    QStringList ids;
+    for (const KnownProject &k : p->knownProjects()) {
+        labels.append(k.label);
+        ids.append(k.folderId);
+    }
+    EXPECT_EQ(labels.join(QLatin1Char('|')).toStdString(), "Second shop|Corner Cafe");
+    EXPECT_EQ(ids, (QStringList{bare, named}));
     auto referenceFoldersIn = [&](const QString &parent) {
         int n = 0;
         for (const FakeDriveFile &f : server.drive().files())
@@ -208,6 +214,7 @@ TEST_F(Picker, KnownProjectsLeaveOutTheCurrentRootAndFoldersWithoutAProject)
         return n;
     };
     EXPECT_EQ(referenceFoldersIn(plain), 0);
+    EXPECT_EQ(referenceFoldersIn(bare), 1);
     EXPECT_EQ(referenceFoldersIn(named), 1);
     // A known project's button goes to the check.
     for (QPushButton *b : p->findChildren<QPushButton *>(QStringLiteral("knownProject")))

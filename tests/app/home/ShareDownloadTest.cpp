@@ -354,7 +354,7 @@ TEST_F(BulkDownload, Cases)
         {"a spreadsheet", {"2025"}, {"2025"}, {{"2025", {"#Mileage"}}}, false, "2025",
          "Done — 1 file downloaded to Downloads/2025.", {"Mileage.xlsx"}},
         {"a name from Drive stays in the sub-folder", {"2025"}, {"2025"}, {{"2025", {"../x"}}},
-         false, "2025", "Done — 1 file downloaded to Downloads/2025.", {".._x"}},
+         false, "2025", "Done — 1 file downloaded to Downloads/2025.", {"_x"}},
         {"no files, a missing year folder", {"2023"}, {"2023"}, {}, true, "2023",
          "Done — 0 files downloaded to Downloads/2023.", {}},
     };
