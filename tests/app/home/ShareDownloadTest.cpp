@@ -367,3 +367,80 @@ TEST_F(BulkDownload, Cases)
         SetUp();
     }
 }
+
+class BulkDialog : public ShareDownload
+{
+};
+
+TEST_F(BulkDialog, CancelDuringTheSecondOfFiveFetchesNoMore)
+{
+    makeContainer();
+    const QString folder = server.drive().addFolder(QStringLiteral("2025"), processed);
+    QStringList ids;
+    for (int i = 1; i <= 5; ++i)
+        ids.append(fileIn(folder, QStringLiteral("r%1.jpg").arg(i)));
+    // Newest first: the listing order is by modified time, so find the second one fetched.
+    const QList<workspace::DriveItem> order =
+        runTask(drive->listFilesInFolder(folder, workspace::DriveListOrder::modifiedTime, true));
+    server.addFault(fakegoogle::Fault{"GET", QStringLiteral("/files/") + order[1].id, 1,
+                                      std::chrono::milliseconds(400)});
+    auto *dialog = new BulkDownloadDialog(window.get(), drive, {folder}, QStringLiteral("2025"));
+    dialog->open();
+    ASSERT_TRUE(waitUntil([&] { return dialog->state().processed == 1; }));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &escape);
+    dialog->reject();
+    EXPECT_TRUE(dialog->isVisible()) << "only Done closes it";
+    QPushButton *cancel = dialogButton(QStringLiteral("Cancel"));
+    ASSERT_TRUE(cancel);
+    cancel->click();
+    EXPECT_FALSE(cancel->isEnabled()) << "Cancel works once";
+    ASSERT_TRUE(waitUntil([&] { return dialog->state().finished; }));
+    EXPECT_EQ(dialog->state().processed, 2);
+    EXPECT_EQ(dialog->statusText(), QStringLiteral("Done — 2 files downloaded to Downloads/2025."));
+    for (int i = 2; i < 5; ++i)
+        for (const auto &r : server.requests())
+            EXPECT_FALSE(r.path.contains(order[i].id)) << "file " << i + 1 << " was fetched";
+    EXPECT_EQ(savedFiles(QStringLiteral("2025")).size(), 2);
+    press(QStringLiteral("Done"));
+}
+
+TEST_F(BulkDialog, AFailedListingEndsWithTheReasonNotADoneText)
+{
+    makeContainer();
+    const QString folder = server.drive().addFolder(QStringLiteral("2025"), processed);
+    fileIn(folder, QStringLiteral("a.jpg"));
+    server.addFault(fakegoogle::Fault{"GET", QStringLiteral("/files"), 1,
+                                      std::chrono::milliseconds(0), 503});
+    auto *dialog = new BulkDownloadDialog(window.get(), drive, {folder}, QStringLiteral("2025"));
+    dialog->open();
+    ASSERT_TRUE(waitUntil([&] { return dialog->state().finished; }));
+    EXPECT_THAT(dialog->statusText().toStdString(),
+                ::testing::StartsWith("Couldn't list the files to download, so nothing was "
+                                      "downloaded: "));
+    EXPECT_FALSE(dialog->statusText().startsWith(QStringLiteral("Done")));
+    EXPECT_TRUE(savedFiles(QStringLiteral("2025")).isEmpty());
+    press(QStringLiteral("Done"));
+}
+
+TEST_F(BulkDialog, TheYearChooserStartsWithAllAndRefusesAnEmptyChoice)
+{
+    YearChooserDialog chooser(window.get(), {QStringLiteral("2025"), QStringLiteral("2024")});
+    auto *all = chooser.findChild<QCheckBox *>(QStringLiteral("allYears"));
+    auto *download = chooser.findChild<QPushButton *>(QStringLiteral("downloadYears"));
+    EXPECT_TRUE(all->isChecked());
+    all->click();
+    EXPECT_TRUE(chooser.chosen().isEmpty());
+    EXPECT_FALSE(download->isEnabled());
+    for (QCheckBox *box : chooser.findChildren<QCheckBox *>())
+        if (box->property("year").toString() == QLatin1String("2024"))
+            box->click();
+    EXPECT_EQ(chooser.chosen(), QStringList{QStringLiteral("2024")});
+    EXPECT_TRUE(download->isEnabled());
+    EXPECT_FALSE(all->isChecked());
+    for (QCheckBox *box : chooser.findChildren<QCheckBox *>())
+        if (box->property("year").toString() == QLatin1String("2025"))
+            box->click();
+    EXPECT_EQ(chooser.chosen(), (QStringList{QStringLiteral("2024"), QStringLiteral("2025")}));
+    EXPECT_TRUE(all->isChecked());
+}
