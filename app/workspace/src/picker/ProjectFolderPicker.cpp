@@ -286,6 +286,13 @@ void ProjectFolderPicker::rebuild()
     }
 }
 
+void ProjectFolderPicker::showKnownProjects(QList<KnownProject> projects)
+{
+    m_known = std::move(projects);
+    m_knownLoading = false;
+    rebuild();
+}
+
 QCoro::Task<void> ProjectFolderPicker::choose(PickedFolder folder)
 {
     if (m_check) {

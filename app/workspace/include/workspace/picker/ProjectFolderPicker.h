@@ -108,6 +108,8 @@ public:
     QCoro::Task<std::optional<KnownProject>> resolveKnownProject(QString folderId);
     // Hands the folder to the check (a known project's button does this).
     QCoro::Task<void> choose(PickedFolder folder);
+    // For pictures: shows a known-projects list without asking Drive.
+    void showKnownProjects(QList<KnownProject> projects);
 
 private:
     void rebuild();
