@@ -25,6 +25,10 @@ std::vector<Shot> shellScreenShots();
 // The home screen, Settings, the update notice and the import history (HomeShots.cpp).
 std::vector<Shot> homeShots();
 
+// Share & Download, the bulk download, the folder picker and browser, the sharing card
+// (ShareShots.cpp).
+std::vector<Shot> shareShots();
+
 // The document templates (InvoiceShots.cpp).
 std::vector<Shot> invoiceShots();
 

@@ -2,6 +2,7 @@
 
 #include "home/DashboardScreen.h"
 #include "IntakeEntries.h"
+#include "ProjectPickerPages.h"
 
 #include "home/HomePages.h"
 #include "home/HomeScreen.h"
@@ -9,6 +10,7 @@
 #include "home/MerchantDetectionScreen.h"
 #include "home/ReferenceListScreens.h"
 #include "home/SettingsScreen.h"
+#include "home/ShareDownloadScreen.h"
 
 #include "home/HomeStats.h"
 
@@ -78,7 +80,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},
     {Destination::vehicleLogbook, "Vehicle Logbook", nullptr},
-    {Destination::shareAndDownload, "Share & Download", nullptr},
+    {Destination::shareAndDownload, "Share & Download", &buildShareDownloadPage},
     {Destination::settings, "Settings", &buildSettingsPage},
     {Destination::importFromDevice, "Import Receipts From Device", nullptr},
     {Destination::wifiScan, "Scan Receipt With WiFi Scanner", nullptr},
@@ -96,8 +98,8 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::invoicing, "Invoicing", nullptr},
     {Destination::emailImport, "Import Receipts by Email", &emailImportPage},
     {Destination::businessUse, "Business %", nullptr},
-    {Destination::switchProject, "Switch to Existing Project", nullptr},
-    {Destination::createProject, "Create New Project", nullptr},
+    {Destination::switchProject, "Switch to Existing Project", &switchProjectPickerPage},
+    {Destination::createProject, "Create New Project", &createProjectPickerPage},
     {Destination::clearSpreadsheet, "Clear Spreadsheet", nullptr},
     {Destination::diagnostics, "Diagnostics", &diagnosticsPage},
     {Destination::importHistory, "Import history", &buildImportHistoryPage},

@@ -3,6 +3,12 @@
 #include "home/HomePages.h"
 
 #include <shell/Async.h>
+#include <shell/auth/StackText.h>
+#include <shell/screens/ErrorPanel.h>
+#include <shell/widgets/SnackMessage.h>
+#include <workspace/DriveGateway.h>
+#include <workspace/SharingProviders.h>
+#include <workspace/WorkspaceProviders.h>
 #include <shell/BuildConfig.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/theme/AppTheme.h>
@@ -14,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -176,8 +184,16 @@ SettingsScreen::SettingsScreen(HomeContext context, PageClose close, QWidget *pa
                            : new EntryCard([this, i] { activate(i); }, content);
         card->setFrameShape(QFrame::StyledPanel);
         card->setObjectName(QStringLiteral("settingsEntry%1").arg(i + 1));
-        auto *row = new QHBoxLayout(card);
+        auto *row = new QHBoxLayout;
         row->setContentsMargins(12, 10, 12, 10);
+        if (entry.kind == Kind::sharingSwitch) {
+            // The card is a column: the switch row, the busy bar, the error panel.
+            m_sharingColumn = new QVBoxLayout(card);
+            m_sharingColumn->setContentsMargins(0, 0, 0, 0);
+            m_sharingColumn->addLayout(row);
+        } else {
+            card->setLayout(row);
+        }
         auto *icon = new QLabel(card);
         icon->setProperty("iconName", entry.icon);
         icon->setPixmap(style()->standardIcon(glyphFor(entry.icon)).pixmap(24, 24));
@@ -193,12 +209,24 @@ SettingsScreen::SettingsScreen(HomeContext context, PageClose close, QWidget *pa
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
         if (entry.kind == Kind::sharingSwitch) {
-            // The link-sharing switch comes with the workspace's sharing actions; until then it
-            // is shown off and cannot be changed.
+            // The switch shows what Drive says (the provider); a tap asks for the change and
+            // the provider's next value sets it.
             auto *toggle = new QCheckBox(card);
             toggle->setObjectName(QStringLiteral("sharingSwitch"));
-            toggle->setEnabled(false);
             row->addWidget(toggle);
+            m_sharingSwitch = toggle;
+            connect(toggle, &QCheckBox::clicked, this, [this](bool wanted) {
+                applySharing();
+                shell::launchDetached(setLinkSharing(wanted),
+                                      QStringLiteral("Settings: link sharing"));
+            });
+            m_sharingBar = new QProgressBar(card);
+            m_sharingBar->setObjectName(QStringLiteral("sharingBar"));
+            m_sharingBar->setRange(0, 0);
+            m_sharingBar->setTextVisible(false);
+            m_sharingBar->setMaximumHeight(4);
+            m_sharingBar->hide();
+            m_sharingColumn->addWidget(m_sharingBar);
         } else {
             auto *chevron = new QLabel(QStringLiteral("›"), card);
             row->addWidget(chevron);
@@ -226,6 +254,100 @@ SettingsScreen::SettingsScreen(HomeContext context, PageClose close, QWidget *pa
             const auto value = next.settledValue();
             applyConfig(value ? *value : std::optional<shell::RegionConfig>());
         });
+    m_sharingSubscription = m_context.container->listen(
+        workspace::processedReceiptsSharedProvider,
+        [this](const auto &, const auto &) { applySharing(); });
+    (void)m_context.container->read(workspace::processedReceiptsSharedProvider);
+    applySharing();
+}
+
+void SettingsScreen::applySharing()
+{
+    if (!m_sharingSwitch)
+        return;
+    const state::AsyncValue<bool> shared =
+        m_context.container->read(workspace::processedReceiptsSharedProvider);
+    const std::optional<bool> loaded =
+        shared.isLoading() || shared.hasError() ? std::nullopt : shared.valueOrNone();
+    m_sharingSwitch->setChecked(loaded.value_or(false));
+    m_sharingSwitch->setEnabled(!m_sharingBusy && loaded.has_value());
+    m_sharingBar->setVisible(m_sharingBusy);
+    delete m_sharingPanel;
+    m_sharingPanel = nullptr;
+    if (m_sharingError) {
+        m_sharingPanel = new shell::ErrorPanel(QStringLiteral("Share Processed Receipts folder"),
+                                               m_sharingError, m_sharingStack, nullptr,
+                                               m_sharingSwitch->parentWidget());
+        m_sharingPanel->setObjectName(QStringLiteral("sharingError"));
+        m_sharingColumn->addWidget(m_sharingPanel);
+    }
+}
+
+QCoro::Task<void> SettingsScreen::setLinkSharing(bool enable)
+{
+    QPointer<SettingsScreen> guard(this);
+    state::ProviderContainer &container = *m_context.container;
+    const auto value = container.read(workspace::workspaceProvider).settledValue();
+    if (!value || !*value)
+        co_return;
+    const workspace::AppWorkspace ws = **value;
+    if (!ws.subfolderIds.contains(workspace::kProcessedReceiptsFolder))
+        co_return;
+    const QString folder = ws.subfolderIds.value(workspace::kProcessedReceiptsFolder);
+    if (m_sharingBusy)
+        co_return;
+    if (enable) {
+        shell::ConfirmOptions confirm;
+        confirm.title = QStringLiteral("Share Processed Receipts folder?");
+        confirm.text = kSharingText;
+        confirm.confirmLabel = QStringLiteral("Share folder");
+        const bool yes = co_await shell::showConfirmDialog(this, confirm);
+        if (!yes || !guard)
+            co_return;
+        if (m_sharingBusy)
+            co_return;
+    }
+    m_sharingBusy = true;
+    m_sharingError = nullptr;
+    m_sharingStack.clear();
+    applySharing();
+    std::shared_ptr<workspace::DriveGateway> drive =
+        container.read(workspace::driveGatewayProvider);
+    std::exception_ptr failure;
+    QString stack;
+    try {
+        // Turning off removes every "anyone" permission and confirms by a fresh read that
+        // none is left; a folder still shared fails with a message that says so.
+        if (enable)
+            co_await drive->shareWithAnyoneAsReader(folder);
+        else
+            co_await drive->revokeAnyoneAccess(folder);
+    } catch (...) {
+        failure = std::current_exception();
+        stack = shell::auth::currentStackText();
+    }
+    container.invalidate(workspace::processedReceiptsSharedProvider);
+    if (!failure) {
+        try {
+            co_await state::future(container, workspace::processedReceiptsSharedProvider);
+        } catch (...) {
+            failure = std::current_exception();
+            stack = shell::auth::currentStackText();
+        }
+    }
+    if (!guard)
+        co_return;
+    if (failure) {
+        m_sharingError = failure;
+        m_sharingStack = stack;
+    } else {
+        shell::showSnackMessage(this, enable ? QStringLiteral("Done — anyone with the link can "
+                                                              "now view Processed Receipts.")
+                                             : QStringLiteral("Done — the link no longer grants "
+                                                              "access."));
+    }
+    m_sharingBusy = false;
+    applySharing();
 }
 
 QWidget *SettingsScreen::entryRow(int number) const
@@ -259,7 +381,7 @@ void SettingsScreen::activate(int index)
         shell::launchDetached(confirmCreateProject(), QStringLiteral("Settings: create project"));
         return;
     case Kind::sharingSwitch:
-        return;
+        return; // the switch itself reacts
     }
 }
 

@@ -283,14 +283,20 @@ QCoro::Task<QString> RestDriveGateway::findOrCreateFolder(QString name, QString 
 {
     if (const auto found = co_await findFolder(name, parentId))
         co_return *found;
+    co_return co_await createFolder(std::move(name), std::move(parentId));
+}
+
+QCoro::Task<QString> RestDriveGateway::createFolder(QString name, QString parentId)
+{
     QJsonObject metadata;
     metadata.insert(QStringLiteral("name"), name);
     metadata.insert(QStringLiteral("mimeType"), kFolderMimeType);
-    metadata.insert(QStringLiteral("parents"), QJsonArray{parentId});
+    metadata.insert(QStringLiteral("parents"), QJsonArray{checkedId(parentId)});
     const auto created = co_await m_client.createFile(metadata, QStringLiteral("id"));
     if (!created.id)
         throw std::runtime_error("Drive created the folder but gave no id");
-    co_return *created.id;
+    const QString id = *created.id;
+    co_return id;
 }
 
 QCoro::Task<QString> RestDriveGateway::findOrAdoptFolder(QString name, QString parentId,
@@ -435,6 +441,27 @@ QCoro::Task<QList<DriveItem>> RestDriveGateway::listFolders(QString parentId)
     for (const auto &file : page.files)
         if (const auto item = toItem(file, true))
             items.append(*item);
+    co_return items;
+}
+
+QCoro::Task<QList<DriveItem>> RestDriveGateway::listAllFolders(QString parentId)
+{
+    QList<DriveItem> items;
+    std::optional<QString> pageToken;
+    do {
+        googleapis::DriveListParams params;
+        params.q = inParents(parentId) + QStringLiteral(" and trashed = false and mimeType = '")
+                   + kFolderMimeType + QLatin1Char('\'');
+        params.fields = kListFields;
+        params.pageSize = 200;
+        params.orderBy = QStringLiteral("name");
+        params.pageToken = pageToken;
+        const auto page = co_await m_client.listFiles(std::move(params));
+        for (const auto &file : page.files)
+            if (const auto item = toItem(file, true))
+                items.append(*item);
+        pageToken = page.nextPageToken;
+    } while (pageToken);
     co_return items;
 }
 

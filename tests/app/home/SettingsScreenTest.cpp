@@ -4,6 +4,9 @@
 #include "HomeFixture.h"
 
 #include <home/SettingsScreen.h>
+#include <workspace/picker/ProjectFolderPicker.h>
+
+#include <gmock/gmock.h>
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -74,7 +77,7 @@ protected:
 
 } // namespace
 
-TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenTheWizardsPlace)
+TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenThePickerInTheirModes)
 {
     SettingsScreen *settings = openSettings();
     ASSERT_TRUE(settings);
@@ -86,8 +89,29 @@ TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenTheWizardsPlace)
     tap(settings->entryRow(14));
     ASSERT_TRUE(answerDialog(QStringLiteral("Continue")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
-    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("projectPickerPage"));
     EXPECT_EQ(top()->property("destination").toInt(), int(Destination::createProject));
+    auto *picker = top()->findChild<workspace::ProjectFolderPicker *>();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->switchMode());
+    router->pop();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+
+    tap(settings->entryRow(13));
+    ASSERT_TRUE(answerDialog(QStringLiteral("Continue")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
+    picker = top()->findChild<workspace::ProjectFolderPicker *>();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->switchMode());
+    // Until the set-up wizard lands, a choice opens a marked page naming the folder.
+    auto choosing = picker->choose(workspace::PickedFolder{"f1", "Books"});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 4; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("wizardPlaceholder"));
+    EXPECT_THAT(top()->findChild<QLabel *>(QStringLiteral("chosenFolderNote"))->text().toStdString(),
+                ::testing::HasSubstr("\"Books\""));
+    router->pop();
+    testsupport::runTask(std::move(choosing));
+    EXPECT_EQ(picker->selected(), (workspace::PickedFolder{"f1", "Books"}));
 }
 
 TEST_F(Settings, DiagnosticsOpensTheRealScreenAndOtherEntriesTheirPlaceholders)

@@ -165,6 +165,10 @@ QCoro::Task<QList<DriveItem>> FakeDriveGateway::listFolders(QString)
 {
     unused("listFolders");
 }
+QCoro::Task<QString> FakeDriveGateway::createFolder(QString, QString)
+{
+    unused("createFolder");
+}
 QCoro::Task<QList<DriveItem>> FakeDriveGateway::listFilesWithSubfolders(QString)
 {
     unused("listFilesWithSubfolders");

@@ -13,10 +13,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
+class QProgressBar;
+class QVBoxLayout;
 
 namespace home {
 
@@ -49,7 +53,14 @@ public:
     QCoro::Task<void> confirmSwitchProject();
     QCoro::Task<void> confirmCreateProject();
 
+    // Entry 16: gives or takes away read access by link to "Processed Receipts". Asks first
+    // only when turning it on; never throws (failures go to the card's error panel).
+    QCoro::Task<void> setLinkSharing(bool enable);
+    bool sharingBusy() const { return m_sharingBusy; }
+    std::exception_ptr sharingError() const { return m_sharingError; }
+
 private:
+    void applySharing();
     void applyConfig(const std::optional<shell::RegionConfig> &config);
     void activate(int index);
     void launchDetachedOpen(Destination destination);
@@ -60,6 +71,14 @@ private:
     std::vector<QLabel *> m_titles;
     std::vector<QLabel *> m_subtitles;
     state::Subscription m_configSubscription;
+    state::Subscription m_sharingSubscription;
+    QCheckBox *m_sharingSwitch = nullptr;
+    QProgressBar *m_sharingBar = nullptr;
+    QWidget *m_sharingPanel = nullptr;
+    QVBoxLayout *m_sharingColumn = nullptr;
+    bool m_sharingBusy = false;
+    std::exception_ptr m_sharingError;
+    QString m_sharingStack;
 };
 
 QWidget *buildSettingsPage(const HomeContext &context, PageClose close);

@@ -37,6 +37,8 @@ public:
     // Workspace lookups and markers.
     virtual QCoro::Task<std::optional<QString>> findFolder(QString name, QString parentId) = 0;
     virtual QCoro::Task<QString> findOrCreateFolder(QString name, QString parentId) = 0;
+    // A new folder of that name in the parent, without looking for one first.
+    virtual QCoro::Task<QString> createFolder(QString name, QString parentId) = 0;
     virtual QCoro::Task<FolderIds> ensureFolderTree(QString rootFolderId) = 0;
     virtual QCoro::Task<std::optional<QString>> findFileByName(QString name,
                                                                QString folderId) = 0;
@@ -48,7 +50,14 @@ public:
     virtual QCoro::Task<void> moveIntoFolderFromRoot(QString fileId, QString folderId) = 0;
     virtual QCoro::Task<void> moveToFolder(QString fileId, QString folderId,
                                            std::optional<QString> newName) = 0;
+    // The first page (up to 200) of the parent's folders, by name.
     virtual QCoro::Task<QList<DriveItem>> listFolders(QString parentId) = 0;
+    // Every folder of the parent, by name, following the pages past the first (the folder
+    // browser); a gateway whose listFolders is complete keeps this default.
+    virtual QCoro::Task<QList<DriveItem>> listAllFolders(QString parentId)
+    {
+        co_return co_await listFolders(std::move(parentId));
+    }
     virtual QCoro::Task<QList<DriveItem>> listFilesWithSubfolders(QString folderId) = 0;
     virtual QCoro::Task<bool> isInFolder(QString fileId, QString folderId) = 0;
     virtual QCoro::Task<void> overwriteJsonFile(QByteArray bytes, QString fileId) = 0;

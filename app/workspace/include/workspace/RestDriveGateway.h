@@ -42,6 +42,7 @@ public:
 
     QCoro::Task<std::optional<QString>> findFolder(QString name, QString parentId) override;
     QCoro::Task<QString> findOrCreateFolder(QString name, QString parentId) override;
+    QCoro::Task<QString> createFolder(QString name, QString parentId) override;
     QCoro::Task<FolderIds> ensureFolderTree(QString rootFolderId) override;
     QCoro::Task<std::optional<QString>> findFileByName(QString name, QString folderId) override;
     QCoro::Task<int> countFilesInFolder(QString folderId) override;
@@ -53,6 +54,7 @@ public:
     QCoro::Task<void> moveToFolder(QString fileId, QString folderId,
                                    std::optional<QString> newName) override;
     QCoro::Task<QList<DriveItem>> listFolders(QString parentId) override;
+    QCoro::Task<QList<DriveItem>> listAllFolders(QString parentId) override;
     QCoro::Task<QList<DriveItem>> listFilesWithSubfolders(QString folderId) override;
     QCoro::Task<bool> isInFolder(QString fileId, QString folderId) override;
     QCoro::Task<void> overwriteJsonFile(QByteArray bytes, QString fileId) override;

@@ -211,6 +211,11 @@ QCoro::Task<void> DemoDriveGateway::moveToFolder(QString fileId, QString folderI
     co_return;
 }
 
+QCoro::Task<QString> DemoDriveGateway::createFolder(QString name, QString parentId)
+{
+    co_return m_store->createFolder(name, parentId);
+}
+
 QCoro::Task<QList<DriveItem>> DemoDriveGateway::listFolders(QString parentId)
 {
     co_return m_store->listSubfolders(parentId);

@@ -47,6 +47,11 @@ QString DemoDriveStore::findOrCreateFolder(const QString &name, const QString &p
     });
     if (found)
         return found->id;
+    return createFolder(name, parentId);
+}
+
+QString DemoDriveStore::createFolder(const QString &name, const QString &parentId)
+{
     DemoDriveItem folder;
     folder.id = takeId(QStringLiteral("demo-folder-"));
     folder.name = name;

@@ -185,6 +185,11 @@ TEST_P(GatewayContract, DriveFilesAndFolders)
               (QStringList{"a.png", "b.png"}));
     EXPECT_EQ(runTask(drive.countFilesInFolder(receipts)), 2);
     EXPECT_EQ(names(runTask(drive.listFolders(receipts))), QStringList{"Done"});
+    // createFolder never looks first: a second "Done" is a folder of its own.
+    const QString second = runTask(drive.createFolder("Done", receipts));
+    EXPECT_NE(second, done);
+    EXPECT_EQ(names(runTask(drive.listAllFolders(receipts))), (QStringList{"Done", "Done"}));
+    runTask(drive.trashFile(second));
     EXPECT_EQ(runTask(drive.downloadFile(b)), "bee");
     EXPECT_EQ(runTask(drive.findFileByName("a.png", receipts)), a);
 

@@ -199,7 +199,11 @@ FakeResponse FakeDrive::list(const FakeRequest &request)
     std::function<bool(const FakeDriveFile &)> predicate;
     FieldMask mask;
     try {
-        predicate = compileDriveQuery(request.queryValue(QStringLiteral("q")));
+        // Drive takes "root" in a query as the alias of My Drive, as it does in paths.
+        QString q = request.queryValue(QStringLiteral("q"));
+        q.replace(QStringLiteral("'root' in parents"),
+                  QLatin1Char('\'') + m_rootId + QStringLiteral("' in parents"));
+        predicate = compileDriveQuery(q);
         mask = FieldMask::parse(request.queryValue(QStringLiteral("fields")));
     } catch (const std::invalid_argument &error) {
         return FakeResponse::error(400, QStringLiteral("Invalid Value: ") + error.what());

@@ -42,6 +42,7 @@ public:
 
     QCoro::Task<std::optional<QString>> findFolder(QString name, QString parentId) override;
     QCoro::Task<QString> findOrCreateFolder(QString name, QString parentId) override;
+    QCoro::Task<QString> createFolder(QString name, QString parentId) override;
     QCoro::Task<FolderIds> ensureFolderTree(QString rootFolderId) override;
     QCoro::Task<std::optional<QString>> findFileByName(QString name, QString folderId) override;
     QCoro::Task<int> countFilesInFolder(QString folderId) override;

@@ -30,6 +30,8 @@ public:
     // The first folder (in insertion order) of exactly that name whose parents contain the
     // parent; otherwise a new folder "demo-folder-<n>" with that parent only.
     QString findOrCreateFolder(const QString &name, const QString &parentId);
+    // Always a new folder "demo-folder-<n>", even beside one of the same name.
+    QString createFolder(const QString &name, const QString &parentId);
 
     // A new item "demo-file-<n>".
     DemoDriveItem &addFile(const QString &name, const QString &mimeType,

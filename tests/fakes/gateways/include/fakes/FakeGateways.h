@@ -59,6 +59,7 @@ public:
     QCoro::Task<void> moveIntoFolderFromRoot(QString, QString) override;
     QCoro::Task<void> moveToFolder(QString, QString, std::optional<QString>) override;
     QCoro::Task<QList<workspace::DriveItem>> listFolders(QString) override;
+    QCoro::Task<QString> createFolder(QString, QString) override;
     QCoro::Task<QList<workspace::DriveItem>> listFilesWithSubfolders(QString) override;
     QCoro::Task<bool> isInFolder(QString, QString) override;
     QCoro::Task<void> revokeAnyoneAccess(QString) override;

@@ -1,0 +1,137 @@
+// The bulk download of 200 processed receipts (256 KiB each) from the fake Google server into a
+// temporary Downloads folder, against a bare loop of downloadFile and the same save over the same
+// files. Counters: "vsBareLoop" (the run's time over the bare loop's, near 1 when the run adds
+// little), "requests" against "floor" (one listing plus one download per file), and
+// "peakGrowthKiB", how far the process's peak resident size rose during the first run (which
+// comes before any bare loop), against "fileKiB": near one file's size, as each file is dropped
+// once it is saved.
+#include <fakegoogle/FakeGoogleServer.h>
+#include <home/BulkDownload.h>
+#include <http/SocketHttpTransport.h>
+#include <shell/FileSaver.h>
+#include <workspace/RestDriveGateway.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <exception>
+
+namespace {
+
+constexpr int kFiles = 200;
+constexpr int kFileBytes = 256 * 1024;
+
+void run(QCoro::Task<void> task)
+{
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    auto driver = [&]() -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = driver();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+struct Setup
+{
+    fakegoogle::FakeGoogleServer server;
+    QString folder;
+    QTemporaryDir home;
+    std::shared_ptr<workspace::RestDriveGateway> drive;
+
+    Setup()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_DOWNLOAD_DIR");
+        folder = server.drive().addFolder(QStringLiteral("2025"), server.drive().rootFolderId());
+        for (int i = 0; i < kFiles; ++i) {
+            fakegoogle::FakeDriveFile file;
+            file.name = QStringLiteral("r%1.jpg").arg(i);
+            file.mimeType = QStringLiteral("image/jpeg");
+            file.parents = QStringList{folder};
+            file.content = QByteArray(kFileBytes, char('a' + i % 26));
+            server.drive().addFile(file);
+        }
+        drive = std::make_shared<workspace::RestDriveGateway>(
+            std::make_shared<http::SocketHttpTransport>(), server.rootUrl());
+    }
+    void clearDownloads() { QDir(home.path() + QStringLiteral("/Downloads")).removeRecursively(); }
+};
+
+QCoro::Task<void> bareLoop(std::shared_ptr<workspace::DriveGateway> drive, QString folder)
+{
+    const QList<workspace::DriveItem> items = co_await drive->listFilesInFolder(folder);
+    for (const workspace::DriveItem &item : items) {
+        const QByteArray bytes = co_await drive->downloadFile(item.id);
+        shell::FileSaver::writeBytesToDownloads(bytes, item.name, QStringLiteral("2025"));
+    }
+}
+
+void bulkDownload(benchmark::State &state)
+{
+    Setup s;
+    qint64 bare = 0;
+    qint64 bulk = 0;
+    long peakGrowth = -1;
+    auto peakKiB = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    for (auto _ : state) {
+        s.clearDownloads();
+        s.server.clearRequests();
+        const long before = peakKiB();
+        auto progress = std::make_shared<home::BulkDownloadState>();
+        home::BulkDownloadHooks hooks;
+        hooks.log = [](const QString &) {};
+        QElapsedTimer clock;
+        clock.start();
+        run(home::runBulkDownload(s.drive, {s.folder}, QStringLiteral("2025"), progress,
+                                  std::move(hooks)));
+        bulk += clock.nsecsElapsed();
+        if (peakGrowth < 0)
+            peakGrowth = peakKiB() - before;
+        if (progress->processed != kFiles || progress->failed != 0)
+            state.SkipWithError("the run did not save every file");
+
+        s.clearDownloads();
+        clock.restart();
+        run(bareLoop(s.drive, s.folder));
+        bare += clock.nsecsElapsed();
+    }
+    state.counters["vsBareLoop"] = double(bulk) / double(std::max<qint64>(bare, 1));
+    state.counters["requests"] = double(s.server.requests().size()) / 2; // both loops
+    state.counters["floor"] = 1 + kFiles;
+    state.counters["peakGrowthKiB"] = double(peakGrowth);
+    state.counters["fileKiB"] = kFileBytes / 1024;
+}
+BENCHMARK(bulkDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
