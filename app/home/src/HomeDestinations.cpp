@@ -9,6 +9,7 @@
 
 #include <intake/DiagnosticsServicesOf.h>
 #include <invoicing/ClientsScreen.h>
+#include <invoicing/CreateInvoiceScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
 #include <shell/screens/ScreenParts.h>
@@ -39,6 +40,22 @@ QWidget *clientsPage(const HomeContext &context, PageClose close)
     return page;
 }
 
+invoicing::PageStack pageStackOf(const HomeContext &context)
+{
+    HomeContext c = context;
+    return {[c](QWidget *page) { return c.push(page); }, [c](QVariant result) { c.pop(result); }};
+}
+
+// Until the Invoices and Quotes lists land, their tile opens the editor on a new invoice.
+QWidget *invoiceEditorPage(const HomeContext &context, PageClose close)
+{
+    auto *page = new invoicing::CreateInvoiceScreen(*context.container, pageStackOf(context),
+                                                    std::nullopt, invoicing::InvoiceKind::invoice);
+    QObject::connect(page, &invoicing::CreateInvoiceScreen::closeRequested, page,
+                     [close] { close(); });
+    return page;
+}
+
 // The e-mail import's place until that screen lands: the placeholder with the way to the
 // import history, which that screen links to.
 QWidget *emailImportPlaceholder(const HomeContext &context, PageClose close)
@@ -60,7 +77,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &dashboardPlaceholder},
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
-    {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},
+    {Destination::invoicesAndQuotes, "Invoices and Quotes", &invoiceEditorPage},
     {Destination::vehicleLogbook, "Vehicle Logbook", nullptr},
     {Destination::shareAndDownload, "Share & Download", nullptr},
     {Destination::settings, "Settings", &buildSettingsPage},
