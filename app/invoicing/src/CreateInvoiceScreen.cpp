@@ -538,8 +538,13 @@ void CreateInvoiceScreen::build()
 void CreateInvoiceScreen::buildRows()
 {
     for (auto &view : m_rowViews)
-        if (view->card)
+        if (view->card) {
+            // Out of the tree at once, deleted later: the Remove button that started this may
+            // still be delivering its click.
+            view->card->hide();
+            view->card->setParent(nullptr);
             view->card->deleteLater();
+        }
     m_rowViews.clear();
     while (QLayoutItem *item = m_rows->takeAt(0))
         delete item;
