@@ -785,7 +785,8 @@ void CreateInvoiceScreen::refresh()
     m_discountValue->setText(QStringLiteral("-") + money(symbol, totals.discount));
     m_totalValue->setText(money(symbol, totals.total));
 
-    m_save->setText(saveButtonText());
+    // "&" would mark a shortcut letter on a button; doubled it shows as itself.
+    m_save->setText(QString(saveButtonText()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_save->setBusy(m_generating);
     m_save->setEnabled(m_editor.region.has_value() && !m_generating);
 
