@@ -33,7 +33,19 @@ std::vector<Shot> editorShots();
 // The cashbook export's dialog and button states (ExportShots.cpp).
 std::vector<Shot> exportShots();
 
+// The pre-scan and import screens (IntakeShots.cpp).
+std::vector<Shot> intakeShots();
+
 // The review pieces: duplicate comparison, receipt preview, busy dialog (ReviewShots.cpp).
 std::vector<Shot> reviewShots();
+
+// The reference list pages, Merchant Detection and their dialogs (ReferenceListShots.cpp).
+std::vector<Shot> referenceListShots();
+
+// The receipt form and its missing-fields dialog (FormShots.cpp).
+std::vector<Shot> formShots();
+
+// The logbook's not-synced prompt and its "Syncing…" dialog (LogbookShots.cpp).
+std::vector<Shot> logbookShots();
 
 } // namespace screenshot

@@ -1,10 +1,13 @@
 #include "home/HomeDestinations.h"
 
 #include "DashboardPlaceholder.h"
+#include "IntakeEntries.h"
 
 #include "home/HomePages.h"
 #include "home/HomeScreen.h"
 #include "home/ImportHistoryScreen.h"
+#include "home/MerchantDetectionScreen.h"
+#include "home/ReferenceListScreens.h"
 #include "home/SettingsScreen.h"
 
 #include <intake/DiagnosticsServicesOf.h>
@@ -83,15 +86,15 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::settings, "Settings", &buildSettingsPage},
     {Destination::importFromDevice, "Import Receipts From Device", nullptr},
     {Destination::wifiScan, "Scan Receipt With WiFi Scanner", nullptr},
-    {Destination::preScan, "Pre-Scan Text On Receipts For Faster Loading", nullptr},
+    {Destination::preScan, "Pre-Scan Text On Receipts For Faster Loading", &buildPreScanPage},
     {Destination::processReceipts, "Input Receipts", nullptr},
     {Destination::businessName, "Business Name", nullptr},
     {Destination::categories, "Categories", nullptr},
-    {Destination::merchantsAndItems, "Merchant and Items", nullptr},
-    {Destination::merchantDetection, "Merchant Detection", nullptr},
+    {Destination::merchantsAndItems, "Merchant and Items", &buildManageMerchantsPage},
+    {Destination::merchantDetection, "Merchant Detection", &buildMerchantDetectionPage},
     {Destination::receiptAssistant, "Receipt Assistant", nullptr},
     {Destination::clients, "Clients", &clientsPage},
-    {Destination::units, "Units", nullptr},
+    {Destination::units, "Units", &buildManageUnitsPage},
     {Destination::currency, "Currency", nullptr},
     {Destination::tax, "Tax", nullptr},
     {Destination::invoicing, "Invoicing", nullptr},
@@ -106,7 +109,7 @@ const std::vector<DestinationEntry> kTable = {
 
 // The home's actions, wired the same way: name the action's run in the second column.
 const std::vector<HomeActionEntry> kActions = {
-    {Destination::importFromDevice, nullptr},
+    {Destination::importFromDevice, &importFromDeviceAction},
     {Destination::wifiScan, nullptr},
     {Destination::preScan, nullptr},
     {Destination::processReceipts, &openInputReceiptsQueue},

@@ -5,6 +5,8 @@
 #include "home/HomeStatsStrip.h"
 #include "home/UpdateNotice.h"
 
+#include <intake/BulkOcrController.h>
+#include <intake/PreScanScreen.h>
 #include <shell/AppProviders.h>
 #include <shell/Async.h>
 #include <shell/DiagnosticsLog.h>
@@ -101,6 +103,12 @@ TileView deviceImportTile(const HomeState &state)
     return {QStringLiteral("Import Receipts From Device"), true, false};
 }
 
+// The pre-scan's tile follows the app-wide run: its progress in the label, busy while it runs.
+TileView preScanTileView(const intake::BulkOcrProgress &progress)
+{
+    return {intake::preScanTileLabel(progress), true, progress.running};
+}
+
 TileView wifiScanTile(const HomeState &state)
 {
     if (state.wifi.running)
@@ -170,6 +178,16 @@ HomeScreen::HomeScreen(HomeContext context, QWidget *parent)
         shell::regionConfigProvider, [this](const auto &, const auto &) { rebuild(); });
     m_subscriptions->nudge = m_context.container->listen(
         emailNudgeDismissedProvider, [this](const auto &, const auto &) { rebuild(); });
+    std::shared_ptr<intake::BulkOcrController> bulk =
+        m_context.container->read(intake::bulkOcrControllerProvider);
+    m_preScanTile = preScanTileView(bulk->progress());
+    connect(bulk.get(), &intake::BulkOcrController::progressChanged, this, [this, b = bulk.get()] {
+        const TileView view = preScanTileView(b->progress());
+        if (view == m_preScanTile)
+            return;
+        m_preScanTile = view;
+        rebuild();
+    });
     rebuild();
 }
 
@@ -320,6 +338,8 @@ HomeTile *HomeScreen::destinationTile(Destination destination, QWidget *parent)
         view = deviceImportTile(m_state);
     else if (destination == Destination::wifiScan)
         view = wifiScanTile(m_state);
+    else if (destination == Destination::preScan)
+        view = m_preScanTile;
     auto *t = new HomeTile(view, parent);
     if (!view.busy)
         t->setIcon(style()->standardIcon(glyphOf(destination)));

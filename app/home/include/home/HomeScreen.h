@@ -140,6 +140,7 @@ private:
     HomeState m_state;
     bool m_wide = true;
     bool m_shownOnce = false;
+    TileView m_preScanTile; // as last shown, so a run's progress rebuilds only on a change
     QVBoxLayout *m_bodyLayout = nullptr;
     QScrollArea *m_scroll = nullptr;
     struct Subscriptions;

@@ -6,6 +6,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <state/Providers.h>
+
+#include <memory>
+
 namespace shell {
 
 // How fast the bulk OCR run goes; slow until the file says otherwise.
@@ -35,5 +39,11 @@ private:
     OcrRunSpeed m_state = OcrRunSpeed::slow;
     quint64 m_choices = 0; // choices made so far, to tell a load that it is out of date
 };
+
+// The program's one run-speed holder, made on first use (which starts its load) and kept for
+// the run; the pre-scan and the imports read it before every pause.
+inline const state::Provider<std::shared_ptr<OcrRunSpeedSetting>> ocrRunSpeedSettingProvider(
+    [](state::Ref &) { return std::make_shared<OcrRunSpeedSetting>(); },
+    QStringLiteral("ocrRunSpeedSetting"));
 
 } // namespace shell
