@@ -25,7 +25,7 @@
 #include <shell/widgets/TwoOptionToggle.h>
 #include <workspace/ReferenceListsProviders.h>
 #include <workspace/WorkspaceProviders.h>
-#include <workspace/WorkspaceService.h>
+#include <workspace/ReferenceListsService.h>
 
 #include <state/ProviderScope.h>
 
@@ -97,31 +97,6 @@ QCoro::Task<void> trashQuietly(std::shared_ptr<workspace::DriveGateway> drive, Q
         log(QStringLiteral("CreateInvoiceScreen: could not trash ") + fileId +
             QStringLiteral(": ") + shell::errorText(std::current_exception()));
     }
-}
-
-// The customer joins the merchant list at its sorted place unless a name equal in any
-// capitals is there already.
-QCoro::Task<void> addMerchant(std::shared_ptr<workspace::SpreadsheetGateway> sheets,
-                              QString spreadsheetId, QString name)
-{
-    const workspace::CellRows rows = co_await sheets->readRange(
-        QStringLiteral("A2:A"), spreadsheetId, workspace::workspacenames::kMerchantListTab);
-    QStringList names;
-    for (const workspace::CellRow &row : rows)
-        names.append(row.isEmpty() ? QString() : row.first().toText());
-    const QString lower = name.toLower();
-    for (const QString &existing : names)
-        if (existing.toLower() == lower)
-            co_return;
-    auto at = std::find_if(names.begin(), names.end(), [&lower](const QString &existing) {
-        return !existing.isEmpty() && existing.toLower() > lower;
-    });
-    const int index = int(at - names.begin());
-    names.insert(index, name);
-    workspace::CellRows block;
-    for (int i = index; i < names.size(); ++i)
-        block.append({workspace::CellValue::text(names[i])});
-    co_await sheets->writeBlock(spreadsheetId, 0, index + 2, workspace::workspacenames::kMerchantListTab, block);
 }
 
 // The client as the editor has it, with a stored field kept where the editor's is empty (a
@@ -1056,8 +1031,8 @@ QCoro::Task<void> CreateInvoiceScreen::runSave(workspace::AppWorkspace ws,
 
     const DocumentServices services = documentServicesOf(container);
     std::shared_ptr<workspace::DriveGateway> drive = services.drive;
-    std::shared_ptr<workspace::SpreadsheetGateway> sheets =
-        container.read(workspace::spreadsheetGatewayProvider);
+    std::shared_ptr<workspace::ReferenceListsService> referenceLists =
+        container.read(workspace::referenceListsServiceProvider);
     std::shared_ptr<ClientStore> clients = container.read(clientStoreProvider);
 
     // 9. The logo; a missing one is not a failure.
@@ -1230,7 +1205,7 @@ QCoro::Task<void> CreateInvoiceScreen::runSave(workspace::AppWorkspace ws,
     container.invalidate(invoiceListProvider);
 
     // 19. The customer joins the merchant list.
-    co_await addMerchant(sheets, ws.referenceListsSpreadsheetId, customer);
+    co_await referenceLists->addMerchant(ws.referenceListsSpreadsheetId, customer);
 
     // 20. The client, keeping what is stored where the editor has nothing.
     QList<ClientRecord> saved;

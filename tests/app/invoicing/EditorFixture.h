@@ -128,6 +128,10 @@ protected:
         ws.referenceListsSpreadsheetId = gateways.newSpreadsheet(
             QStringLiteral("Reference Lists"),
             {QStringLiteral("Categories"), QStringLiteral("MerchantList")});
+        // The merchant list has its header, as a made workspace's does.
+        testsupport::runTask(gateways.sheets().writeRow({workspace::CellValue::text(QStringLiteral("Merchant"))}, 1,
+                                                        ws.referenceListsSpreadsheetId,
+                                                        QStringLiteral("MerchantList")));
         region.taxName = QStringLiteral("GST");
         region.businessNumberLabel = QStringLiteral("ABN");
         region.defaultTaxRatePercent = 10;

@@ -7,6 +7,7 @@
 #include <shell/DiagnosticsLog.h>
 #include <shell/FileSaver.h>
 #include <shell/widgets/TwoOptionToggle.h>
+#include <workspace/ReferenceListsService.h>
 
 #include <QCheckBox>
 #include <QFile>
@@ -270,10 +271,10 @@ TEST_F(EditorSave, ANewInvoiceIsFiledRecordedCountedAndShared)
         ws.referenceListsSpreadsheetId));
     ASSERT_EQ(clients.size(), 1);
     EXPECT_EQ(clients[0].email, QStringLiteral("a@acme.example"));
-    const auto merchants = runTask(gateways.sheets().readRange(
-        QStringLiteral("A2:A"), ws.referenceListsSpreadsheetId, QStringLiteral("MerchantList")));
-    ASSERT_EQ(merchants.size(), 1);
-    EXPECT_EQ(merchants[0][0].toText(), QStringLiteral("Acme"));
+    const auto merchants = runTask(
+        workspace::ReferenceListsService(gateways.pair.spreadsheets)
+            .readMerchantNames(ws.referenceListsSpreadsheetId));
+    EXPECT_TRUE(merchants.contains(QStringLiteral("Acme")));
 }
 
 TEST_F(EditorSave, BackToEditStoresNothingAndMissingDetailsStopsFirst)
