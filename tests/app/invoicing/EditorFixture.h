@@ -95,7 +95,8 @@ private:
             if (dialog->windowTitle() != step.dialog && dialog->objectName() != step.dialog)
                 continue;
             for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>()) {
-                if (b->text() != step.button || !b->isVisible())
+                if ((b->text() != step.button && b->objectName() != step.button) ||
+                    !b->isVisible())
                     continue;
                 seenTitles.append(dialog->windowTitle());
                 QStringList texts;

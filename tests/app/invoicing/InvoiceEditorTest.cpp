@@ -394,6 +394,31 @@ TEST_F(EditorSave, EditingAQuoteKeepsItsIdentityAndTrashesTheOldPdf)
 
 // ---- faults ----
 
+TEST_F(EditorSave, AFailedPrintFromTheClosingDialogIsShown)
+{
+    // No print platform answers here: the system dialog's call fails.
+    auto screen = open();
+    type(*screen, QStringLiteral("Acme"), QStringLiteral("Hay"), QStringLiteral("1"),
+         QStringLiteral("10"));
+    DialogClicker clicker({{QStringLiteral("Invoice saved"), QStringLiteral("Print")},
+                           {QStringLiteral("printOptionsSheet"), QStringLiteral("printRouteInstalled")}});
+    QTimer done;
+    done.setInterval(10);
+    QObject::connect(&done, &QTimer::timeout, [&] {
+        if (!clicker.finished() || failures.isEmpty())
+            return;
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->objectName() == QStringLiteral("invoiceSavedDialog") && w->isVisible())
+                for (auto *b : w->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("Done"))
+                        b->click();
+    });
+    done.start();
+    runTask(screen->save());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_THAT(failures[0].toStdString(), HasSubstr("Could not print: "));
+}
+
 TEST_F(EditorSave, ARetryAfterAFailedClientWriteFinishesTheSameDocument)
 {
     auto screen = open();
