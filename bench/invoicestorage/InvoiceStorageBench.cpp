@@ -206,8 +206,8 @@ void newInvoiceSave(benchmark::State &state)
     s.ws.referenceListsSpreadsheetId = run(s.pair.spreadsheets->createSpreadsheet(
         {QStringLiteral("Categories"), QStringLiteral("MerchantList")},
         QStringLiteral("Reference Lists")));
-    run(s.pair.spreadsheets->writeRow({workspace::CellValue::text(QStringLiteral("Merchant"))},
-                                      1, s.ws.referenceListsSpreadsheetId,
+    run(s.pair.spreadsheets->writeRow({workspace::CellValue::text(QStringLiteral("Merchant"))}, 1,
+                                      s.ws.referenceListsSpreadsheetId,
                                       QStringLiteral("MerchantList")));
     std::vector<state::Override> overrides;
     overrides.push_back(workspace::gatewaysProvider.overrideWithValue(s.pair));

@@ -43,8 +43,8 @@ state::ProviderContainer *sampleContainer()
     std::vector<state::Override> overrides;
     overrides.push_back(invoicing::invoiceSettingsProvider.overrideWithValue(
         std::optional<invoicing::InvoiceSettings>(settings)));
-    overrides.push_back(invoicing::clientListProvider.overrideWithValue(
-        QList<invoicing::ClientRecord>{acme}));
+    overrides.push_back(
+        invoicing::clientListProvider.overrideWithValue(QList<invoicing::ClientRecord>{acme}));
     overrides.push_back(workspace::unitNamesProvider.overrideWithValue(
         QStringList{QStringLiteral("bales"), QStringLiteral("hours")}));
     overrides.push_back(workspace::workspaceProvider.overrideWithValue(
@@ -136,8 +136,7 @@ std::vector<Shot> editorShots()
              invoicing::PdfPreviewScreen::Options o;
              o.pdf = "%PDF-1.4";
              o.label = QStringLiteral("screenshot");
-             auto *screen =
-                 new invoicing::PdfPreviewScreen(o, invoicing::PrintContext{}, {});
+             auto *screen = new invoicing::PdfPreviewScreen(o, invoicing::PrintContext{}, {});
              screen->resize(480, 720);
              return screen;
          }},

@@ -11,8 +11,8 @@ namespace {
 // The dialog's result codes of the two routes (past Accepted and Rejected).
 constexpr int kRouteResultBase = 10;
 
-QPushButton *entry(QWidget *parent, const QString &name, const QString &glyph,
-                   const QString &title, const QString &subtitle)
+QPushButton *entry(QWidget *parent, const QString &name, const QString &glyph, const QString &title,
+                   const QString &subtitle)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
@@ -48,10 +48,10 @@ PrintOptionsSheet::PrintOptionsSheet(QWidget *context)
         entry(this, QStringLiteral("printRouteInstalled"), QStringLiteral("\U0001F5A8"),
               QStringLiteral("Print"),
               QStringLiteral("Uses your printer software, if you have any installed"));
-    QPushButton *wifi = entry(
-        this, QStringLiteral("printRouteWifi"), QStringLiteral("\U0001F4F6"),
-        QStringLiteral("Print directly over WiFi"),
-        QStringLiteral("No printer software needed \u2014 finds printers on your network"));
+    QPushButton *wifi =
+        entry(this, QStringLiteral("printRouteWifi"), QStringLiteral("\U0001F4F6"),
+              QStringLiteral("Print directly over WiFi"),
+              QStringLiteral("No printer software needed \u2014 finds printers on your network"));
     body()->addWidget(installed);
     body()->addWidget(wifi);
     connect(installed, &QPushButton::clicked, this, [this] { choose(PrintRoute::installed); });

@@ -24,8 +24,8 @@
 #include <shell/widgets/SnackMessage.h>
 #include <shell/widgets/TwoOptionToggle.h>
 #include <workspace/ReferenceListsProviders.h>
-#include <workspace/WorkspaceProviders.h>
 #include <workspace/ReferenceListsService.h>
+#include <workspace/WorkspaceProviders.h>
 
 #include <state/ProviderScope.h>
 
@@ -261,8 +261,9 @@ void CreateInvoiceScreen::build()
                 PageStack pages = m_pages;
                 connect(page, &ClientsScreen::backRequested, page, [pages] { pages.pop({}); });
                 shell::launchDetached(
-                    [](PageStack p, QWidget *w) -> QCoro::Task<void> { co_await p.push(w); }(
-                        m_pages, page),
+                    [](PageStack p, QWidget *w) -> QCoro::Task<void> {
+                        co_await p.push(w);
+                    }(m_pages, page),
                     QStringLiteral("Editor: clients"));
             });
     connect(action(QStringLiteral("invoicingSettings"), QStringLiteral("Invoicing settings")),
@@ -311,9 +312,9 @@ void CreateInvoiceScreen::build()
         l->setContentsMargins(12, 12, 12, 12);
         m_clientName = lineEdit(box, QStringLiteral("clientName"));
         auto *help = new QLabel(QStringLiteral("Pick a saved client, or type a new name"), box);
-        l->addWidget(labelled(box, shell::requiredFieldLabel(QStringLiteral("Customer *"),
-                                                             std::nullopt, box),
-                              m_clientName, help));
+        l->addWidget(labelled(
+            box, shell::requiredFieldLabel(QStringLiteral("Customer *"), std::nullopt, box),
+            m_clientName, help));
         m_suggestions = new QListWidget(box);
         m_suggestions->setObjectName(QStringLiteral("clientSuggestions"));
         m_suggestions->setMaximumHeight(200);
@@ -346,9 +347,8 @@ void CreateInvoiceScreen::build()
         pair2->addWidget(labelled(box, m_businessNumberLabel, m_businessNumber));
         l->addLayout(pair2);
         auto bind = [this](QLineEdit *edit, QString InvoiceEditor::*field) {
-            connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) {
-                m_editor.*field = text;
-            });
+            connect(edit, &QLineEdit::textEdited, this,
+                    [this, field](const QString &text) { m_editor.*field = text; });
         };
         bind(m_line1, &InvoiceEditor::clientAddressLine1);
         bind(m_line2, &InvoiceEditor::clientAddressLine2);
@@ -454,8 +454,7 @@ void CreateInvoiceScreen::build()
             m_editor.discount = text;
             refresh();
         });
-        auto amountRow = [box, l](const QString &name, QLabel *&label, QLabel *&value,
-                                  bool bold) {
+        auto amountRow = [box, l](const QString &name, QLabel *&label, QLabel *&value, bool bold) {
             auto *row = new QWidget(box);
             auto *h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);
@@ -540,8 +539,8 @@ QWidget *CreateInvoiceScreen::rowCard(LineItemRow &row)
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(12, 12, 12, 12);
 
-    auto *description = lineEdit(box, QStringLiteral("lineDescription"),
-                                 QStringLiteral("e.g. 20 round hay bales"));
+    auto *description =
+        lineEdit(box, QStringLiteral("lineDescription"), QStringLiteral("e.g. 20 round hay bales"));
     description->setText(row.description);
     l->addWidget(labelled(box, QStringLiteral("Description *"), description));
 
@@ -595,9 +594,8 @@ QWidget *CreateInvoiceScreen::rowCard(LineItemRow &row)
     connect(view->customUnit, &QLineEdit::textEdited, this,
             [this, r](const QString &t) { m_editor.editUnit(*r, t); });
     QComboBox *unit = view->unit;
-    connect(unit, &QComboBox::activated, this, [this, r, unit](int index) {
-        m_editor.chooseUnit(*r, unit->itemText(index));
-    });
+    connect(unit, &QComboBox::activated, this,
+            [this, r, unit](int index) { m_editor.chooseUnit(*r, unit->itemText(index)); });
     connect(view->remove, &QPushButton::clicked, this, [this, r] { removeLineItem(r); });
     QPointer<QLineEdit> taxEdit = view->tax;
     row.showTax = [taxEdit](const QString &text) {
@@ -679,8 +677,8 @@ void CreateInvoiceScreen::showFieldsFromEditor()
 
 void CreateInvoiceScreen::showSuggestions()
 {
-    const auto clients = m_container.read(clientListProvider).valueOrNone().value_or(
-        QList<ClientRecord>{});
+    const auto clients =
+        m_container.read(clientListProvider).valueOrNone().value_or(QList<ClientRecord>{});
     const QStringList names = InvoiceEditor::clientOptions(m_editor.clientName, clients);
     const bool picked = names.size() == 1 && names.first() == m_editor.clientName;
     m_suggestions->clear();
@@ -801,8 +799,8 @@ void CreateInvoiceScreen::switchKind(InvoiceKind kind)
 
 void CreateInvoiceScreen::selectClient(const QString &name)
 {
-    const auto clients = m_container.read(clientListProvider).valueOrNone().value_or(
-        QList<ClientRecord>{});
+    const auto clients =
+        m_container.read(clientListProvider).valueOrNone().value_or(QList<ClientRecord>{});
     m_editor.selectClient(name, clients);
     showFieldsFromEditor();
     refresh();
@@ -812,8 +810,8 @@ QCoro::Task<void> CreateInvoiceScreen::pickIssueDate()
 {
     QPointer<CreateInvoiceScreen> self(this);
     const QDate initial = m_editor.issueDate.date();
-    const std::optional<QDate> picked = co_await shell::showDatePickerDialog(
-        this, QDate(2000, 1, 1), initial, QDate(2100, 1, 1));
+    const std::optional<QDate> picked =
+        co_await shell::showDatePickerDialog(this, QDate(2000, 1, 1), initial, QDate(2100, 1, 1));
     if (!self || !picked)
         co_return;
     m_editor.issueDate = QDateTime(*picked, m_editor.issueDate.time());
@@ -824,8 +822,8 @@ QCoro::Task<void> CreateInvoiceScreen::pickDueDate()
 {
     QPointer<CreateInvoiceScreen> self(this);
     const QDate initial = (m_editor.dueDate ? *m_editor.dueDate : m_editor.issueDate).date();
-    const std::optional<QDate> picked = co_await shell::showDatePickerDialog(
-        this, QDate(2000, 1, 1), initial, QDate(2100, 1, 1));
+    const std::optional<QDate> picked =
+        co_await shell::showDatePickerDialog(this, QDate(2000, 1, 1), initial, QDate(2100, 1, 1));
     if (!self || !picked)
         co_return;
     m_editor.dueDate = picked->startOfDay();
@@ -865,7 +863,8 @@ QCoro::Task<void> CreateInvoiceScreen::openPlaceholder(QString title)
     page->setObjectName(QStringLiteral("placeholderPage"));
     page->setAutoFillBackground(true);
     auto *column = new QVBoxLayout(page);
-    QToolButton *back = shell::textButton(QStringLiteral("Back"), shell::IconShape::ArrowLeft, page);
+    QToolButton *back =
+        shell::textButton(QStringLiteral("Back"), shell::IconShape::ArrowLeft, page);
     back->setObjectName(QStringLiteral("placeholderBack"));
     PageStack pages = m_pages;
     connect(back, &QToolButton::clicked, page, [pages] { pages.pop({}); });
@@ -994,8 +993,7 @@ QCoro::Task<void> CreateInvoiceScreen::save()
 }
 
 QCoro::Task<void> CreateInvoiceScreen::runSave(workspace::AppWorkspace ws,
-                                               shell::RegionConfig region,
-                                               InvoiceSettings settings)
+                                               shell::RegionConfig region, InvoiceSettings settings)
 {
     QPointer<CreateInvoiceScreen> self(this);
     std::shared_ptr<SaveMemory> memory = m_memory;
@@ -1098,8 +1096,7 @@ QCoro::Task<void> CreateInvoiceScreen::runSave(workspace::AppWorkspace ws,
     preview.viewOnly = false;
     preview.title = QStringLiteral("Preview");
     preview.label = (isQuote ? QStringLiteral("quote") : QStringLiteral("invoice")) +
-                    QStringLiteral(", template=") + storedName(layout) +
-                    QStringLiteral(", logo=") +
+                    QStringLiteral(", template=") + storedName(layout) + QStringLiteral(", logo=") +
                     (logo ? QStringLiteral("true") : QStringLiteral("false")) +
                     QStringLiteral(", discount=") + QString::number(totals.discount);
     auto showPreview = dialogs.preview;
@@ -1270,8 +1267,8 @@ shell::AppDialog *CreateInvoiceScreen::buildSavedDialog(QWidget *context, Invoic
     return dialog;
 }
 
-QCoro::Task<void> CreateInvoiceScreen::savedDialog(QByteArray pdf, QString number,
-                                                   QString viewUrl, bool logoMissing)
+QCoro::Task<void> CreateInvoiceScreen::savedDialog(QByteArray pdf, QString number, QString viewUrl,
+                                                   bool logoMissing)
 {
     QPointer<CreateInvoiceScreen> self(this);
     const QString kind = kindWord(m_editor.kind);
@@ -1282,7 +1279,7 @@ QCoro::Task<void> CreateInvoiceScreen::savedDialog(QByteArray pdf, QString numbe
     shell::AppDialog *dialog = nullptr;
     QPointer<shell::AppDialog> guard;
     std::function<void(SavedDialogAction)> act = [&guard, dialogs, print, pdf, fileName, subject,
-                                                   viewUrl](SavedDialogAction a) {
+                                                  viewUrl](SavedDialogAction a) {
         QWidget *over = guard.data();
         if (a == SavedDialogAction::viewPdf) {
             dialogs.openUrl(viewUrl);
@@ -1328,8 +1325,8 @@ QCoro::Task<void> CreateInvoiceScreen::savedDialog(QByteArray pdf, QString numbe
 shell::AppDialog *CreateInvoiceScreen::buildMissingBusinessNumberDialog(QWidget *context,
                                                                         const QString &label)
 {
-    shell::AppDialog *dialog = new shell::AppDialog(
-        context, QStringLiteral("No ") + label + QStringLiteral(" set"));
+    shell::AppDialog *dialog =
+        new shell::AppDialog(context, QStringLiteral("No ") + label + QStringLiteral(" set"));
     dialog->setObjectName(QStringLiteral("missingBusinessNumberDialog"));
     auto *text = new QLabel(QStringLiteral("Your ") + label +
                                 QStringLiteral(" isn't set in Invoicing settings. A tax invoice "

@@ -164,7 +164,8 @@ QString InvoiceEditor::composeClientAddress() const
         if (!line.isEmpty())
             lines.append(line);
     QStringList place;
-    for (const QString &part : {clientCity.trimmed(), clientState.trimmed(), clientPostcode.trimmed()})
+    for (const QString &part :
+         {clientCity.trimmed(), clientState.trimmed(), clientPostcode.trimmed()})
         if (!part.isEmpty())
             place.append(part);
     if (!place.isEmpty())

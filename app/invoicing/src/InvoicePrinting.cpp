@@ -18,7 +18,8 @@ QWidget *wifiPrintPlaceholder(PageStack pages)
     page->setObjectName(QStringLiteral("placeholderPage"));
     page->setAutoFillBackground(true);
     auto *column = new QVBoxLayout(page);
-    QToolButton *back = shell::textButton(QStringLiteral("Back"), shell::IconShape::ArrowLeft, page);
+    QToolButton *back =
+        shell::textButton(QStringLiteral("Back"), shell::IconShape::ArrowLeft, page);
     back->setObjectName(QStringLiteral("placeholderBack"));
     QObject::connect(back, &QToolButton::clicked, page, [pages] { pages.pop(QVariant()); });
     column->addWidget(back, 0, Qt::AlignLeft);
@@ -47,8 +48,7 @@ QCoro::Task<void> printGeneratedPdf(PrintContext context, QByteArray pdf, QStrin
         co_await printWithSystemDialog(pdf, documentName);
 }
 
-QCoro::Task<std::optional<bool>> openWifiPrintScreen(PrintContext context, QByteArray,
-                                                     QString)
+QCoro::Task<std::optional<bool>> openWifiPrintScreen(PrintContext context, QByteArray, QString)
 {
     std::optional<bool> answer;
     if (!context.pages.push)

@@ -206,9 +206,9 @@ PdfPreviewScreen::PdfPreviewScreen(Options options, PrintContext print,
             m_close(result);
     };
     auto printIt = [this] {
-        shell::launchDetached(printGeneratedPdf(m_print, m_options.pdf,
-                                                m_options.title + QStringLiteral(".pdf")),
-                              QStringLiteral("Preview: print"));
+        shell::launchDetached(
+            printGeneratedPdf(m_print, m_options.pdf, m_options.title + QStringLiteral(".pdf")),
+            QStringLiteral("Preview: print"));
     };
     if (m_options.onShare) {
         connect(button(QStringLiteral("previewClose"), QStringLiteral("Close"), false),
@@ -225,9 +225,9 @@ PdfPreviewScreen::PdfPreviewScreen(Options options, PrintContext print,
     } else {
         connect(button(QStringLiteral("previewBack"), QStringLiteral("Back to edit"), false),
                 &QPushButton::clicked, this, [closeWith] { closeWith(false); });
-        connect(button(QStringLiteral("previewSave"), QStringLiteral("Looks good \u2014 Save"),
-                       true),
-                &QPushButton::clicked, this, [closeWith] { closeWith(true); });
+        connect(
+            button(QStringLiteral("previewSave"), QStringLiteral("Looks good \u2014 Save"), true),
+            &QPushButton::clicked, this, [closeWith] { closeWith(true); });
     }
     column->addLayout(bar);
 

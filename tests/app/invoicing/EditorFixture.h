@@ -17,8 +17,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
 #include <QCoro/QCoroSignal>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,8 +95,7 @@ private:
             if (dialog->windowTitle() != step.dialog && dialog->objectName() != step.dialog)
                 continue;
             for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>()) {
-                if ((b->text() != step.button && b->objectName() != step.button) ||
-                    !b->isVisible())
+                if ((b->text() != step.button && b->objectName() != step.button) || !b->isVisible())
                     continue;
                 seenTitles.append(dialog->windowTitle());
                 QStringList texts;
@@ -126,13 +125,13 @@ protected:
         ws.rootFolderId = root;
         ws.spreadsheetId =
             gateways.newSpreadsheet(QStringLiteral("Brindlecourt"), {QStringLiteral("Sheet1")});
-        ws.referenceListsSpreadsheetId = gateways.newSpreadsheet(
-            QStringLiteral("Reference Lists"),
-            {QStringLiteral("Categories"), QStringLiteral("MerchantList")});
+        ws.referenceListsSpreadsheetId =
+            gateways.newSpreadsheet(QStringLiteral("Reference Lists"),
+                                    {QStringLiteral("Categories"), QStringLiteral("MerchantList")});
         // The merchant list has its header, as a made workspace's does.
-        testsupport::runTask(gateways.sheets().writeRow({workspace::CellValue::text(QStringLiteral("Merchant"))}, 1,
-                                                        ws.referenceListsSpreadsheetId,
-                                                        QStringLiteral("MerchantList")));
+        testsupport::runTask(gateways.sheets().writeRow(
+            {workspace::CellValue::text(QStringLiteral("Merchant"))}, 1,
+            ws.referenceListsSpreadsheetId, QStringLiteral("MerchantList")));
         region.taxName = QStringLiteral("GST");
         region.businessNumberLabel = QStringLiteral("ABN");
         region.defaultTaxRatePercent = 10;
@@ -194,8 +193,8 @@ protected:
             d.showFailure = [this](QWidget *, QString text) { failures.append(text); };
         if (!d.openUrl)
             d.openUrl = [this](QString url) { openedUrls.append(url); };
-        auto screen = std::make_unique<invoicing::CreateInvoiceScreen>(
-            container(), pages.stack(), std::move(record), kind, d);
+        auto screen = std::make_unique<invoicing::CreateInvoiceScreen>(container(), pages.stack(),
+                                                                       std::move(record), kind, d);
         screen->resize(420, 900);
         screen->show();
         return screen;
@@ -234,8 +233,8 @@ protected:
     static QString pdfText(const QByteArray &pdf)
     {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-"),
-                                              QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-")});
         p.write(pdf);
         p.closeWriteChannel();
         p.waitForFinished(30000);

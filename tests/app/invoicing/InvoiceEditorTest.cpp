@@ -10,11 +10,11 @@
 #include <workspace/ReferenceListsService.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QComboBox>
 
 using namespace invoicing;
 using ::testing::HasSubstr;
@@ -154,7 +154,9 @@ TEST_F(EditorScreen, NewInvoiceThenQuoteNumbersTitleAndDueDate)
 TEST_F(EditorScreen, RemoveIsEnabledFromTwoRowsAndTheTotalsFollowTheFields)
 {
     auto screen = open();
-    auto removes = [&] { return screen->findChildren<QPushButton *>(QStringLiteral("lineRemove")); };
+    auto removes = [&] {
+        return screen->findChildren<QPushButton *>(QStringLiteral("lineRemove"));
+    };
     ASSERT_EQ(removes().size(), 1);
     EXPECT_FALSE(removes().first()->isEnabled());
     screen->addLineItem();
@@ -178,8 +180,8 @@ TEST_F(EditorScreen, ASavedLineWithAnUnlistedUnitShowsCustom)
     InvoiceRecord r = storedDocument(20, 5, 10, 100, 0, 10);
     auto screen = open(r);
     EXPECT_EQ(screen->titleText(), QStringLiteral("Edit Invoice"));
-    EXPECT_FALSE(screen->findChild<shell::TwoOptionToggle *>(QStringLiteral("kindToggle"))
-                     ->isEnabled());
+    EXPECT_FALSE(
+        screen->findChild<shell::TwoOptionToggle *>(QStringLiteral("kindToggle"))->isEnabled());
     auto *unit = screen->findChild<QComboBox *>(QStringLiteral("lineUnit"));
     EXPECT_EQ(unit->currentText(), kCustomUnitChoice);
     auto *custom = screen->findChild<QLineEdit *>(QStringLiteral("lineCustomUnit"));
@@ -263,17 +265,16 @@ TEST_F(EditorSave, ANewInvoiceIsFiledRecordedCountedAndShared)
     EXPECT_TRUE(QFile::exists(downloads + QStringLiteral("/Invoice INV-0007.pdf")));
     EXPECT_TRUE(QFile::exists(downloads + QStringLiteral("/Invoice INV-0007 (2).pdf")));
     ASSERT_EQ(openedUrls.size(), 1);
-    EXPECT_THAT(openedUrls[0].toStdString(), HasSubstr("/file/d/" + pdfs[0]->id.toStdString() +
-                                                       "/view"));
+    EXPECT_THAT(openedUrls[0].toStdString(),
+                HasSubstr("/file/d/" + pdfs[0]->id.toStdString() + "/view"));
 
     // The client and the merchant list.
-    const auto clients = runTask(container().read(clientStoreProvider)->readAll(
-        ws.referenceListsSpreadsheetId));
+    const auto clients =
+        runTask(container().read(clientStoreProvider)->readAll(ws.referenceListsSpreadsheetId));
     ASSERT_EQ(clients.size(), 1);
     EXPECT_EQ(clients[0].email, QStringLiteral("a@acme.example"));
-    const auto merchants = runTask(
-        workspace::ReferenceListsService(gateways.pair.spreadsheets)
-            .readMerchantNames(ws.referenceListsSpreadsheetId));
+    const auto merchants = runTask(workspace::ReferenceListsService(gateways.pair.spreadsheets)
+                                       .readMerchantNames(ws.referenceListsSpreadsheetId));
     EXPECT_TRUE(merchants.contains(QStringLiteral("Acme")));
 }
 
@@ -316,7 +317,8 @@ TEST_F(EditorSave, TheBusinessNumberWarningByKindAndTax)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QStringList asked;
-        dialogs.confirmMissingBusinessNumber = [&asked](QWidget *, QString label) -> QCoro::Task<bool> {
+        dialogs.confirmMissingBusinessNumber = [&asked](QWidget *,
+                                                        QString label) -> QCoro::Task<bool> {
             asked.append(label);
             co_return false;
         };
@@ -333,8 +335,8 @@ TEST_F(EditorSave, TheBusinessNumberWarningByKindAndTax)
         EXPECT_EQ(previews.size(), c.warned ? 0 : 1);
     }
     // The dialog's own wording and answers.
-    shell::AppDialog *d = CreateInvoiceScreen::buildMissingBusinessNumberDialog(
-        nullptr, QStringLiteral("ABN"));
+    shell::AppDialog *d =
+        CreateInvoiceScreen::buildMissingBusinessNumberDialog(nullptr, QStringLiteral("ABN"));
     EXPECT_EQ(d->windowTitle(), QStringLiteral("No ABN set"));
     delete d;
 }
@@ -400,8 +402,9 @@ TEST_F(EditorSave, AFailedPrintFromTheClosingDialogIsShown)
     auto screen = open();
     type(*screen, QStringLiteral("Acme"), QStringLiteral("Hay"), QStringLiteral("1"),
          QStringLiteral("10"));
-    DialogClicker clicker({{QStringLiteral("Invoice saved"), QStringLiteral("Print")},
-                           {QStringLiteral("printOptionsSheet"), QStringLiteral("printRouteInstalled")}});
+    DialogClicker clicker(
+        {{QStringLiteral("Invoice saved"), QStringLiteral("Print")},
+         {QStringLiteral("printOptionsSheet"), QStringLiteral("printRouteInstalled")}});
     QTimer done;
     done.setInterval(10);
     QObject::connect(&done, &QTimer::timeout, [&] {
@@ -473,8 +476,8 @@ TEST_F(EditorSave, ATypedSavedClientNameKeepsThatClientsDetails)
     screen->editor().clientCity = QStringLiteral("Orange");
     DialogClicker clicker({{QStringLiteral("Invoice saved"), QStringLiteral("Done")}});
     runTask(screen->save());
-    const auto clients = runTask(container().read(clientStoreProvider)->readAll(
-        ws.referenceListsSpreadsheetId));
+    const auto clients =
+        runTask(container().read(clientStoreProvider)->readAll(ws.referenceListsSpreadsheetId));
     ASSERT_EQ(clients.size(), 1);
     EXPECT_EQ(clients[0].addressLine1, QStringLiteral("1 Main St"));
     EXPECT_EQ(clients[0].email, QStringLiteral("a@acme.example"));

@@ -47,7 +47,8 @@ protected:
     QVariant answer(const viewhost::MethodCall &call) override
     {
         if (call.method == QStringLiteral("open"))
-            return QVariantMap{{QStringLiteral("handle"), 1}, {QStringLiteral("pages"), QVariantList{}}};
+            return QVariantMap{{QStringLiteral("handle"), 1},
+                               {QStringLiteral("pages"), QVariantList{}}};
         return {};
     }
 };
@@ -66,8 +67,8 @@ std::unique_ptr<Preview> showPreview(QByteArray pdf, QString label, bool viewOnl
     o.label = std::move(label);
     o.viewOnly = viewOnly;
     Preview *raw = p.get();
-    p->screen = std::make_unique<PdfPreviewScreen>(o, PrintContext{},
-                                                   [raw](std::optional<bool> r) { raw->closedWith = r; });
+    p->screen = std::make_unique<PdfPreviewScreen>(
+        o, PrintContext{}, [raw](std::optional<bool> r) { raw->closedWith = r; });
     p->screen->resize(420, 800);
     p->screen->show();
     return p;
