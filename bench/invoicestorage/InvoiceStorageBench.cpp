@@ -6,9 +6,13 @@
 //   tab's header read, the RowId lookup, the append, the update (3) and the PDF's move (its
 //   parents read, then the change): 10. The cashbook's tab resolution adds four more today
 //   (the tab list, the column counts and the two reads of the regional settings).
+// - a new invoice saved from the editor: the upload, the row, the merchant, the client and the
+//   counter: 5 writes (the tab checks, the reads before the merchant and client writes and the
+//   settings read come on top).
 // Fewer is better for the user's API quota.
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
+#include <invoicing/CreateInvoiceScreen.h>
 #include <invoicing/DocumentActions.h>
 #include <invoicing/InvoiceProviders.h>
 #include <invoicing/InvoiceSettingsProvider.h>
@@ -23,6 +27,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
 
 #include <exception>
 
@@ -190,6 +196,64 @@ void markPaid(benchmark::State &state)
     state.counters["floor"] = 10;
 }
 BENCHMARK(markPaid)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A new invoice saved from the editor (preview confirmed, closing dialog done), beside the
+// floor of its writes: the upload, the row, the merchant, the client and the counter: 5.
+void newInvoiceSave(benchmark::State &state)
+{
+    Setup s;
+    // Reference Lists as a made workspace has it: the merchant list with its header.
+    s.ws.referenceListsSpreadsheetId = run(s.pair.spreadsheets->createSpreadsheet(
+        {QStringLiteral("Categories"), QStringLiteral("MerchantList")},
+        QStringLiteral("Reference Lists")));
+    run(s.pair.spreadsheets->writeRow({workspace::CellValue::text(QStringLiteral("Merchant"))}, 1,
+                                      s.ws.referenceListsSpreadsheetId,
+                                      QStringLiteral("MerchantList")));
+    std::vector<state::Override> overrides;
+    overrides.push_back(workspace::gatewaysProvider.overrideWithValue(s.pair));
+    overrides.push_back(workspace::workspaceProvider.overrideWithValue(
+        std::optional<workspace::AppWorkspace>(s.ws)));
+    overrides.push_back(shell::regionConfigProvider.overrideWithValue(
+        std::optional<shell::RegionConfig>(shell::RegionConfig{})));
+    overrides.push_back(
+        shell::signedInUserId.overrideWithValue(std::optional<QString>(QStringLiteral("u1"))));
+    state::ProviderContainer container(state::ContainerOptions{}, std::move(overrides));
+    (void)run(state::future(container, invoiceSettingsProvider));
+    (void)run(state::future(container, clientListProvider));
+    PageStack pages{[](QWidget *) -> QCoro::Task<QVariant> { co_return QVariant(); },
+                    [](QVariant) {}};
+    InvoiceEditorDialogs dialogs;
+    dialogs.preview = [](PageStack, PdfPreviewScreen::Options,
+                         PrintContext) -> QCoro::Task<std::optional<bool>> { co_return true; };
+    // The closing dialog's "Done", pressed as soon as it shows.
+    QTimer done;
+    done.setInterval(5);
+    QObject::connect(&done, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("invoiceSavedDialog") && w->isVisible())
+                for (auto *b : w->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("Done"))
+                        b->click();
+    });
+    done.start();
+    qsizetype counted = 0;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CreateInvoiceScreen screen(container, pages, std::nullopt, InvoiceKind::invoice, dialogs);
+        InvoiceEditor &e = screen.editor();
+        e.clientName = QStringLiteral("Client %1").arg(++n);
+        e.editDescription(*e.rows.front(), QStringLiteral("Hay"));
+        e.editUnitPrice(*e.rows.front(), QStringLiteral("55"));
+        const qsizetype before = s.server.requests().size();
+        state.ResumeTiming();
+        run(screen.save());
+        counted += s.server.requests().size() - before;
+    }
+    state.counters["requests"] = n > 0 ? double(counted) / double(n) : 0.0;
+    state.counters["floor"] = 5;
+}
+BENCHMARK(newInvoiceSave)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

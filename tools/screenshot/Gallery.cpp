@@ -343,6 +343,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : dashboardShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : editorShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : exportShots())
             all.push_back(std::move(shot));
         for (Shot &shot : reviewShots())

@@ -31,6 +31,8 @@ std::vector<Shot> shareShots();
 
 // The document templates (InvoiceShots.cpp).
 std::vector<Shot> invoiceShots();
+// The quote and invoice editor and the dialogs of its save (EditorShots.cpp).
+std::vector<Shot> editorShots();
 
 // The cashbook export's dialog and button states (ExportShots.cpp).
 std::vector<Shot> exportShots();

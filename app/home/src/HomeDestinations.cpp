@@ -18,6 +18,7 @@
 #include <intake/EmailImportScreen.h>
 #include <intake/InboundReceipts.h>
 #include <invoicing/ClientsScreen.h>
+#include <invoicing/CreateInvoiceScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
 #include <shell/screens/ScreenParts.h>
@@ -45,6 +46,22 @@ QWidget *clientsPage(const HomeContext &context, PageClose close)
 {
     auto *page = new invoicing::ClientsScreen(*context.container);
     QObject::connect(page, &invoicing::ClientsScreen::backRequested, page, [close] { close(); });
+    return page;
+}
+
+invoicing::PageStack pageStackOf(const HomeContext &context)
+{
+    HomeContext c = context;
+    return {[c](QWidget *page) { return c.push(page); }, [c](QVariant result) { c.pop(result); }};
+}
+
+// Until the Invoices and Quotes lists land, their tile opens the editor on a new invoice.
+QWidget *invoiceEditorPage(const HomeContext &context, PageClose close)
+{
+    auto *page = new invoicing::CreateInvoiceScreen(*context.container, pageStackOf(context),
+                                                    std::nullopt, invoicing::InvoiceKind::invoice);
+    QObject::connect(page, &invoicing::CreateInvoiceScreen::closeRequested, page,
+                     [close] { close(); });
     return page;
 }
 
@@ -78,7 +95,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &buildDashboardPage},
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
-    {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},
+    {Destination::invoicesAndQuotes, "Invoices and Quotes", &invoiceEditorPage},
     {Destination::vehicleLogbook, "Vehicle Logbook", nullptr},
     {Destination::shareAndDownload, "Share & Download", &buildShareDownloadPage},
     {Destination::settings, "Settings", &buildSettingsPage},

@@ -5,12 +5,17 @@
 // Nothing here touches storage; the editor screen binds its fields to an InvoiceEditor and the
 // save uses the same rules for what it stores.
 
+#include "invoicing/ClientRecord.h"
+#include "invoicing/DocumentTemplates.h"
 #include "invoicing/InvoiceRecord.h"
 #include "invoicing/InvoiceSettings.h"
 
 #include <shell/RegionConfig.h>
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -66,10 +71,31 @@ struct LineItemRow
     std::function<void(const QString &)> showTax;
 };
 
-// The editor's line rows and the fields its totals read.
+// The unit picker's last choice, which lets the user type a unit of their own.
+inline const QString kCustomUnitChoice = QStringLiteral("Custom...");
+
+// The editor's document: the client, header, line rows, tax and discount fields, template and
+// kind. The screen shows these fields and reports edits here; the save reads them.
 class InvoiceEditor
 {
 public:
+    QString clientName;
+    QString clientAddressLine1;
+    QString clientAddressLine2;
+    QString clientCity;
+    QString clientState;
+    QString clientPostcode;
+    QString clientEmail;
+    QString clientBusinessNumber;
+    QString number;
+    QString notes;
+    QDateTime issueDate = QDateTime::currentDateTime();
+    std::optional<QDateTime> dueDate;
+    InvoiceTemplate layout = InvoiceTemplate::classic;
+    InvoiceKind kind = InvoiceKind::invoice;
+    // Set once the first fill has run; it never runs again.
+    bool filled = false;
+
     std::vector<std::unique_ptr<LineItemRow>> rows;
     QString taxRate;
     QString discount;
@@ -107,6 +133,32 @@ public:
 
     // Quantity × unit price of a row, as its card shows it.
     static double lineAmount(const LineItemRow &row);
+
+    // A new document's first fill from the settings of that moment (defaults when none are
+    // stored) and the loaded regional settings: number, notes, rate, inclusive flag, template,
+    // due date.
+    void fillNew(const std::optional<InvoiceSettings> &settings);
+    // An edit's first fill from the saved record. The inclusive flag is recovered from the
+    // stored amounts (an inclusive document's subtotal is Σ qty × price − Σ tax) and the rate
+    // is Σ line tax ÷ Σ line net, so an unchanged re-save keeps the stored total.
+    void fillEdit(const InvoiceRecord &record);
+
+    // A new document only: the kind and the next number of that kind.
+    void switchKind(InvoiceKind to, const std::optional<InvoiceSettings> &settings);
+
+    // Saved-client names containing the trimmed typed text (any capitals), in list order; none
+    // for a blank text.
+    static QStringList clientOptions(const QString &typed, const QList<ClientRecord> &clients);
+    // The first client of exactly that name fills the client fields (empty ones included).
+    void selectClient(const QString &name, const QList<ClientRecord> &clients);
+
+    // What the unit picker shows for a row: "Custom..." for a custom or unknown unit, the unit
+    // itself when listed, nothing for an empty unit.
+    static QString shownUnitChoice(const LineItemRow &row, const QStringList &unitNames);
+    void chooseUnit(LineItemRow &row, const QString &choice);
+
+    // Line 1, line 2 and "city state postcode", each trimmed, blank parts left out.
+    QString composeClientAddress() const;
 
 private:
     void changed();
