@@ -6,6 +6,7 @@
 // save and delete take it out; after the last one the screen closes with a summary.
 
 #include "review/ReviewScreenState.h"
+#include "review/form/ReceiptForm.h"
 
 #include <intake/DeleteReceipt.h>
 #include <intake/OcrPageLoop.h>
@@ -32,7 +33,6 @@ class ProviderContainer;
 
 namespace review {
 
-class ReceiptForm;
 class ReceiptPageCanvas;
 
 // The fixed queue: entries leave it only when saved or deleted; a skip keeps them. There is no
