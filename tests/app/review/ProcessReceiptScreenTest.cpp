@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -300,6 +301,18 @@ TEST_F(ProcessReceiptScreenTest, FailedDownloadThenRetryAndAnUnreadableFile)
     EXPECT_EQ(screen->body(), ProcessReceiptScreen::Body::unreadable);
     EXPECT_EQ(screen->loadErrorText(), "Could not read that image.");
     EXPECT_EQ(ocrRuns, 1);
+    // The dialog offers Rubbish; moving it there ends the queue (the last entry went).
+    QPushButton *move = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *b = qobject_cast<QPushButton *>(w))
+                if (b->text() == "Move to Rubbish" && b->isVisible())
+                    move = b;
+        return move != nullptr;
+    }));
+    move->click();
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_EQ(inbox().size(), 1);
     delete screen;
 }
 

@@ -526,9 +526,9 @@ QCoro::Task<void> ProcessReceiptScreen::loadCurrentReceipt()
     }
     if (!unreadable.isEmpty()) {
         m_loadError = unreadable;
-        m_unreadable->setText(unreadable +
-                              QStringLiteral(" It may be corrupted or in an unsupported format."));
+        m_unreadable->setText(unreadable);
         showBody(Body::unreadable);
+        co_await offerMoveUnreadableToRubbish(unreadable);
         co_return;
     }
     rebuildForm();
@@ -572,6 +572,23 @@ QCoro::Task<void> ProcessReceiptScreen::runOcr()
     m_state->priceCandidates = result.priceCandidates;
     m_state->dateCandidates = result.dateCandidates;
     m_joinedText = joinPageTexts(result);
+}
+
+QCoro::Task<void> ProcessReceiptScreen::offerMoveUnreadableToRubbish(QString message)
+{
+    QPointer<ProcessReceiptScreen> self(this);
+    shell::ConfirmOptions options;
+    options.title = QStringLiteral("Can't read this receipt");
+    options.text = message + QStringLiteral(" It may be corrupted or in an unsupported format.\n\n"
+                                            "Move it to Rubbish so it stops showing up in the "
+                                            "inbox?");
+    options.cancelLabel = QStringLiteral("Skip for now");
+    options.confirmLabel = QStringLiteral("Move to Rubbish");
+    options.destructive = true;
+    const bool move = co_await shell::showConfirmDialog(this, options);
+    if (!self || !move)
+        co_return;
+    co_await intake::deleteReceipt(*this, std::nullopt);
 }
 
 void ProcessReceiptScreen::rebuildForm()

@@ -127,6 +127,8 @@ public:
 private:
     void start();
     QCoro::Task<void> runOcr();
+    // "Can't read this receipt": "Skip for now" leaves the message, "Move to Rubbish" deletes.
+    QCoro::Task<void> offerMoveUnreadableToRubbish(QString message);
     QCoro::Task<void> finish();
     QCoro::Task<std::optional<int>> countInboxFiles();
     void setProgress(int page, bool ocr);
