@@ -453,6 +453,59 @@ QCoro::Task<void> ProcessReceiptScreen::goToQueueIndex(int index)
     co_await loadCurrentReceipt();
 }
 
+// Fetch, decode and read the file; download and OCR errors reach the caller.
+QCoro::Task<ProcessReceiptScreen::LoadOutcome>
+ProcessReceiptScreen::fetchAndRead(workspace::DriveItem file)
+{
+    QPointer<ProcessReceiptScreen> self(this);
+    const intake::PreScanServices services = m_services.intake;
+    LoadOutcome outcome;
+    std::optional<QByteArray> bytes;
+    if (services.receiptFiles)
+        bytes = co_await services.receiptFiles->read(file.id);
+    if (!self)
+        co_return LoadOutcome{true, {}};
+    if (!bytes) {
+        std::shared_ptr<workspace::DriveGateway> drive = services.drive();
+        bytes = co_await drive->downloadFile(file.id);
+        if (!self)
+            co_return LoadOutcome{true, {}};
+        if (services.receiptFiles)
+            shell::launchDetached(services.receiptFiles->store(file.id, *bytes),
+                                  QStringLiteral("Load: receipt file cache"));
+    }
+    const bool pdf = file.mimeType == intake::kPdfMimeType;
+    std::optional<intake::ReceiptPageImages> pages;
+    try {
+        if (pdf) {
+            std::function<void(int)> onPage = [self](int page) {
+                if (self)
+                    self->setProgress(page, false);
+            };
+            pages = co_await intake::renderPdfPagesForOcr(*bytes, onPage);
+        } else {
+            pages = co_await intake::pageImagesFromImageBytesAsync(*bytes);
+        }
+    } catch (...) {
+        services.append(QStringLiteral("Load: decode threw ") +
+                        shell::errorText(std::current_exception()));
+        pages.reset();
+    }
+    if (!self)
+        co_return LoadOutcome{true, {}};
+    if (pages && !pages->isEmpty()) {
+        m_state->pages = *pages;
+        m_state->currentPage = 0;
+        services.append(QStringLiteral("Load: decoded %1 page(s)").arg(pages->size()));
+        co_await runOcr();
+    } else {
+        outcome.unreadable = pdf ? QStringLiteral("Could not read that PDF.")
+                                 : QStringLiteral("Could not read that image.");
+        services.append(QStringLiteral("Load: failed to decode — ") + outcome.unreadable);
+    }
+    co_return outcome;
+}
+
 QCoro::Task<void> ProcessReceiptScreen::loadCurrentReceipt()
 {
     QPointer<ProcessReceiptScreen> self(this);
@@ -464,57 +517,16 @@ QCoro::Task<void> ProcessReceiptScreen::loadCurrentReceipt()
     setProgress(1, false);
     showBody(Body::loading);
 
-    QString unreadable;
+    LoadOutcome outcome;
     std::exception_ptr failure;
     try {
-        std::optional<QByteArray> bytes;
-        if (services.receiptFiles)
-            bytes = co_await services.receiptFiles->read(file.id);
-        if (!self)
-            co_return;
-        if (!bytes) {
-            std::shared_ptr<workspace::DriveGateway> drive = services.drive();
-            bytes = co_await drive->downloadFile(file.id);
-            if (!self)
-                co_return;
-            if (services.receiptFiles)
-                shell::launchDetached(services.receiptFiles->store(file.id, *bytes),
-                                      QStringLiteral("Load: receipt file cache"));
-        }
-        const bool pdf = file.mimeType == intake::kPdfMimeType;
-        std::optional<intake::ReceiptPageImages> pages;
-        try {
-            if (pdf) {
-                std::function<void(int)> onPage = [self](int page) {
-                    if (self)
-                        self->setProgress(page, false);
-                };
-                pages = co_await intake::renderPdfPagesForOcr(*bytes, onPage);
-            } else {
-                pages = co_await intake::pageImagesFromImageBytesAsync(*bytes);
-            }
-        } catch (...) {
-            services.append(QStringLiteral("Load: decode threw ") +
-                            shell::errorText(std::current_exception()));
-            pages.reset();
-        }
-        if (!self)
-            co_return;
-        if (pages && !pages->isEmpty()) {
-            m_state->pages = *pages;
-            m_state->currentPage = 0;
-            services.append(QStringLiteral("Load: decoded %1 page(s)").arg(pages->size()));
-            co_await runOcr();
-        } else {
-            unreadable = pdf ? QStringLiteral("Could not read that PDF.")
-                             : QStringLiteral("Could not read that image.");
-            services.append(QStringLiteral("Load: failed to decode — ") + unreadable);
-        }
+        outcome = co_await fetchAndRead(file);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || outcome.gone)
         co_return;
+    const QString unreadable = outcome.unreadable;
     ++m_loadsFinished;
     m_state->isLoading = false;
     if (failure) {
@@ -650,19 +662,22 @@ QCoro::Task<void> ProcessReceiptScreen::advanceOrFinish(bool skipCurrent)
 
 QCoro::Task<std::optional<int>> ProcessReceiptScreen::countInboxFiles()
 {
+    // A copy: the screen may go while the count runs.
+    const intake::PreScanServices services = m_services.intake;
+    std::optional<int> count;
     try {
-        const std::optional<workspace::AppWorkspace> ws = co_await m_services.intake.workspace();
+        const std::optional<workspace::AppWorkspace> ws = co_await services.workspace();
         const QString inbox = ws ? ws->subfolderIds.value(intake::kInboxFolderName) : QString();
-        if (inbox.isEmpty())
-            co_return std::nullopt;
-        std::shared_ptr<workspace::DriveGateway> drive = m_services.intake.drive();
-        const int count = co_await drive->countFilesInFolder(inbox);
-        co_return count;
+        if (!inbox.isEmpty()) {
+            std::shared_ptr<workspace::DriveGateway> drive = services.drive();
+            count = co_await drive->countFilesInFolder(inbox);
+        }
     } catch (...) {
-        m_services.intake.append(QStringLiteral("Input Receipts: counting the inbox failed — ") +
-                                 shell::errorText(std::current_exception()));
+        services.append(QStringLiteral("Input Receipts: counting the inbox failed — ") +
+                        shell::errorText(std::current_exception()));
+        count.reset();
     }
-    co_return std::nullopt;
+    co_return count;
 }
 
 QCoro::Task<void> ProcessReceiptScreen::finish()

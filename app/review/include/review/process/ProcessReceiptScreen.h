@@ -126,6 +126,12 @@ public:
 
 private:
     void start();
+    struct LoadOutcome
+    {
+        bool gone = false;  // the screen closed on the way
+        QString unreadable; // the decode gave no pages
+    };
+    QCoro::Task<LoadOutcome> fetchAndRead(workspace::DriveItem file);
     QCoro::Task<void> runOcr();
     // "Can't read this receipt": "Skip for now" leaves the message, "Move to Rubbish" deletes.
     QCoro::Task<void> offerMoveUnreadableToRubbish(QString message);
