@@ -7,6 +7,7 @@
 #include <intake/ReceiptPageImages.h>
 #include <review/DuplicateComparisonView.h>
 #include <review/ReceiptFilePreview.h>
+#include <review/process/ProcessReceiptScreen.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <state/Container.h>
@@ -120,6 +121,62 @@ PreviewFixture &fixture()
         return f;
     }();
     return *made;
+}
+
+// The process-receipt screen over the fixture's Drive: the drawn receipt beside its form, or
+// (text file) the unreadable state. The OCR step answers canned boxes; nothing leaves the
+// machine.
+QWidget *processScreen(const QString &fileId, const QString &name, const QString &mime)
+{
+    PreviewFixture &f = fixture();
+    review::ProcessReceiptServices s;
+    workspace::AppWorkspace ws;
+    ws.subfolderIds.insert(intake::kInboxFolderName, QStringLiteral("folder"));
+    s.intake.workspace = [ws]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return ws;
+    };
+    s.intake.regionConfig = []() -> QCoro::Task<std::optional<shell::RegionConfig>> {
+        co_return shell::RegionConfig{};
+    };
+    s.intake.knownMerchants = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
+    s.intake.merchantSettings = []() -> QCoro::Task<intake::MerchantDetectionSettings> {
+        co_return intake::defaultMerchantDetectionSettings();
+    };
+    std::shared_ptr<workspace::DriveGateway> drive = f.drive;
+    s.intake.drive = [drive] { return drive; };
+    s.intake.log = [](const QString &) {};
+    s.ocr = [](QString, intake::OcrDocumentRun run) -> QCoro::Task<intake::DocumentOcrResult> {
+        const auto candidate = [](intake::OcrCandidateKind kind, const char *text, double top,
+                                  double left, double width) {
+            intake::OcrCandidate c;
+            c.kind = kind;
+            c.text = QString::fromUtf8(text);
+            c.box.rect = {left, top, width, 28};
+            return c;
+        };
+        intake::DocumentOcrResult result;
+        result.candidatesPerPage.append(
+            {candidate(intake::OcrCandidateKind::merchant, "Ace Hardware", 46, 82, 196),
+             candidate(intake::OcrCandidateKind::price, "18.50", 119, 178, 56),
+             candidate(intake::OcrCandidateKind::price, "6.00", 153, 142, 46),
+             candidate(intake::OcrCandidateKind::price, "4.00", 187, 168, 46),
+             candidate(intake::OcrCandidateKind::price, "28.50", 243, 266, 62)});
+        result.priceCandidates = {28.50, 18.50, 6.00, 4.00};
+        intake::ExtractionFormFields fields = run.form->read();
+        fields.merchant = QStringLiteral("Ace Hardware");
+        fields.total = QStringLiteral("28.50");
+        run.form->write(fields);
+        co_return result;
+    };
+    workspace::DriveItem item;
+    item.id = fileId;
+    item.name = name;
+    item.mimeType = mime;
+    workspace::DriveItem other = item;
+    other.id = f.saved;
+    auto *screen = new review::ProcessReceiptScreen(std::move(s), {item, other}, [] {});
+    screen->resize(1100, 720);
+    return screen;
 }
 
 QWidget *framed(QWidget *content, int width, int height)
@@ -256,6 +313,18 @@ std::vector<Shot> reviewShots()
          QStringLiteral("the receipt picture full screen with its Close button"), fullScreen},
         {QStringLiteral("deleting-receipt"),
          QStringLiteral("the blocking \"Deleting receipt…\" dialog"), deletingReceipt},
+        {QStringLiteral("process-receipt"),
+         QStringLiteral("process receipt: the drawn receipt with its OCR boxes beside the form"),
+         [] {
+             return processScreen(fixture().fresh, QStringLiteral("IMG_0042.jpg"),
+                                  QStringLiteral("image/jpeg"));
+         }},
+        {QStringLiteral("process-receipt-unreadable"),
+         QStringLiteral("process receipt: a file that is not a picture"),
+         [] {
+             return processScreen(fixture().text, QStringLiteral("notes.txt"),
+                                  QStringLiteral("text/plain"));
+         }},
     };
 }
 

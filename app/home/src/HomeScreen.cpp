@@ -7,6 +7,7 @@
 
 #include <intake/BulkOcrController.h>
 #include <intake/PreScanScreen.h>
+#include <review/process/ProcessReceiptScreen.h>
 #include <shell/AppProviders.h>
 #include <shell/Async.h>
 #include <shell/DiagnosticsLog.h>
@@ -17,6 +18,7 @@
 #include <shell/screens/SignOut.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/AppTitleWithLogo.h>
+#include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
 #include <state/Providers.h>
 #include <workspace/ReferenceListsProviders.h>
@@ -588,6 +590,7 @@ QCoro::Task<void> openInputReceiptsQueue(HomeScreen &home)
     state::ProviderContainer *container = context.container;
     auto &log = shell::DiagnosticsLog::instance();
     home.setOpeningQueue(true);
+    bool failed = false;
     try {
         log.append(QStringLiteral("Input Receipts: resolving workspace…"));
         std::shared_ptr<workspace::DriveGateway> drive =
@@ -595,11 +598,14 @@ QCoro::Task<void> openInputReceiptsQueue(HomeScreen &home)
         const std::optional<workspace::AppWorkspace> ws =
             co_await state::future(*container, workspace::workspaceProvider);
         const QString inbox = ws ? ws->subfolderIds.value(kInboxFolder) : QString();
-        QList<workspace::DriveItem> files;
-        if (!inbox.isEmpty()) {
-            log.append(QStringLiteral("Input Receipts: listing the inbox…"));
-            files = co_await drive->listFilesInFolder(inbox);
+        if (inbox.isEmpty()) {
+            if (screen)
+                screen->setOpeningQueue(false);
+            co_return;
         }
+        log.append(QStringLiteral("Input Receipts: listing the inbox…"));
+        const QList<workspace::DriveItem> files =
+            co_await drive->listFilesInFolder(inbox, workspace::DriveListOrder::name, false);
         if (!screen)
             co_return;
         if (files.isEmpty()) {
@@ -607,18 +613,36 @@ QCoro::Task<void> openInputReceiptsQueue(HomeScreen &home)
             screen->setOpeningQueue(false);
             co_return;
         }
-        screen->setOpeningQueue(false);
-        // The processing screen takes the listed files from the start; until it lands its place
-        // is the placeholder page.
-        co_await openDestination(Destination::processReceipts, context);
+        review::ProcessReceiptServices services = review::processReceiptServicesOf(*container);
+        // The delete refreshes Home's counts, which live here, above the review screens.
+        services.deleteServices = [container] {
+            intake::ReceiptDeleteServices d = intake::receiptDeleteServicesOf(*container);
+            d.refreshProcessedCount = [container] {
+                invalidateHomeCounts(*container, HomeCounts{false, true, false});
+            };
+            d.refreshDeletedCount = [container] {
+                invalidateHomeCounts(*container, HomeCounts{false, false, true});
+            };
+            return d;
+        };
+        HomeContext c = context;
+        auto *page = new review::ProcessReceiptScreen(std::move(services), files,
+                                                      [c] { c.pop(); });
+        page->setProperty("destination", static_cast<int>(Destination::processReceipts));
+        co_await context.push(page);
         invalidateHomeCounts(*container, HomeCounts::all());
     } catch (...) {
-        if (screen) {
-            screen->setOpeningQueue(false);
-            shell::showSnackMessage(screen, QStringLiteral("Couldn't open the inbox: ") +
-                                                shell::errorText(std::current_exception()));
-        }
+        log.append(QStringLiteral("Input Receipts: opening the queue failed — ") +
+                   shell::errorText(std::current_exception()));
+        failed = true;
     }
+    if (failed && screen)
+        co_await shell::showMessageDialog(
+            screen, QStringLiteral("Connection problem"),
+            QStringLiteral("Couldn't open the inbox — likely a slow or interrupted connection. "
+                           "Try again."));
+    if (screen)
+        screen->setOpeningQueue(false);
 }
 
 void homeScreenFirstShown(HomeScreen &home)

@@ -66,6 +66,8 @@ struct HomeFixture : ::testing::Test
     std::unique_ptr<state::ProviderScope> scope;
     std::unique_ptr<router::Router> router;
     int fetches[3] = {0, 0, 0};
+    // The signed-in workspace; none by default.
+    std::optional<workspace::AppWorkspace> workspace;
 
     virtual std::vector<state::Override> extraOverrides() { return {}; }
 
@@ -80,9 +82,10 @@ struct HomeFixture : ::testing::Test
                 else
                     sink.add(std::nullopt);
             }));
+        const std::optional<workspace::AppWorkspace> ws = workspace;
         o.push_back(workspace::workspaceProvider.overrideWith(
-            [](state::Ref) -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
-                co_return std::nullopt;
+            [ws](state::Ref) -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+                co_return ws;
             }));
         o.push_back(shell::regionConfigProvider.overrideWith(
             [](state::Ref) -> QCoro::Task<std::optional<shell::RegionConfig>> {

@@ -3,6 +3,9 @@
 
 #include "HomeFixture.h"
 
+#include <fakes/FakeGateways.h>
+#include <review/process/ProcessReceiptScreen.h>
+
 #include <home/HomeDestinations.h>
 #include <home/ImportHistoryScreen.h>
 #include <shell/screens/ErrorPanel.h>
@@ -250,7 +253,49 @@ TEST(NudgeDocument, MissingFieldsReadAsNotDismissed)
     EXPECT_TRUE(emailNudgeDismissedFrom(s));
 }
 
-TEST_F(Home, InputReceiptsWithNothingWaitingSaysSoAndIsReadyAgain)
+struct HomeWithInbox : Home
+{
+    std::shared_ptr<fakes::FakeDriveGateway> drive = std::make_shared<fakes::FakeDriveGateway>();
+    std::vector<state::Override> extraOverrides() override
+    {
+        workspace::AppWorkspace ws;
+        ws.subfolderIds.insert(QStringLiteral("Receipts To Be Processed"), QStringLiteral("inbox"));
+        workspace = ws;
+        return {workspace::driveGatewayProvider.overrideWithValue(
+            std::shared_ptr<workspace::DriveGateway>(drive))};
+    }
+};
+
+TEST_F(Home, InputReceiptsWithoutAnInboxDoesNothingAndIsReadyAgain)
+{
+    start();
+    auto *button = home()->findChild<QPushButton *>("inputReceiptsButton");
+    ASSERT_TRUE(button);
+    button->click();
+    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_FALSE(home()->state().openingQueue);
+    EXPECT_EQ(router->depth(), 1);
+    EXPECT_EQ(shell::SnackMessage::current(home()->window()), nullptr);
+}
+
+TEST_F(HomeWithInbox, InputReceiptsOpensTheQueueOverTheListedInbox)
+{
+    drive->addFile(QStringLiteral("b.jpg"), QStringLiteral("inbox"));
+    drive->addFile(QStringLiteral("a.jpg"), QStringLiteral("inbox"));
+    start();
+    home()->findChild<QPushButton *>("inputReceiptsButton")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("processReceiptScreen"));
+    EXPECT_TRUE(home()->state().openingQueue); // until the screen closes
+    auto *screen = qobject_cast<review::ProcessReceiptScreen *>(top());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->queue().files().first().name, QStringLiteral("a.jpg")); // by name
+    top()->findChild<QPushButton *>("homeButton")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 1; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !home()->state().openingQueue; }));
+}
+
+TEST_F(HomeWithInbox, InputReceiptsWithNothingWaitingSaysSoAndIsReadyAgain)
 {
     start();
     auto *button = home()->findChild<QPushButton *>("inputReceiptsButton");

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fakes {
@@ -39,13 +40,20 @@ QList<QString> FakeDriveGateway::filesIn(const QString &folderId) const
 }
 
 QCoro::Task<QList<DriveItem>> FakeDriveGateway::listFilesInFolder(QString folderId,
-                                                                  workspace::DriveListOrder, bool)
+                                                                  workspace::DriveListOrder order,
+                                                                  bool descending)
 {
     if (failListing)
         throw std::runtime_error("listing failed");
     QList<DriveItem> items;
     for (const QString &id : filesIn(folderId))
         items.append(DriveItem{id, m_files[id].name, m_files[id].mimeType, std::nullopt});
+    // Drive sorts by name when asked to; the files here carry no times to sort by.
+    if (order == workspace::DriveListOrder::name)
+        std::stable_sort(items.begin(), items.end(), [descending](const DriveItem &a,
+                                                                  const DriveItem &b) {
+            return descending ? b.name < a.name : a.name < b.name;
+        });
     co_return items;
 }
 

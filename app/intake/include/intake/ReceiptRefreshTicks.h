@@ -12,6 +12,7 @@ struct ReceiptRefreshTicks
     int saved = 0;
     int deleted = 0;
     int edited = 0;
+    int skipped = 0; // "Skip this receipt"
     bool operator==(const ReceiptRefreshTicks &) const = default;
 };
 
