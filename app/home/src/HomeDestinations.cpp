@@ -12,6 +12,7 @@
 
 #include <intake/DiagnosticsServicesOf.h>
 #include <invoicing/ClientsScreen.h>
+#include <logbook/LogbookScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
 #include <shell/screens/ScreenParts.h>
@@ -42,6 +43,13 @@ QWidget *clientsPage(const HomeContext &context, PageClose close)
     return page;
 }
 
+QWidget *vehicleLogbookPage(const HomeContext &context, PageClose close)
+{
+    auto *page = new logbook::LogbookScreen(*context.container);
+    QObject::connect(page, &logbook::LogbookScreen::backRequested, page, [close] { close(); });
+    return page;
+}
+
 // The e-mail import's place until that screen lands: the placeholder with the way to the
 // import history, which that screen links to.
 QWidget *emailImportPlaceholder(const HomeContext &context, PageClose close)
@@ -64,7 +72,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", nullptr},
-    {Destination::vehicleLogbook, "Vehicle Logbook", nullptr},
+    {Destination::vehicleLogbook, "Vehicle Logbook", &vehicleLogbookPage},
     {Destination::shareAndDownload, "Share & Download", nullptr},
     {Destination::settings, "Settings", &buildSettingsPage},
     {Destination::importFromDevice, "Import Receipts From Device", nullptr},
