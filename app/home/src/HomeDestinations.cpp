@@ -46,6 +46,11 @@ QWidget *clientsPage(const HomeContext &context, PageClose close)
 QWidget *vehicleLogbookPage(const HomeContext &context, PageClose close)
 {
     auto *page = new logbook::LogbookScreen(*context.container);
+    page->setPageHost({[context](QWidget *editor) {
+                           shell::launchDetached(context.push(editor),
+                                                 QStringLiteral("Vehicle Logbook: trip editor"));
+                       },
+                       [context] { context.pop(); }});
     QObject::connect(page, &logbook::LogbookScreen::backRequested, page, [close] { close(); });
     return page;
 }

@@ -2,6 +2,7 @@
 
 #include "logbook/LogbookProviders.h"
 #include "logbook/SyncPrompt.h"
+#include "logbook/TripEditorScreen.h"
 
 #include <shell/Async.h>
 #include <shell/Errors.h>
@@ -16,6 +17,7 @@
 #include <workspace/WorkspaceProviders.h>
 
 #include <QFrame>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -168,6 +170,15 @@ LogbookScreen::LogbookScreen(state::ProviderContainer &container, Dialogs dialog
         shell::launchDetached(downloadLogbook(), QStringLiteral("Vehicle Logbook: download"));
     });
 
+    m_add = new QPushButton(shell::makeIcon(shell::IconShape::Check, theme.onPrimary, 18),
+                            QStringLiteral("+ Add Trip"), this);
+    m_add->setIcon(QIcon());
+    m_add->setObjectName(QStringLiteral("addTrip"));
+    m_add->setFont(shell::fontWithWeight(m_add->font(), 700, 1.1));
+    m_add->setFixedHeight(48);
+    shell::setButtonKind(m_add, shell::ButtonKind::Gradient);
+    connect(m_add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
+
     const auto changed = [this](const auto &, const auto &) { rebuild(); };
     state::listenWhileAlive(this, m_container, syncedTripsProvider, changed);
     state::listenWhileAlive(this, m_container, pendingTripsProvider, changed);
@@ -199,6 +210,10 @@ void LogbookScreen::rebuild()
         delete item;
     }
     const auto synced = m_container.read(syncedTripsProvider);
+    m_add->setVisible(synced.hasValue());
+    m_add->adjustSize();
+    m_add->move(width() - m_add->width() - 24, height() - m_add->height() - 88);
+    m_add->raise();
     if (!synced.hasValue() && synced.hasError()) {
         m_content->addWidget(centredText(QStringLiteral("Couldn't load trips: ") +
                                              shell::errorText(synced.error()),
@@ -298,9 +313,8 @@ QWidget *LogbookScreen::tripItem(const ListedTrip &listed, DistanceUnit unit)
     edit->setObjectName(QStringLiteral("edit"));
     edit->setIcon(shell::makeIcon(shell::IconShape::Pencil, theme.onSurfaceVariant, 18));
     edit->setAutoRaise(true);
-    // Editing needs the trip's row; a queued trip has none yet. Until the editor lands the
-    // button stays disabled for every trip.
-    edit->setEnabled(false);
+    // Editing needs the trip's row; a queued trip has none yet.
+    edit->setEnabled(!listed.queued);
     edit->setToolTip(listed.queued ? QStringLiteral("Can't edit until this trip has synced")
                                    : QStringLiteral("Edit"));
     first->addWidget(edit);
@@ -347,11 +361,56 @@ QWidget *LogbookScreen::tripItem(const ListedTrip &listed, DistanceUnit unit)
         col->addLayout(pending);
     }
     const bool queued = listed.queued;
+    connect(edit, &QToolButton::clicked, this, [this, trip] { openEditor(trip); });
     connect(remove, &QToolButton::clicked, this, [this, trip, queued] {
         shell::launchDetached(confirmAndDeleteTrip(trip, queued),
                               QStringLiteral("Vehicle Logbook: delete"));
     });
     return card;
+}
+
+void LogbookScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_add->move(width() - m_add->width() - 24, height() - m_add->height() - 88);
+    m_add->raise();
+}
+
+std::optional<double> LogbookScreen::suggestedStart() const
+{
+    QList<LogbookTrip> all =
+        m_container.read(syncedTripsProvider).settledValue().value_or(QList<LogbookTrip>{});
+    all.append(
+        m_container.read(pendingTripsProvider).settledValue().value_or(QList<LogbookTrip>{}));
+    if (all.isEmpty())
+        return std::nullopt;
+    return all.last().endOdometer;
+}
+
+QWidget *LogbookScreen::openEditor(std::optional<LogbookTrip> trip)
+{
+    const std::optional<double> start = trip ? std::nullopt : suggestedStart();
+    auto *editor = new TripEditorScreen(m_container, std::move(trip), start);
+    QPointer<TripEditorScreen> page(editor);
+    const auto close = [this, page] {
+        if (!page)
+            return;
+        if (m_host.pop)
+            m_host.pop();
+        else
+            page->deleteLater();
+    };
+    connect(editor, &TripEditorScreen::saved, this, close);
+    connect(editor, &TripEditorScreen::backRequested, this, close);
+    if (m_host.push) {
+        m_host.push(editor);
+    } else {
+        editor->setParent(this);
+        editor->setGeometry(rect());
+        editor->show();
+        editor->raise();
+    }
+    return editor;
 }
 
 QCoro::Task<void> LogbookScreen::confirmAndDeleteTrip(LogbookTrip trip, bool queued)

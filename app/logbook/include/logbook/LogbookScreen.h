@@ -84,6 +84,19 @@ public:
 
     bool isDownloading() const { return m_downloading; }
 
+    // How the trip editor is shown over this page and taken away again. Without one the editor
+    // covers this page as a child.
+    struct PageHost
+    {
+        std::function<void(QWidget *page)> push;
+        std::function<void()> pop;
+    };
+    void setPageHost(PageHost host) { m_host = std::move(host); }
+    // Opens the editor for the trip (none: a new trip, with the suggested start); returns it.
+    QWidget *openEditor(std::optional<LogbookTrip> trip);
+    // The finish reading of the last trip (synced in sheet order, then queued), or none.
+    std::optional<double> suggestedStart() const;
+
 Q_SIGNALS:
     void backRequested();
 
@@ -98,6 +111,11 @@ private:
     bool m_downloading = false;
     QVBoxLayout *m_content = nullptr;
     QPushButton *m_download = nullptr;
+    QPushButton *m_add = nullptr;
+    PageHost m_host;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 } // namespace logbook
