@@ -4,12 +4,15 @@
 #include <logbook/LogbookProviders.h>
 #include <logbook/LogbookScreen.h>
 #include <logbook/SyncPrompt.h>
+#include <logbook/TripEditorScreen.h>
+#include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/BlockingProgressDialog.h>
 
 #include <QCoro/QCoroTimer>
 #include <QDialog>
+#include <QLineEdit>
 #include <QGridLayout>
 
 namespace screenshot {
@@ -101,6 +104,32 @@ std::function<QWidget *()> logbookPage(ListState state)
     };
 }
 
+// The editor for a new trip with the suggested start, or for a trip whose save failed.
+std::function<QWidget *()> editorPage(bool edit)
+{
+    return [edit] {
+        std::vector<state::Override> overrides;
+        overrides.push_back(logbook::distanceUnitProvider.overrideWithValue(
+            std::optional<shell::DistanceUnit>(shell::DistanceUnit::kilometres)));
+        auto *container =
+            new state::ProviderContainer(state::ContainerOptions{}, std::move(overrides));
+        std::optional<logbook::LogbookTrip> trip;
+        if (edit)
+            trip = sampleTrip("a", 4, 12345, 12410.5, logbook::TripType::business,
+                              QStringLiteral("Client meeting in Dubbo"));
+        auto *screen = new logbook::TripEditorScreen(
+            *container, trip, edit ? std::nullopt : std::optional<double>(12519.2));
+        screen->resize(640, 640);
+        if (edit) {
+            // An empty finish shows the first check's message.
+            for (QLineEdit *e : screen->findChildren<QLineEdit *>(QStringLiteral("finish")))
+                e->clear();
+            shell::launchDetached(screen->save());
+        }
+        return screen;
+    };
+}
+
 } // namespace
 
 std::vector<Shot> logbookShots()
@@ -114,6 +143,11 @@ std::vector<Shot> logbookShots()
             {QStringLiteral("logbook-trips"),
              QStringLiteral("the logbook with two synced trips and a pending one"),
              logbookPage(ListState::trips)},
+            {QStringLiteral("trip-editor-add"),
+             QStringLiteral("adding a trip, the start taken from the last trip"),
+             editorPage(false)},
+            {QStringLiteral("trip-editor-edit-error"),
+             QStringLiteral("editing a trip, with a check's message"), editorPage(true)},
             {QStringLiteral("logbook-not-synced"),
              QStringLiteral("the not-synced prompt for one and three trips, and \"Syncing…\""),
              notSyncedPage}};
