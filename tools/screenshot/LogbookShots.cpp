@@ -1,11 +1,18 @@
 // The logbook's questions before an action on the spreadsheet while trips wait on this device.
 #include "Gallery.h"
 
+#include <logbook/LogbookProviders.h>
+#include <logbook/LogbookScreen.h>
 #include <logbook/SyncPrompt.h>
+#include <logbook/TripEditorScreen.h>
+#include <shell/Async.h>
+#include <shell/Errors.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/BlockingProgressDialog.h>
 
+#include <QCoro/QCoroTimer>
 #include <QDialog>
+#include <QLineEdit>
 #include <QGridLayout>
 
 namespace screenshot {
@@ -35,11 +42,113 @@ QWidget *notSyncedPage()
     return w;
 }
 
+logbook::LogbookTrip sampleTrip(const QString &id, int day, double start, double end,
+                                logbook::TripType type, const QString &description)
+{
+    logbook::LogbookTrip t;
+    t.id = id;
+    t.date = QDateTime(QDate(2024, 3, day), QTime(9, 0));
+    t.startOdometer = start;
+    t.endOdometer = end;
+    t.tripType = type;
+    t.description = description;
+    t.createdAt = t.date;
+    return t;
+}
+
+enum class ListState { loading, failed, empty, trips };
+
+QCoro::Task<QList<logbook::LogbookTrip>> neverLoads()
+{
+    co_await QCoro::sleepFor(std::chrono::hours(1));
+    co_return QList<logbook::LogbookTrip>{};
+}
+
+QCoro::Task<QList<logbook::LogbookTrip>> failsToLoad()
+{
+    throw shell::TransportError(QStringLiteral("Host unreachable"));
+    co_return QList<logbook::LogbookTrip>{};
+}
+
+// The screen over fixed trip lists; the container lives as long as the tool.
+std::function<QWidget *()> logbookPage(ListState state)
+{
+    return [state] {
+        using logbook::TripType;
+        std::vector<state::Override> overrides;
+        QList<logbook::LogbookTrip> synced, queued;
+        if (state == ListState::trips) {
+            synced = {sampleTrip("a", 4, 12345, 12410.5, TripType::business,
+                                 QStringLiteral("Client meeting in Dubbo")),
+                      sampleTrip("b", 5, 12410.5, 12432, TripType::personal, {})};
+            queued = {sampleTrip("c", 7, 12432, 12519.2, TripType::business,
+                                 QStringLiteral("Hay delivery to Orange"))};
+        }
+        if (state == ListState::loading)
+            overrides.push_back(
+                logbook::syncedTripsProvider.overrideWith([](state::Ref) { return neverLoads(); }));
+        else if (state == ListState::failed)
+            overrides.push_back(logbook::syncedTripsProvider.overrideWith(
+                [](state::Ref) { return failsToLoad(); }));
+        else
+            overrides.push_back(logbook::syncedTripsProvider.overrideWithValue(synced));
+        overrides.push_back(logbook::pendingTripsProvider.overrideWithValue(queued));
+        overrides.push_back(logbook::logbookAutoSyncProvider.overrideWithValue(false));
+        overrides.push_back(logbook::distanceUnitProvider.overrideWithValue(
+            std::optional<shell::DistanceUnit>(shell::DistanceUnit::kilometres)));
+        auto *container =
+            new state::ProviderContainer(state::ContainerOptions{}, std::move(overrides));
+        auto *screen = new logbook::LogbookScreen(*container);
+        screen->resize(640, 640);
+        return screen;
+    };
+}
+
+// The editor for a new trip with the suggested start, or for a trip whose save failed.
+std::function<QWidget *()> editorPage(bool edit)
+{
+    return [edit] {
+        std::vector<state::Override> overrides;
+        overrides.push_back(logbook::distanceUnitProvider.overrideWithValue(
+            std::optional<shell::DistanceUnit>(shell::DistanceUnit::kilometres)));
+        auto *container =
+            new state::ProviderContainer(state::ContainerOptions{}, std::move(overrides));
+        std::optional<logbook::LogbookTrip> trip;
+        if (edit)
+            trip = sampleTrip("a", 4, 12345, 12410.5, logbook::TripType::business,
+                              QStringLiteral("Client meeting in Dubbo"));
+        auto *screen = new logbook::TripEditorScreen(
+            *container, trip, edit ? std::nullopt : std::optional<double>(12519.2));
+        screen->resize(640, 640);
+        if (edit) {
+            // An empty finish shows the first check's message.
+            for (QLineEdit *e : screen->findChildren<QLineEdit *>(QStringLiteral("finish")))
+                e->clear();
+            shell::launchDetached(screen->save());
+        }
+        return screen;
+    };
+}
+
 } // namespace
 
 std::vector<Shot> logbookShots()
 {
-    return {{QStringLiteral("logbook-not-synced"),
+    return {{QStringLiteral("logbook-loading"), QStringLiteral("the logbook while it loads"),
+             logbookPage(ListState::loading)},
+            {QStringLiteral("logbook-load-error"), QStringLiteral("the logbook failing to load"),
+             logbookPage(ListState::failed)},
+            {QStringLiteral("logbook-empty"), QStringLiteral("the logbook without trips"),
+             logbookPage(ListState::empty)},
+            {QStringLiteral("logbook-trips"),
+             QStringLiteral("the logbook with two synced trips and a pending one"),
+             logbookPage(ListState::trips)},
+            {QStringLiteral("trip-editor-add"),
+             QStringLiteral("adding a trip, the start taken from the last trip"),
+             editorPage(false)},
+            {QStringLiteral("trip-editor-edit-error"),
+             QStringLiteral("editing a trip, with a check's message"), editorPage(true)},
+            {QStringLiteral("logbook-not-synced"),
              QStringLiteral("the not-synced prompt for one and three trips, and \"Syncing…\""),
              notSyncedPage}};
 }

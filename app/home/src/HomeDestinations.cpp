@@ -19,6 +19,7 @@
 #include <intake/InboundReceipts.h>
 #include <invoicing/ClientsScreen.h>
 #include <invoicing/CreateInvoiceScreen.h>
+#include <logbook/LogbookScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
 #include <shell/screens/ScreenParts.h>
@@ -65,6 +66,18 @@ QWidget *invoiceEditorPage(const HomeContext &context, PageClose close)
     return page;
 }
 
+QWidget *vehicleLogbookPage(const HomeContext &context, PageClose close)
+{
+    auto *page = new logbook::LogbookScreen(*context.container);
+    page->setPageHost({[context](QWidget *editor) {
+                           shell::launchDetached(context.push(editor),
+                                                 QStringLiteral("Vehicle Logbook: trip editor"));
+                       },
+                       [context] { context.pop(); }});
+    QObject::connect(page, &logbook::LogbookScreen::backRequested, page, [close] { close(); });
+    return page;
+}
+
 // The e-mail import; its history button opens the import history.
 QWidget *emailImportPage(const HomeContext &context, PageClose close)
 {
@@ -96,7 +109,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", &invoiceEditorPage},
-    {Destination::vehicleLogbook, "Vehicle Logbook", nullptr},
+    {Destination::vehicleLogbook, "Vehicle Logbook", &vehicleLogbookPage},
     {Destination::shareAndDownload, "Share & Download", &buildShareDownloadPage},
     {Destination::settings, "Settings", &buildSettingsPage},
     {Destination::importFromDevice, "Import Receipts From Device", nullptr},

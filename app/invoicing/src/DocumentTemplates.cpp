@@ -57,14 +57,6 @@ DiscountAllocation allocateDiscount(double requestedDiscount, double subtotal, d
     return a;
 }
 
-QString formatDateDmy(const QDate &date)
-{
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.year());
-}
-
 QString moneyText(const QString &currencySymbol, double amount)
 {
     return currencySymbol + shell::textforms::moneyText(amount);

@@ -368,4 +368,12 @@ int compareTextsNormalised(const QString &a, const QString &b)
     return a.toLower().compare(b.toLower(), Qt::CaseSensitive);
 }
 
+QString formatDateDmy(const QDate &date)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.year());
+}
+
 } // namespace shell::textforms

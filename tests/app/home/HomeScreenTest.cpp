@@ -163,15 +163,17 @@ TEST_F(Home, ATileOpensItsMarkedPlaceholderAndClosingSettingsRefreshesAllCounts)
 
     home()->tile(QStringLiteral("Vehicle Logbook"))->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
-    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
-    EXPECT_TRUE(top()->findChild<QLabel *>("placeholderNote")->text().contains("Vehicle Logbook"));
-    top()->findChild<QToolButton *>("backButton")->click();
+    EXPECT_EQ(top()->objectName(), QStringLiteral("vehicleLogbook"));
+    top()->findChild<QToolButton *>("back")->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 1; }));
     (void)container().read(homeRemainingCountProvider);
     EXPECT_EQ(fetches[0], 1); // the logbook refreshes nothing
 
     home()->tile(QStringLiteral("Restore Deleted Receipts"))->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
+    EXPECT_TRUE(
+        top()->findChild<QLabel *>("placeholderNote")->text().contains("Restore Deleted Receipts"));
     router->pop();
     ASSERT_TRUE(testsupport::waitUntil([&] {
         (void)container().read(homeRemainingCountProvider);

@@ -3,6 +3,8 @@
 #include "invoicing/InvoiceRecord.h"
 #include "invoicing/InvoiceSettings.h"
 
+#include <shell/TextForms.h>
+
 #include <QByteArray>
 #include <QColor>
 #include <QDate>
@@ -39,8 +41,8 @@ struct DiscountAllocation
 // Clamps the discount to 0..subtotal and scales the tax by the share the discount leaves.
 DiscountAllocation allocateDiscount(double requestedDiscount, double subtotal, double tax);
 
-// dd/MM/yyyy from the date's own fields.
-QString formatDateDmy(const QDate &date);
+// dd/MM/yyyy from the date's own fields (the shell's one form).
+using shell::textforms::formatDateDmy;
 // Symbol, then the amount with two decimals and no grouping ("$1234.50", "$-3.00").
 QString moneyText(const QString &currencySymbol, double amount);
 // "20", "1.50", "20 bales".

@@ -97,4 +97,7 @@ QString columnLetters(int column);
 // positive.
 int compareTextsNormalised(const QString &a, const QString &b);
 
+// dd/MM/yyyy from the date's own fields.
+QString formatDateDmy(const QDate &date);
+
 } // namespace shell::textforms

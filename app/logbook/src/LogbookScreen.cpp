@@ -1,0 +1,490 @@
+#include "logbook/LogbookScreen.h"
+
+#include "logbook/LogbookProviders.h"
+#include "logbook/SyncPrompt.h"
+#include "logbook/TripEditorScreen.h"
+
+#include <shell/Async.h>
+#include <shell/Errors.h>
+#include <shell/FileSaver.h>
+#include <shell/TextForms.h>
+#include <shell/theme/AppStyle.h>
+#include <shell/theme/AppTheme.h>
+#include <shell/theme/Icons.h>
+#include <shell/widgets/Dialogs.h>
+#include <shell/widgets/SnackMessage.h>
+#include <state/ProviderScope.h>
+#include <workspace/WorkspaceProviders.h>
+
+#include <QFrame>
+#include <QPointer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace logbook {
+
+LogbookSummary summarize(const QList<LogbookTrip> &trips)
+{
+    LogbookSummary s;
+    for (const LogbookTrip &t : trips)
+        (t.tripType == TripType::business ? s.business : s.personal) += t.distance();
+    const double total = s.business + s.personal;
+    if (total != 0) {
+        s.businessPercent = s.business / total * 100;
+        s.personalPercent = s.personal / total * 100;
+    }
+    return s;
+}
+
+QString distanceUnitShort(DistanceUnit unit)
+{
+    return unit == DistanceUnit::miles ? QStringLiteral("mi") : QStringLiteral("km");
+}
+
+QString distanceText(double distance, DistanceUnit unit)
+{
+    return QString::number(distance, 'f', 1) + QLatin1Char(' ') + distanceUnitShort(unit);
+}
+
+QString readingsText(const LogbookTrip &trip, DistanceUnit unit)
+{
+    return QString::number(trip.startOdometer, 'f', 1) + QStringLiteral(" → ") +
+           distanceText(trip.endOdometer, unit) + QStringLiteral(" (") +
+           distanceText(trip.distance(), unit) + QLatin1Char(')');
+}
+
+QList<ListedTrip> listedTrips(const QList<LogbookTrip> &synced, const QList<LogbookTrip> &queued)
+{
+    QList<ListedTrip> all;
+    for (const LogbookTrip &t : synced)
+        all.append({t, false});
+    for (const LogbookTrip &t : queued)
+        all.append({t, true});
+    // A trip that reached the sheet while still in the queue file is shown as queued.
+    for (ListedTrip &listed : all)
+        listed.queued = listed.queued || std::any_of(queued.begin(), queued.end(),
+                                                     [&](const LogbookTrip &q) {
+                                                         return q.id == listed.trip.id;
+                                                     });
+    std::reverse(all.begin(), all.end());
+    return all;
+}
+
+QCoro::Task<QString> saveExportToDownloads(QByteArray bytes, QString fileName, QString mimeType)
+{
+    co_return shell::FileSaver::saveBytesToDownloads(bytes, fileName, mimeType);
+}
+
+namespace {
+
+QLabel *centredText(const QString &text, const QString &name)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QColor typeColour(TripType type)
+{
+    return type == TripType::business ? kBusinessColour : shell::appTheme().onSurfaceVariant;
+}
+
+void colourText(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
+} // namespace
+
+LogbookScreen::LogbookScreen(state::ProviderContainer &container, QWidget *parent)
+    : LogbookScreen(container, Dialogs{}, parent)
+{
+}
+
+LogbookScreen::LogbookScreen(state::ProviderContainer &container, Dialogs dialogs,
+                             QWidget *parent)
+    : QWidget(parent), m_container(container), m_dialogs(std::move(dialogs))
+{
+    if (!m_dialogs.confirmDelete)
+        m_dialogs.confirmDelete = &shell::confirmDelete;
+    const shell::AppTheme &theme = shell::appTheme();
+    setObjectName(QStringLiteral("vehicleLogbook"));
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new QWidget;
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, theme.barSurface);
+    barPalette.setColor(QPalette::WindowText, theme.barForeground);
+    bar->setPalette(barPalette);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(8, 10, 8, 10);
+    auto *back = new QToolButton;
+    back->setObjectName(QStringLiteral("back"));
+    back->setToolTip(QStringLiteral("Back"));
+    back->setIcon(shell::makeIcon(shell::IconShape::ArrowLeft, theme.barForeground, 20));
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, &LogbookScreen::backRequested);
+    barRow->addWidget(back);
+    auto *title = new QLabel(kLogbookTitle);
+    title->setObjectName(QStringLiteral("title"));
+    title->setFont(shell::fontWithWeight(title->font(), 700, 1.4));
+    barRow->addWidget(title);
+    barRow->addStretch(1);
+    column->addWidget(bar);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    m_content = new QVBoxLayout(body);
+    // The space below the last card keeps it clear of the floating add button.
+    m_content->setContentsMargins(16, 16, 16, 88);
+    m_content->setSpacing(8);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    m_download = new QPushButton(shell::makeIcon(shell::IconShape::ArrowDown, theme.onPrimary, 18),
+                                 QStringLiteral("Download"));
+    m_download->setObjectName(QStringLiteral("download"));
+    shell::setButtonKind(m_download, shell::ButtonKind::Gradient);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 8, 16, 16);
+    footer->addWidget(m_download);
+    column->addLayout(footer);
+    connect(m_download, &QPushButton::clicked, this, [this] {
+        shell::launchDetached(downloadLogbook(), QStringLiteral("Vehicle Logbook: download"));
+    });
+
+    m_add = new QPushButton(shell::makeIcon(shell::IconShape::Check, theme.onPrimary, 18),
+                            QStringLiteral("+ Add Trip"), this);
+    m_add->setIcon(QIcon());
+    m_add->setObjectName(QStringLiteral("addTrip"));
+    m_add->setFont(shell::fontWithWeight(m_add->font(), 700, 1.1));
+    m_add->setFixedHeight(48);
+    shell::setButtonKind(m_add, shell::ButtonKind::Gradient);
+    connect(m_add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
+
+    const auto changed = [this](const auto &, const auto &) { rebuild(); };
+    state::listenWhileAlive(this, m_container, syncedTripsProvider, changed);
+    state::listenWhileAlive(this, m_container, pendingTripsProvider, changed);
+    state::listenWhileAlive(this, m_container, distanceUnitProvider, changed);
+    // One automatic sync attempt; it reloads the lists itself when it moved trips.
+    state::listenWhileAlive(this, m_container, logbookAutoSyncProvider,
+                            [](const auto &, const auto &) {});
+    rebuild();
+}
+
+DistanceUnit LogbookScreen::unit() const
+{
+    return m_container.read(distanceUnitProvider)
+        .settledValue()
+        .value_or(std::nullopt)
+        .value_or(DistanceUnit::kilometres);
+}
+
+void LogbookScreen::rebuild()
+{
+    while (QLayoutItem *item = m_content->takeAt(0)) {
+        // Out of the tree at once, deleted later: the button whose click started this may
+        // still be delivering its signal.
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const auto synced = m_container.read(syncedTripsProvider);
+    m_add->setVisible(synced.hasValue());
+    m_add->adjustSize();
+    m_add->move(width() - m_add->width() - 24, height() - m_add->height() - 88);
+    m_add->raise();
+    if (!synced.hasValue() && synced.hasError()) {
+        m_content->addWidget(centredText(QStringLiteral("Couldn't load trips: ") +
+                                             shell::errorText(synced.error()),
+                                         QStringLiteral("loadError")),
+                             1);
+        return;
+    }
+    if (!synced.hasValue()) {
+        m_content->addStretch(1);
+        auto *bar = new QProgressBar;
+        bar->setObjectName(QStringLiteral("loading"));
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setMaximumHeight(4);
+        m_content->addWidget(bar);
+        m_content->addWidget(
+            centredText(QStringLiteral("Loading your Vehicle Logbook…"), QStringLiteral("loadingText")));
+        m_content->addWidget(centredText(
+            QStringLiteral("The first time can take a little longer while your Vehicle Logbook "
+                           "spreadsheet is set up."),
+            QStringLiteral("loadingNote")));
+        m_content->addStretch(1);
+        return;
+    }
+    const QList<LogbookTrip> queued =
+        m_container.read(pendingTripsProvider).settledValue().value_or(QList<LogbookTrip>{});
+    const QList<ListedTrip> listed = listedTrips(synced.value(), queued);
+    if (listed.isEmpty()) {
+        m_content->addWidget(centredText(kNoTripsText, QStringLiteral("noTrips")), 1);
+        return;
+    }
+    const DistanceUnit u = unit();
+    QList<LogbookTrip> all = synced.value();
+    all.append(queued);
+    m_content->addWidget(summaryCard(all, u));
+    for (const ListedTrip &t : listed)
+        m_content->addWidget(tripItem(t, u));
+    m_content->addStretch(1);
+}
+
+QWidget *LogbookScreen::summaryCard(const QList<LogbookTrip> &trips, DistanceUnit unit)
+{
+    const LogbookSummary s = summarize(trips);
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("summary"));
+    card->setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(card);
+    const auto tile = [&](const QString &name, TripType type, double distance, double percent) {
+        auto *w = new QWidget;
+        w->setObjectName(name);
+        auto *col = new QVBoxLayout(w);
+        auto *label = new QLabel(tripTypeLabel(type));
+        label->setObjectName(QStringLiteral("label"));
+        label->setFont(shell::fontWithWeight(label->font(), 600));
+        colourText(label, typeColour(type));
+        auto *dist = new QLabel(distanceText(distance, unit));
+        dist->setObjectName(QStringLiteral("distance"));
+        dist->setFont(shell::fontWithWeight(dist->font(), 700, 1.4));
+        auto *pct = new QLabel(QString::number(percent, 'f', 0) + QLatin1Char('%'));
+        pct->setObjectName(QStringLiteral("percent"));
+        for (QLabel *l : {label, dist, pct}) {
+            l->setAlignment(Qt::AlignCenter);
+            col->addWidget(l);
+        }
+        return w;
+    };
+    row->addWidget(tile(QStringLiteral("businessTile"), TripType::business, s.business,
+                        s.businessPercent),
+                   1);
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    row->addWidget(divider);
+    row->addWidget(tile(QStringLiteral("personalTile"), TripType::personal, s.personal,
+                        s.personalPercent),
+                   1);
+    return card;
+}
+
+QWidget *LogbookScreen::tripItem(const ListedTrip &listed, DistanceUnit unit)
+{
+    const LogbookTrip &trip = listed.trip;
+    const shell::AppTheme &theme = shell::appTheme();
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("trip"));
+    card->setProperty("tripId", trip.id);
+    card->setProperty("queued", listed.queued);
+    card->setFrameShape(QFrame::StyledPanel);
+    auto *col = new QVBoxLayout(card);
+    col->setSpacing(4);
+
+    auto *first = new QHBoxLayout;
+    auto *date = new QLabel(shell::textforms::formatDateDmy(trip.date.date()));
+    date->setObjectName(QStringLiteral("date"));
+    date->setFont(shell::fontWithWeight(date->font(), 600));
+    first->addWidget(date, 1);
+    auto *edit = new QToolButton;
+    edit->setObjectName(QStringLiteral("edit"));
+    edit->setIcon(shell::makeIcon(shell::IconShape::Pencil, theme.onSurfaceVariant, 18));
+    edit->setAutoRaise(true);
+    // Editing needs the trip's row; a queued trip has none yet.
+    edit->setEnabled(!listed.queued);
+    edit->setToolTip(listed.queued ? QStringLiteral("Can't edit until this trip has synced")
+                                   : QStringLiteral("Edit"));
+    first->addWidget(edit);
+    auto *remove = new QToolButton;
+    remove->setObjectName(QStringLiteral("delete"));
+    remove->setToolTip(QStringLiteral("Delete"));
+    remove->setIcon(shell::makeIcon(shell::IconShape::Bin, theme.onSurfaceVariant, 18));
+    remove->setAutoRaise(true);
+    first->addWidget(remove);
+    auto *chip = new QLabel(tripTypeLabel(trip.tripType));
+    chip->setObjectName(QStringLiteral("chip"));
+    QFont chipFont = shell::fontWithWeight(chip->font(), 700);
+    chipFont.setPointSizeF(chipFont.pointSizeF() * 0.85);
+    chip->setFont(chipFont);
+    const QColor c = typeColour(trip.tripType);
+    QColor tint = c;
+    tint.setAlphaF(0.15f);
+    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px;"
+                                       " padding: 2px 8px; }")
+                            .arg(c.name(), tint.name(QColor::HexArgb)));
+    first->addWidget(chip);
+    col->addLayout(first);
+
+    auto *readings = new QLabel(readingsText(trip, unit));
+    readings->setObjectName(QStringLiteral("readings"));
+    col->addWidget(readings);
+    if (!trip.description.isEmpty()) {
+        auto *description = new QLabel(trip.description);
+        description->setObjectName(QStringLiteral("description"));
+        description->setWordWrap(true);
+        col->addWidget(description);
+    }
+    if (listed.queued) {
+        auto *pending = new QHBoxLayout;
+        auto *icon = new QLabel;
+        icon->setPixmap(
+            shell::makeIcon(shell::IconShape::CloudOff, theme.onSurfaceVariant, 14).pixmap(14, 14));
+        pending->addWidget(icon);
+        auto *text = new QLabel(QStringLiteral("Pending sync"));
+        text->setObjectName(QStringLiteral("pendingSync"));
+        colourText(text, theme.onSurfaceVariant);
+        pending->addWidget(text);
+        pending->addStretch(1);
+        col->addLayout(pending);
+    }
+    const bool queued = listed.queued;
+    connect(edit, &QToolButton::clicked, this, [this, trip] { openEditor(trip); });
+    connect(remove, &QToolButton::clicked, this, [this, trip, queued] {
+        shell::launchDetached(confirmAndDeleteTrip(trip, queued),
+                              QStringLiteral("Vehicle Logbook: delete"));
+    });
+    return card;
+}
+
+void LogbookScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_add->move(width() - m_add->width() - 24, height() - m_add->height() - 88);
+    m_add->raise();
+}
+
+std::optional<double> LogbookScreen::suggestedStart() const
+{
+    QList<LogbookTrip> all =
+        m_container.read(syncedTripsProvider).settledValue().value_or(QList<LogbookTrip>{});
+    all.append(
+        m_container.read(pendingTripsProvider).settledValue().value_or(QList<LogbookTrip>{}));
+    if (all.isEmpty())
+        return std::nullopt;
+    return all.last().endOdometer;
+}
+
+QWidget *LogbookScreen::openEditor(std::optional<LogbookTrip> trip)
+{
+    const std::optional<double> start = trip ? std::nullopt : suggestedStart();
+    auto *editor = new TripEditorScreen(m_container, std::move(trip), start);
+    QPointer<TripEditorScreen> page(editor);
+    const auto close = [this, page] {
+        if (!page)
+            return;
+        if (m_host.pop)
+            m_host.pop();
+        else
+            page->deleteLater();
+    };
+    connect(editor, &TripEditorScreen::saved, this, close);
+    connect(editor, &TripEditorScreen::backRequested, this, close);
+    if (m_host.push) {
+        m_host.push(editor);
+    } else {
+        editor->setParent(this);
+        editor->setGeometry(rect());
+        editor->show();
+        editor->raise();
+    }
+    return editor;
+}
+
+QCoro::Task<void> LogbookScreen::confirmAndDeleteTrip(LogbookTrip trip, bool queued)
+{
+    shell::ScreenGuard guard(this);
+    state::ProviderContainer &container = m_container;
+    const bool yes = co_await m_dialogs.confirmDelete(
+        this, QStringLiteral("This permanently removes this trip. This can't be undone."),
+        QStringLiteral("Delete this trip?"));
+    if (!yes || !guard)
+        co_return;
+    std::optional<QString> id;
+    try {
+        id = co_await state::future(container, logbookSpreadsheetIdProvider);
+    } catch (...) {
+        id.reset();
+    }
+    if (!id)
+        co_return;
+    QString failure;
+    try {
+        if (queued) {
+            std::shared_ptr<PendingTripStore> store = container.read(pendingTripStoreProvider);
+            co_await store->remove(*id, trip.id);
+            container.invalidate(pendingTripsProvider);
+        } else {
+            std::shared_ptr<LogbookSheet> sheet = container.read(logbookSheetProvider);
+            co_await sheet->deleteTrip(*id, trip.id);
+            container.invalidate(syncedTripsProvider);
+        }
+    } catch (...) {
+        failure = shell::errorText(std::current_exception());
+    }
+    if (!failure.isNull() && guard)
+        co_await shell::showMessageDialog(this, QStringLiteral("Delete failed"),
+                                          QStringLiteral("Couldn't delete this trip: ") + failure);
+}
+
+QCoro::Task<void> LogbookScreen::downloadLogbook()
+{
+    if (m_downloading)
+        co_return;
+    shell::ScreenGuard guard(this);
+    state::ProviderContainer &container = m_container;
+    m_downloading = true;
+    m_download->setEnabled(false);
+    QString failure;
+    try {
+        const bool go =
+            co_await ensurePendingTripsSynced(this, QStringLiteral("download"), &container);
+        std::optional<QString> id;
+        if (go && guard)
+            id = co_await state::future(container, logbookSpreadsheetIdProvider);
+        if (id && guard) {
+            std::shared_ptr<workspace::DriveGateway> drive =
+                container.read(workspace::driveGatewayProvider);
+            const QByteArray bytes = co_await drive->exportSpreadsheetAsXlsx(*id);
+            if (guard) {
+                co_await saveExportToDownloads(bytes, kLogbookFileName, kXlsxMimeType);
+                if (guard)
+                    shell::showSnackMessage(this, kSavedToDownloads);
+            }
+        }
+    } catch (...) {
+        failure = shell::errorText(std::current_exception());
+    }
+    if (!guard)
+        co_return;
+    m_downloading = false;
+    m_download->setEnabled(true);
+    if (!failure.isNull())
+        co_await shell::showMessageDialog(this, QStringLiteral("Download failed"),
+                                          QStringLiteral("Couldn't download the logbook: ") +
+                                              failure);
+}
+
+} // namespace logbook
