@@ -1,5 +1,6 @@
 #include "intake/CropReceiptScreen.h"
 
+#include "intake/CameraCapture.h"
 #include "intake/ImageDecoding.h"
 
 #include <shell/theme/AppTheme.h>
@@ -488,6 +489,24 @@ QCoro::Task<std::optional<QByteArray>> cropWithAutoDetect(QWidget *owner, QByteA
     if (!guard)
         co_return std::nullopt;
     auto cropping = openCropReceiptScreen(std::move(navigation), std::move(bytes), fractions);
+    std::optional<QByteArray> cropped = co_await std::move(cropping);
+    co_return cropped;
+}
+
+QCoro::Task<std::optional<QByteArray>> captureAndCropReceiptPhoto(CameraPicker &picker,
+                                                                  QWidget *owner,
+                                                                  CropNavigation navigation,
+                                                                  AutoCropLog log)
+{
+    QPointer<QWidget> guard = owner;
+    auto capturing = picker.captureReceiptPhoto(owner);
+    std::optional<PhotoFile> photo = co_await std::move(capturing);
+    if (!photo || !guard)
+        co_return std::nullopt;
+    const std::optional<QByteArray> bytes = photo->readAndRelease();
+    if (!bytes || bytes->isEmpty())
+        co_return std::nullopt;
+    auto cropping = cropWithAutoDetect(owner, *bytes, std::move(navigation), std::move(log));
     std::optional<QByteArray> cropped = co_await std::move(cropping);
     co_return cropped;
 }

@@ -177,3 +177,17 @@ QCoro::Task<std::optional<QByteArray>> cropWithAutoDetect(QWidget *owner, QByteA
                                                           AutoCropLog log = {});
 
 } // namespace intake
+
+namespace intake {
+
+class CameraPicker;
+
+// The demo's camera action up to the cropped bytes: a photo from the picker (cancelled: none,
+// nothing more happens), its bytes read (the camera's own copy then removed), then
+// cropWithAutoDetect.
+QCoro::Task<std::optional<QByteArray>> captureAndCropReceiptPhoto(CameraPicker &picker,
+                                                                  QWidget *owner,
+                                                                  CropNavigation navigation,
+                                                                  AutoCropLog log = {});
+
+} // namespace intake
