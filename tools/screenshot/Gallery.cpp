@@ -345,6 +345,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : intakeShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : photoShots())
+            all.push_back(std::move(shot));
         return all;
     }();
     return list;
