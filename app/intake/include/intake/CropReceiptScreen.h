@@ -7,6 +7,8 @@
 
 #include "intake/AutoCrop.h"
 
+#include <shell/widgets/Dialogs.h>
+
 #include <QByteArray>
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -21,10 +23,6 @@
 
 class QLabel;
 class QToolButton;
-
-namespace shell {
-class AppDialog;
-}
 
 namespace intake {
 
