@@ -343,9 +343,15 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : reviewShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : formShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : intakeShots())
             all.push_back(std::move(shot));
         for (Shot &shot : photoShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : referenceListShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : logbookShots())
             all.push_back(std::move(shot));
         return all;
     }();

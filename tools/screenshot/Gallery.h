@@ -40,4 +40,13 @@ std::vector<Shot> reviewShots();
 // Receipt photos: the crop screen, its dialogs, the camera window (PhotoShots.cpp).
 std::vector<Shot> photoShots();
 
+// The reference list pages, Merchant Detection and their dialogs (ReferenceListShots.cpp).
+std::vector<Shot> referenceListShots();
+
+// The receipt form and its missing-fields dialog (FormShots.cpp).
+std::vector<Shot> formShots();
+
+// The logbook's not-synced prompt and its "Syncing…" dialog (LogbookShots.cpp).
+std::vector<Shot> logbookShots();
+
 } // namespace screenshot

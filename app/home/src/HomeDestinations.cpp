@@ -6,6 +6,8 @@
 #include "home/HomePages.h"
 #include "home/HomeScreen.h"
 #include "home/ImportHistoryScreen.h"
+#include "home/MerchantDetectionScreen.h"
+#include "home/ReferenceListScreens.h"
 #include "home/SettingsScreen.h"
 
 #include <intake/DiagnosticsServicesOf.h>
@@ -71,11 +73,11 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::processReceipts, "Input Receipts", nullptr},
     {Destination::businessName, "Business Name", nullptr},
     {Destination::categories, "Categories", nullptr},
-    {Destination::merchantsAndItems, "Merchant and Items", nullptr},
-    {Destination::merchantDetection, "Merchant Detection", nullptr},
+    {Destination::merchantsAndItems, "Merchant and Items", &buildManageMerchantsPage},
+    {Destination::merchantDetection, "Merchant Detection", &buildMerchantDetectionPage},
     {Destination::receiptAssistant, "Receipt Assistant", nullptr},
     {Destination::clients, "Clients", &clientsPage},
-    {Destination::units, "Units", nullptr},
+    {Destination::units, "Units", &buildManageUnitsPage},
     {Destination::currency, "Currency", nullptr},
     {Destination::tax, "Tax", nullptr},
     {Destination::invoicing, "Invoicing", nullptr},

@@ -322,16 +322,6 @@ QStringList rowForChangeCheck(const QVariantList &cells)
     return record ? record->storedRow() : QStringList();
 }
 
-void checkRowUnchanged(const QStringList &currentRow, const QString &label,
-                       const QStringList &openedRow)
-{
-    if (currentRow == openedRow)
-        return;
-    throw shell::ChangeConflictError(
-        label + QStringLiteral(" was changed elsewhere since it was opened. Close this without "
-                               "saving, reload it, and try your change again."));
-}
-
 QString cellText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

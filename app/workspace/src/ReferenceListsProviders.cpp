@@ -49,7 +49,36 @@ QCoro::Task<QStringList> loadMerchantNames(state::Ref ref)
     co_return merchants;
 }
 
+QCoro::Task<QStringList> loadCategoryNames(state::Ref ref)
+{
+    const shell::ReferenceLists lists = co_await state::watchFuture(ref, referenceListsProvider);
+    QStringList categories = lists.categories();
+    co_return categories;
+}
+
+QCoro::Task<QStringList> loadSavedItems(state::Ref ref, QString merchant)
+{
+    std::shared_ptr<ReferenceListsService> service = ref.watch(referenceListsServiceProvider);
+    const std::optional<AppWorkspace> workspace =
+        co_await state::watchFuture(ref, workspaceProvider);
+    if (!workspace || merchant.trimmed().isEmpty())
+        co_return QStringList();
+    co_return co_await service->savedItemsOf(workspace->referenceListsSpreadsheetId, merchant);
+}
+
 } // namespace
+
+const state::Provider<std::shared_ptr<ReferenceListsService>> referenceListsServiceProvider(
+    [](state::Ref &ref) {
+        return std::make_shared<ReferenceListsService>(ref.watch(spreadsheetGatewayProvider));
+    },
+    QStringLiteral("referenceListsService"));
+
+const state::FutureProvider<QStringList> categoryNamesProvider(loadCategoryNames,
+                                                               QStringLiteral("categoryNames"));
+
+const state::Family<state::FutureProvider<QStringList>, QString>
+    savedItemsProvider(loadSavedItems, QStringLiteral("savedItems"));
 
 const state::Provider<std::shared_ptr<UnitsService>> unitsServiceProvider(
     [](state::Ref &ref) {

@@ -44,6 +44,13 @@ QJsonObject sheetProperties(qint64 sheetId)
 
 } // namespace
 
+QCoro::Task<CellRows> SpreadsheetGateway::readRangeRendered(QString cellPart,
+                                                            QString spreadsheetId, QString tab,
+                                                            CellRendering)
+{
+    co_return co_await readRange(std::move(cellPart), std::move(spreadsheetId), std::move(tab));
+}
+
 std::optional<qint64> findTabId(const TabIds &tabs, const QString &title)
 {
     for (const auto &tab : tabs)
@@ -114,6 +121,18 @@ QCoro::Task<CellRows> RestSpreadsheetGateway::readRange(QString cellPart, QStrin
 {
     const auto range =
         co_await m_client.getValues(std::move(spreadsheetId), tabRange(tab, cellPart), kRows);
+    co_return decodeRows(range.values);
+}
+
+QCoro::Task<CellRows> RestSpreadsheetGateway::readRangeRendered(QString cellPart,
+                                                                QString spreadsheetId, QString tab,
+                                                                CellRendering rendering)
+{
+    if (rendering == CellRendering::formatted)
+        co_return co_await readRange(std::move(cellPart), std::move(spreadsheetId), std::move(tab));
+    const auto range = co_await m_client.getValues(
+        std::move(spreadsheetId), tabRange(tab, cellPart), kRows,
+        QStringLiteral("UNFORMATTED_VALUE"), QStringLiteral("FORMATTED_STRING"));
     co_return decodeRows(range.values);
 }
 

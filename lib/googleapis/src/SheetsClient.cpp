@@ -50,9 +50,21 @@ QCoro::Task<QJsonObject> SheetsClient::batchUpdate(QString spreadsheetId, QJsonA
 QCoro::Task<ValueRange> SheetsClient::getValues(QString spreadsheetId, QString range,
                                                 QString majorDimension)
 {
+    co_return co_await getValues(std::move(spreadsheetId), std::move(range),
+                                 std::move(majorDimension), QString(), QString());
+}
+
+QCoro::Task<ValueRange> SheetsClient::getValues(QString spreadsheetId, QString range,
+                                                QString majorDimension, QString valueRenderOption,
+                                                QString dateTimeRenderOption)
+{
     const QString path = valuesPath(spreadsheetId, range);
     QueryParams query;
     query.add(QStringLiteral("majorDimension"), majorDimension);
+    if (!valueRenderOption.isEmpty())
+        query.add(QStringLiteral("valueRenderOption"), valueRenderOption);
+    if (!dateTimeRenderOption.isEmpty())
+        query.add(QStringLiteral("dateTimeRenderOption"), dateTimeRenderOption);
     const QJsonObject json = co_await m_api.callJson("GET", path, query, std::nullopt);
     co_return ValueRange::fromJson(json);
 }

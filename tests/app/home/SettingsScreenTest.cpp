@@ -100,10 +100,10 @@ TEST_F(Settings, DiagnosticsOpensTheRealScreenAndOtherEntriesTheirPlaceholders)
     router->pop();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
 
-    tap(settings->entryRow(7));
+    tap(settings->entryRow(5));
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
     EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
-    EXPECT_EQ(top()->property("destination").toInt(), int(Destination::units));
+    EXPECT_EQ(top()->property("destination").toInt(), int(Destination::receiptAssistant));
     router->pop();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
 
@@ -113,4 +113,20 @@ TEST_F(Settings, DiagnosticsOpensTheRealScreenAndOtherEntriesTheirPlaceholders)
     EXPECT_EQ(top()->objectName(), QStringLiteral("manageClients"));
     top()->findChild<QToolButton *>(QStringLiteral("back"))->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+}
+
+TEST_F(Settings, TheReferenceListEntriesOpenTheirPages)
+{
+    SettingsScreen *settings = openSettings();
+    ASSERT_TRUE(settings);
+    const QList<QPair<int, QString>> entries{{3, QStringLiteral("manageMerchantsScreen")},
+                                             {4, QStringLiteral("merchantDetectionScreen")},
+                                             {7, QStringLiteral("manageUnitsScreen")}};
+    for (const auto &[entry, page] : entries) {
+        tap(settings->entryRow(entry));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
+        EXPECT_EQ(top()->objectName(), page);
+        router->pop();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <workspace/InvoicesTab.h>
+#include <workspace/RowCheck.h>
 
 #include <QDateTime>
 #include <QString>
@@ -130,11 +131,9 @@ bool isRowOfInvoice(const QVariantList &cells, const QString &id);
 // again with storedRow(); empty when the row is no document.
 QStringList rowForChangeCheck(const QVariantList &cells);
 
-// Fails with the change-conflict error when the row in the sheet no longer matches the row as
-// it was opened (both given in their encoded form: rowForChangeCheck of the cells now in the
-// sheet, and storedRow() of the record as opened).
-void checkRowUnchanged(const QStringList &currentRow, const QString &label,
-                       const QStringList &openedRow);
+// The change check of documents and clients: rowForChangeCheck of the cells now in the sheet
+// against storedRow() of the record as opened.
+using workspace::checkRowUnchanged;
 
 // A cell value as text: numbers in their shortest form, empty for null.
 QString cellText(const QVariant &cell);

@@ -17,6 +17,7 @@ namespace shell {
 
 namespace {
 const char *kindProperty = "brindleButtonKind";
+const char *toneProperty = "brindleButtonTone";
 
 // Room around a push button's shape for its focus ring (the shadows reach past the button).
 const QMarginsF buttonRoom(2, 2, 2, 2);
@@ -59,6 +60,18 @@ ButtonKind buttonKind(const QWidget *button)
 {
     return button && button->property(kindProperty).toInt() == 1 ? ButtonKind::Gradient
                                                                  : ButtonKind::Tinted;
+}
+
+void setButtonTone(QAbstractButton *button, ButtonTone tone)
+{
+    button->setProperty(toneProperty, tone == ButtonTone::Error ? 1 : 0);
+    button->update();
+}
+
+ButtonTone buttonTone(const QWidget *button)
+{
+    return button && button->property(toneProperty).toInt() == 1 ? ButtonTone::Error
+                                                                 : ButtonTone::Primary;
 }
 
 ButtonLook tintedButtonLook(const QColor &primary, const QColor &onSurface, ButtonState state)
@@ -144,9 +157,11 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption *option,
     if (element == CE_PushButton && buttonOption && isBrandButton(widget)) {
         const AppTheme &theme = appTheme();
         const ButtonState state = stateOf(option);
+        const QColor tone =
+            buttonTone(widget) == ButtonTone::Error ? theme.error : theme.primary;
         const ButtonLook look = buttonKind(widget) == ButtonKind::Gradient
-                                    ? gradientButtonLook(theme.primary, theme.onSurface, state)
-                                    : tintedButtonLook(theme.primary, theme.onSurface, state);
+                                    ? gradientButtonLook(tone, theme.onSurface, state)
+                                    : tintedButtonLook(tone, theme.onSurface, state);
         const QRectF shape = QRectF(option->rect) - buttonRoom;
         const qreal scale = widget->property(scaleProperty).isValid()
                                 ? widget->property(scaleProperty).toReal()
@@ -163,7 +178,7 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption *option,
         painter->setRenderHint(QPainter::Antialiasing);
         if (look.gradient) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(buttonGradient(theme.primary, shape));
+            painter->setBrush(buttonGradient(tone, shape));
             painter->drawRoundedRect(shape, buttonRadius, buttonRadius);
         } else if (look.fill.isValid()) {
             painter->setPen(Qt::NoPen);

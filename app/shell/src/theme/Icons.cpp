@@ -117,6 +117,23 @@ QPainterPath share()
     return path.simplified();
 }
 
+QPainterPath pencil()
+{
+    QPainterPath body = polyline({{4, 20}, {5, 15}, {16, 4}, {20, 8}, {9, 19}, {4, 20}});
+    body.addPath(polyline({{13.5, 6.5}, {17.5, 10.5}}));
+    return stroked(body);
+}
+
+QPainterPath bin()
+{
+    QPainterPath lines = polyline({{4, 6}, {20, 6}});
+    lines.addPath(polyline({{9, 6}, {9, 3.5}, {15, 3.5}, {15, 6}}));
+    lines.addPath(polyline({{6, 6}, {7, 21}, {17, 21}, {18, 6}}));
+    lines.addPath(polyline({{10, 10}, {10, 17}}));
+    lines.addPath(polyline({{14, 10}, {14, 17}}));
+    return stroked(lines);
+}
+
 QPainterPath rotated(const QPainterPath &path, qreal degrees)
 {
     QTransform t;
@@ -169,6 +186,10 @@ QPainterPath iconPath(IconShape shape)
         return polygon({{19, 6.41}, {17.59, 5}, {12, 10.59}, {6.41, 5}, {5, 6.41}, {10.59, 12},
                         {5, 17.59}, {6.41, 19}, {12, 13.41}, {17.59, 19}, {19, 17.59},
                         {13.41, 12}});
+    case IconShape::Pencil:
+        return pencil();
+    case IconShape::Bin:
+        return bin();
     }
     return {};
 }

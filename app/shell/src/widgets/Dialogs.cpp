@@ -170,7 +170,9 @@ AppDialog *buildConfirmDialog(QWidget *context, const ConfirmOptions &options)
         dialog->body()->addWidget(text);
     }
     dialog->addButton(options.cancelLabel, QDialog::Rejected);
-    dialog->addButton(options.confirmLabel, QDialog::Accepted, true);
+    QPushButton *confirm = dialog->addButton(options.confirmLabel, QDialog::Accepted, true);
+    if (options.destructive)
+        setButtonTone(confirm, ButtonTone::Error);
     return dialog;
 }
 

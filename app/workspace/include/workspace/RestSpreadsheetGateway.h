@@ -25,6 +25,8 @@ public:
 
     QCoro::Task<CellRows> readRange(QString cellPart, QString spreadsheetId,
                                     QString tab) override;
+    QCoro::Task<CellRows> readRangeRendered(QString cellPart, QString spreadsheetId, QString tab,
+                                            CellRendering rendering) override;
     QCoro::Task<QList<CellRows>> batchRead(QList<RangeRequest> ranges,
                                            QString spreadsheetId) override;
     QCoro::Task<TabIds> listTabs(QString spreadsheetId) override;

@@ -47,6 +47,15 @@ struct NewTab
 };
 std::optional<qint64> findTabId(const TabIds &tabs, const QString &title);
 
+// How a read gives the cells back.
+enum class CellRendering {
+    // Every cell as the sheet shows it.
+    formatted,
+    // Numbers as numbers, whatever their display (a long number shown rounded still reads in
+    // full); dates and times as the text the sheet shows.
+    numbersUnformatted,
+};
+
 // The program's one interface to Google Sheets; a live form over the REST API and a demo form
 // in memory. Values are written as a user would type them and read by rows. Failures
 // propagate unchanged; nothing here retries. Row and column numbers are 1-based unless said.
@@ -57,6 +66,10 @@ public:
 
     virtual QCoro::Task<CellRows> readRange(QString cellPart, QString spreadsheetId,
                                             QString tab) = 0;
+    // readRange with the given rendering. Gateways whose cells hold what was typed (the demo's
+    // memory) have nothing to render and answer as readRange.
+    virtual QCoro::Task<CellRows> readRangeRendered(QString cellPart, QString spreadsheetId,
+                                                    QString tab, CellRendering rendering);
     virtual QCoro::Task<QList<CellRows>> batchRead(QList<RangeRequest> ranges,
                                                    QString spreadsheetId) = 0;
     virtual QCoro::Task<TabIds> listTabs(QString spreadsheetId) = 0;

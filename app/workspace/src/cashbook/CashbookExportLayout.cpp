@@ -79,8 +79,7 @@ void appendHeaderBlock(CellRows &rows, const CashbookSheetInputs &inputs)
     rows.append(inputs.name ? titleRow(CellValue::text(QStringLiteral("Name: ") + *inputs.name))
                             : CellRow());
     rows.append(CellRow());
-    const QString site = QString::fromUtf8(shell::buildconfig::kProductWebsite);
-    rows.append(titleRow(formula(hyperlinkFormula(site, QStringLiteral("Brindlecourt")))));
+    rows.append(titleRow(formula(productSiteLinkFormula())));
     rows.append(titleRow(own(kCashbookExportDescription)));
     rows.append(CellRow());
 }

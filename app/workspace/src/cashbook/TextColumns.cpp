@@ -2,6 +2,8 @@
 
 #include "shell/TextForms.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace workspace {
@@ -29,6 +31,22 @@ QStringList sortTextsNormalised(QStringList texts)
 QStringList readSortedTextColumn(const CellRows &rows)
 {
     return sortTextsNormalised(firstColumnTexts(rows));
+}
+
+QStringList mergeMerchantNames(const QStringList &existing, const QStringList &added)
+{
+    QStringList merged = existing;
+    QSet<QString> seen;
+    for (const QString &text : existing)
+        seen.insert(text.toLower());
+    for (const QString &text : added) {
+        const QString key = text.toLower();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        merged.append(text);
+    }
+    return merged;
 }
 
 QStringList rowTexts(const CellRow &row)

@@ -26,48 +26,12 @@ QCoro::Task<std::optional<shell::RegionConfig>> loadRegionConfig(state::Ref ref)
                                                  workspace->referenceListsSpreadsheetId);
 }
 
-QCoro::Task<std::optional<QString>> noLogbookYet(state::Ref)
-{
-    co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<shell::DistanceUnit>> loadDistanceUnit(state::Ref ref)
-{
-    std::shared_ptr<FilePropertyStore> store = ref.watch(filePropertyStoreProvider);
-    std::shared_ptr<DriveGateway> drive = ref.watch(driveGatewayProvider);
-    const std::optional<QString> logbook =
-        co_await state::watchFuture(ref, logbookSpreadsheetIdProvider);
-    if (!logbook)
-        co_return std::nullopt;
-    DriveSettings settings(std::move(store), std::move(drive));
-    co_return co_await settings.readLogbookUnit(*logbook);
-}
-
 QCoro::Task<std::optional<shell::RegionConfig>> fixedDemoConfig(state::Ref)
 {
     co_return std::optional<shell::RegionConfig>(demoRegionConfig());
 }
 
 } // namespace
-
-const state::FutureProvider<std::optional<QString>> logbookSpreadsheetIdProvider(
-    noLogbookYet, QStringLiteral("logbookSpreadsheetId"), state::noRetry);
-
-const state::FutureProvider<std::optional<shell::DistanceUnit>> distanceUnitProvider(
-    loadDistanceUnit, QStringLiteral("distanceUnit"), state::noRetry);
-
-QCoro::Task<void> storeDistanceUnit(state::ProviderContainer &container, shell::DistanceUnit unit)
-{
-    std::shared_ptr<FilePropertyStore> store = container.read(filePropertyStoreProvider);
-    std::shared_ptr<DriveGateway> drive = container.read(driveGatewayProvider);
-    const std::optional<QString> logbook =
-        co_await state::future(container, logbookSpreadsheetIdProvider);
-    if (!logbook)
-        co_return;
-    DriveSettings settings(std::move(store), std::move(drive));
-    co_await settings.writeLogbookUnit(*logbook, unit);
-    container.invalidate(distanceUnitProvider);
-}
 
 shell::RegionConfig demoRegionConfig()
 {

@@ -28,6 +28,11 @@ public:
 
     QCoro::Task<ValueRange> getValues(QString spreadsheetId, QString range,
                                       QString majorDimension);
+    // With the render options of the read ("UNFORMATTED_VALUE", "FORMATTED_STRING"); an empty
+    // option is left to the service's default.
+    QCoro::Task<ValueRange> getValues(QString spreadsheetId, QString range,
+                                      QString majorDimension, QString valueRenderOption,
+                                      QString dateTimeRenderOption);
     QCoro::Task<QList<ValueRange>> batchGetValues(QString spreadsheetId, QStringList ranges,
                                                   QString majorDimension);
     QCoro::Task<void> updateValues(QString spreadsheetId, QString range, QJsonArray rows,

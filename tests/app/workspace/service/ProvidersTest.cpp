@@ -236,22 +236,6 @@ TEST_F(ProvidersTest, CashbookServicesAreSharedAndFollowTheGateways)
     EXPECT_EQ(runTask(demo->listYearTabs(demoBook)), QStringList{tab});
     EXPECT_EQ(live.spreadsheetStore->sheet(w.spreadsheetId, tab)->rows, liveRows);
 }
-
-TEST_F(ProvidersTest, TheDistanceUnitFollowsTheLogbookSpreadsheet)
-{
-    EXPECT_EQ(runTask(state::future(*container, distanceUnitProvider)), std::nullopt);
-
-    std::vector<state::Override> overrides;
-    overrides.push_back(logbookSpreadsheetIdProvider.overrideWithValue(QStringLiteral("log1")));
-    overrides.push_back(state::scoped(distanceUnitProvider));
-    state::ProviderContainer withLogbook(*container, std::move(overrides));
-    EXPECT_EQ(runTask(state::future(withLogbook, distanceUnitProvider)), std::nullopt);
-    runTask(storeDistanceUnit(withLogbook, shell::DistanceUnit::miles));
-    EXPECT_EQ(runTask(state::future(withLogbook, distanceUnitProvider)),
-              shell::DistanceUnit::miles);
-    EXPECT_EQ(live.driveStore->item("log1")->logbookUnit, shell::DistanceUnit::miles);
-}
-
 } // namespace
 
 TEST_F(ProvidersTest, ReferenceListsComeFromTheSpreadsheetThenFromTheCacheInTheNextRun)

@@ -159,6 +159,10 @@ std::optional<Fault> FakeGoogleServer::takeFault(const FakeRequest &request)
             continue;
         if (!fault.pathContains.isEmpty() && !request.path.contains(fault.pathContains))
             continue;
+        if (fault.skip > 0) {
+            --fault.skip;
+            continue;
+        }
         const Fault taken = fault;
         if (--fault.count <= 0)
             m_faults.removeAt(i);

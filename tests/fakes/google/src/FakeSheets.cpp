@@ -168,9 +168,13 @@ QString spanText(const FakeSheet &sheet, int r0, int r1, int c0, int c1)
            + QLatin1Char(':') + letters(c1 - 1) + QString::number(r1);
 }
 
-QJsonValue render(const FakeCell &cell, const QString &option)
+// valueRenderOption and dateTimeRenderOption as Sheets reads them: formatted (the default)
+// gives every cell as shown; otherwise numbers come as numbers, and dates as their serial
+// number unless dates are asked for as formatted strings.
+QJsonValue render(const FakeCell &cell, const QString &option, const QString &dateOption)
 {
     const bool formatted = option.isEmpty() || option == QLatin1String("FORMATTED_VALUE");
+    const bool datesAsText = dateOption == QLatin1String("FORMATTED_STRING");
     switch (cell.kind) {
     case FakeCell::Kind::Empty:
         return QString();
@@ -179,8 +183,11 @@ QJsonValue render(const FakeCell &cell, const QString &option)
         // Formulas are kept as their text: this fake does not evaluate them.
         return cell.text;
     case FakeCell::Kind::Number:
-    case FakeCell::Kind::Date:
         if (formatted)
+            return cell.text;
+        return cell.number;
+    case FakeCell::Kind::Date:
+        if (formatted || datesAsText)
             return cell.text;
         return cell.number;
     case FakeCell::Kind::Boolean:
@@ -191,8 +198,53 @@ QJsonValue render(const FakeCell &cell, const QString &option)
     return QString();
 }
 
+// Moves the same-tab row references of a formula as Sheets does when rows [at, at + count)
+// are inserted (count > 0) or deleted (count < 0; 0-based at): references below move with
+// their rows, references into deleted rows become #REF!. Whole columns ("E:E"), text in quotes
+// and references to other tabs stay as they are.
+QString shiftFormulaRows(const QString &formula, int at, int count)
+{
+    static const QRegularExpression ref(
+        QStringLiteral("(\"[^\"]*\")|((?:'[^']*'|[A-Za-z0-9_]+)!\\$?[A-Za-z]+\\$?[0-9]+)|"
+                       "(\\$?)([A-Za-z]{1,3})(\\$?)([0-9]+)(?![0-9A-Za-z_(])"));
+    QString out;
+    qsizetype last = 0;
+    auto it = ref.globalMatch(formula);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty() || !m.captured(2).isEmpty())
+            continue;
+        // A match that continues a name ("LOG10") is no reference.
+        if (m.capturedStart() > 0 && formula[m.capturedStart() - 1].isLetterOrNumber())
+            continue;
+        const int row0 = m.captured(6).toInt() - 1;
+        QString replacement = m.captured(0);
+        if (count > 0 && row0 >= at) {
+            replacement = m.captured(3) + m.captured(4) + m.captured(5)
+                          + QString::number(row0 + count + 1);
+        } else if (count < 0 && row0 >= at) {
+            replacement = row0 < at - count
+                              ? QStringLiteral("#REF!")
+                              : m.captured(3) + m.captured(4) + m.captured(5)
+                                    + QString::number(row0 + count + 1);
+        }
+        out += formula.mid(last, m.capturedStart() - last) + replacement;
+        last = m.capturedEnd();
+    }
+    out += formula.mid(last);
+    return out;
+}
+
+void shiftFormulas(FakeSheet &sheet, int at, int count)
+{
+    for (auto &row : sheet.rows)
+        for (auto &cell : row)
+            if (cell.kind == FakeCell::Kind::Formula)
+                cell.text = shiftFormulaRows(cell.text, at, count);
+}
+
 QJsonObject valueRange(const FakeSheet &sheet, const Span &span, const QString &major,
-                       const QString &option)
+                       const QString &option, const QString &dateOption = QString())
 {
     QJsonArray rows;
     const int lastRow = std::min<int>(span.r1, static_cast<int>(sheet.rows.size()));
@@ -203,7 +255,7 @@ QJsonObject valueRange(const FakeSheet &sheet, const Span &span, const QString &
             if (!sheet.cell(r, c).isEmpty())
                 lastUsed = c;
         for (int c = span.c0; c <= lastUsed; ++c)
-            row.append(render(sheet.cell(r, c), option));
+            row.append(render(sheet.cell(r, c), option, dateOption));
         rows.append(row);
     }
     while (!rows.isEmpty() && rows.last().toArray().isEmpty())
@@ -330,6 +382,7 @@ void applyDimension(FakeSheet &sheet, const QString &kind, const QJsonObject &ra
             for (int i = 0; i < n && start <= sheet.rows.size(); ++i)
                 sheet.rows.insert(start, QList<FakeCell>());
             sheet.rowCount += n;
+            shiftFormulas(sheet, start, n);
         } else {
             for (auto &row : sheet.rows)
                 for (int i = 0; i < n && start <= row.size(); ++i)
@@ -343,6 +396,7 @@ void applyDimension(FakeSheet &sheet, const QString &kind, const QJsonObject &ra
             if (start < sheet.rows.size())
                 sheet.rows.remove(start, std::min<qsizetype>(n, sheet.rows.size() - start));
             sheet.rowCount -= n;
+            shiftFormulas(sheet, start, -n);
         } else {
             for (auto &row : sheet.rows)
                 if (start < row.size())
@@ -897,7 +951,8 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
     if (action.isEmpty() && request.method == "GET") {
         return FakeResponse::json(valueRange(sheet, span,
                                              request.queryValue(QStringLiteral("majorDimension")),
-                                             request.queryValue(QStringLiteral("valueRenderOption"))));
+                                             request.queryValue(QStringLiteral("valueRenderOption")),
+                                             request.queryValue(QStringLiteral("dateTimeRenderOption"))));
     }
     const QString input = request.queryValue(QStringLiteral("valueInputOption"));
     const bool raw = input == QLatin1String("RAW");
@@ -928,6 +983,7 @@ FakeResponse FakeSheets::values(const FakeRequest &request, FakeSpreadsheet &boo
             for (int i = 0; i < n && at <= grown.rows.size(); ++i)
                 grown.rows.insert(at, QList<FakeCell>());
             grown.rowCount += n;
+            shiftFormulas(grown, at, n);
         } else if (at + n > grown.rowCount) {
             grown.rowCount = at + n;
         }
@@ -959,7 +1015,8 @@ FakeResponse FakeSheets::batchGet(const FakeRequest &request, FakeSpreadsheet &b
         const Span span = parseRange(book, range);
         ranges.append(valueRange(book.sheets[span.sheet], span,
                                  request.queryValue(QStringLiteral("majorDimension")),
-                                 request.queryValue(QStringLiteral("valueRenderOption"))));
+                                 request.queryValue(QStringLiteral("valueRenderOption")),
+                                 request.queryValue(QStringLiteral("dateTimeRenderOption"))));
     }
     QJsonObject answer;
     answer.insert(QStringLiteral("spreadsheetId"), book.id);

@@ -13,6 +13,13 @@ enum class ButtonKind { Tinted, Gradient };
 void setButtonKind(QAbstractButton *button, ButtonKind kind);
 ButtonKind buttonKind(const QWidget *button);
 
+// The colour a button is drawn in: the theme's primary colour, or its error colour for the
+// action that removes something for good.
+enum class ButtonTone { Primary, Error };
+
+void setButtonTone(QAbstractButton *button, ButtonTone tone);
+ButtonTone buttonTone(const QWidget *button);
+
 // Corner radius of both button looks.
 inline constexpr qreal buttonRadius = 14;
 // Corner radius of outlined input fields.

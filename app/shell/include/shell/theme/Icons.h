@@ -26,6 +26,8 @@ enum class IconShape {
     Copy,     // two overlapping sheets: copy to the clipboard
     Share,    // three joined nodes: share or download
     Close,    // a diagonal cross: close the view
+    Pencil,   // a slanted pencil: rename or edit
+    Bin,      // a bin with its lid: delete
 };
 
 QPainterPath iconPath(IconShape shape);

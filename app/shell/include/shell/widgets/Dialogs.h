@@ -63,6 +63,8 @@ struct ConfirmOptions
     QString cancelLabel = QStringLiteral("Cancel");
     QString confirmLabel = QStringLiteral("OK");
     bool dismissible = true;
+    // The confirm button in the theme's error colours, for a removal that cannot be undone.
+    bool destructive = false;
 };
 
 // Yes only when the confirm button was pressed; cancel, Escape and closing answer no.

@@ -12,6 +12,7 @@
 #include "shell/Enums.h"
 #include "shell/RegionConfig.h"
 #include "workspace/CellValue.h"
+#include "workspace/ProductBanner.h"
 #include "workspace/SheetFormatOp.h"
 #include "workspace/cashbook/BusinessUseService.h"
 #include "workspace/cashbook/ReceiptEntry.h"
@@ -104,8 +105,7 @@ struct CashbookSheetInputs
 
 // The product line of every tab's header block.
 inline const QString kCashbookExportTitle = QStringLiteral("Small Business Cashbook");
-inline const QString kCashbookExportDescription = QStringLiteral(
-    "Made with Brindlecourt: receipts read, filed in Google Drive and recorded for you.");
+inline const QString kCashbookExportDescription = kProductTagline;
 inline const QString kSummaryTab = QStringLiteral("Summary");
 inline const QString kNoQuantity = QStringLiteral("–");
 

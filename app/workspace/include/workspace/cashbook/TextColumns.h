@@ -14,6 +14,10 @@ QStringList firstColumnTexts(const CellRows &rows);
 QStringList sortTextsNormalised(QStringList texts);
 QStringList readSortedTextColumn(const CellRows &rows);
 
+// The existing texts followed by each added text whose lower-case form is in neither the
+// existing texts nor the ones added before it: the first form of a name wins.
+QStringList mergeMerchantNames(const QStringList &existing, const QStringList &added);
+
 // The text of a row's cell, the empty text beyond its end.
 inline QString cellText(const CellRow &row, qsizetype index)
 {

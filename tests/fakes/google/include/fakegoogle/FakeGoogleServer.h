@@ -27,6 +27,7 @@ struct Fault
     int status = 0;             // answer this status (Google error body) instead of handling
     bool dropBeforeReply = false; // close the connection without handling or answering
     bool applyThenDrop = false;   // handle the request, then close without answering
+    int skip = 0;                 // matching requests let through before it applies
 };
 
 // One HTTP/1.1 server on 127.0.0.1 (a free port) answering the Drive v3 and Sheets v4 calls

@@ -1,0 +1,223 @@
+#include "logbook/LogbookSync.h"
+
+#include <shell/DiagnosticsLog.h>
+#include <shell/Errors.h>
+#include <workspace/KeyedSerialiser.h>
+#include <workspace/settings/DriveSettings.h>
+
+#include <QSet>
+
+namespace logbook {
+
+namespace {
+
+using workspace::CellRow;
+using workspace::CellRows;
+using workspace::CellValue;
+
+const QString kDefaultTab = QStringLiteral("Sheet1");
+
+void log(const QString &line)
+{
+    shell::DiagnosticsLog::instance().append(kLogPrefix + line);
+}
+
+workspace::KeyedSerialiser &creationTurns()
+{
+    static workspace::KeyedSerialiser turns;
+    return turns;
+}
+
+workspace::KeyedSerialiser &syncTurns()
+{
+    static workspace::KeyedSerialiser turns;
+    return turns;
+}
+
+QString textAt(const CellRow &row, qsizetype i)
+{
+    return i < row.size() ? row[i].toText().trimmed() : QString();
+}
+
+bool isHeaderRow(const CellRow &row)
+{
+    for (qsizetype i = 0; i < kLogbookHeader.size(); ++i)
+        if (textAt(row, i) != kLogbookHeader[i])
+            return false;
+    return true;
+}
+
+// The rows the program itself wrote under an old table: the totals block.
+bool isTotalsRow(const CellRow &row)
+{
+    const QString label = textAt(row, 0);
+    return label == QLatin1String("Totals") || label.startsWith(QLatin1String("Total Business Distance"))
+           || label.startsWith(QLatin1String("Total Personal Distance"))
+           || label == QLatin1String("Business %") || label == QLatin1String("Personal %");
+}
+
+bool isBlank(const CellRow &row)
+{
+    for (const CellValue &cell : row)
+        if (!cell.toText().trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// The trip rows of an old in-ledger tab as they go into the new tab, or none (with the reason)
+// when some row under its header is neither a trip nor part of its totals block.
+struct OldTabRows
+{
+    CellRows rows;
+    QString keepReason; // empty: every row is accounted for
+};
+
+OldTabRows tripRowsOfOldTab(const CellRows &cells)
+{
+    OldTabRows out;
+    qsizetype header = -1;
+    for (qsizetype i = 0; i < cells.size() && header < 0; ++i)
+        if (isHeaderRow(cells[i]))
+            header = i;
+    if (header < 0) {
+        bool empty = true;
+        for (const CellRow &row : cells)
+            empty = empty && isBlank(row);
+        if (!empty)
+            out.keepReason = QStringLiteral("it has no logbook header");
+        return out;
+    }
+    for (qsizetype i = header + 1; i < cells.size(); ++i) {
+        const CellRow &row = cells[i];
+        if (isBlank(row) || isTotalsRow(row))
+            continue;
+        const std::optional<LogbookTrip> trip = LogbookTrip::fromRow(row);
+        if (!trip) {
+            out.keepReason = QStringLiteral("row %1 holds no trip id").arg(i + 1);
+            continue;
+        }
+        CellRow copy = trip->toRow();
+        // A date shown in the sheet's own order goes over as shown, for the new sheet to read
+        // in the same order; anything that would be taken for a formula stays text.
+        const QString date = textAt(row, 0);
+        if (!parseIsoDateTime(date)) {
+            const bool formulaLike = !date.isEmpty() && QStringLiteral("=+-@").contains(date.front());
+            copy[0] = formulaLike ? CellValue::text(date) : CellValue::entered(date);
+        }
+        out.rows.append(copy);
+    }
+    return out;
+}
+
+// Copies the trips of the cashbook's old "Vehicle Logbook" tab into the new spreadsheet, then
+// deletes the old tab when nothing of it was left behind. Never fails: the old tab is kept
+// whenever anything went wrong.
+QCoro::Task<void> moveOldLedgerTab(workspace::SpreadsheetGateway &sheets, QString cashbookId,
+                                   QString logbookId)
+{
+    std::optional<qint64> oldTab;
+    try {
+        const workspace::TabIds tabs = co_await sheets.listTabs(cashbookId);
+        oldTab = workspace::findTabId(tabs, kLogbookTitle);
+    } catch (...) {
+        log(QStringLiteral("could not remove the old in-ledger tab after creating its own "
+                           "spreadsheet — ")
+            + shell::errorText(std::current_exception())
+            + QStringLiteral(" (harmless; it just sits there unused from now on)"));
+        co_return;
+    }
+    if (!oldTab)
+        co_return;
+    OldTabRows old;
+    try {
+        const CellRows cells = co_await sheets.readRangeRendered(
+            QStringLiteral("A1:H"), cashbookId, kLogbookTitle,
+            workspace::CellRendering::numbersUnformatted);
+        old = tripRowsOfOldTab(cells);
+        for (const CellRow &row : old.rows)
+            co_await sheets.appendRow(row, logbookId, kLogbookTitle, kAppendAnchor);
+    } catch (...) {
+        log(QStringLiteral("kept the old in-ledger tab: copying its trips into the new "
+                           "spreadsheet failed — ")
+            + shell::errorText(std::current_exception()));
+        co_return;
+    }
+    if (!old.keepReason.isEmpty()) {
+        log(QStringLiteral("copied %1 trips from the old in-ledger tab but kept that tab: ")
+                .arg(old.rows.size())
+            + old.keepReason);
+        co_return;
+    }
+    if (!old.rows.isEmpty())
+        log(QStringLiteral("copied %1 trips from the old in-ledger tab").arg(old.rows.size()));
+    try {
+        co_await sheets.deleteTab(*oldTab, cashbookId);
+    } catch (...) {
+        log(QStringLiteral("could not remove the old in-ledger tab after creating its own "
+                           "spreadsheet — ")
+            + shell::errorText(std::current_exception())
+            + QStringLiteral(" (harmless; it just sits there unused from now on)"));
+    }
+}
+
+} // namespace
+
+QCoro::Task<QString> findOrCreateLogbookSpreadsheet(workspace::AppWorkspace workspace,
+                                                    workspace::GatewayPair gateways,
+                                                    std::shared_ptr<LogbookSheet> sheet)
+{
+    const workspace::KeyedSerialiser::Turn turn =
+        co_await creationTurns().enter(workspace.rootFolderId);
+    workspace::DriveSettings settings(gateways.properties, gateways.drive,
+                                      workspace::WorkspaceScope{workspace.rootFolderId,
+                                                                {workspace.rootFolderId}});
+    const std::optional<QString> found =
+        co_await settings.findLogbookSpreadsheet(workspace.rootFolderId);
+    if (found) {
+        const QString id = *found;
+        co_return id;
+    }
+    workspace::SpreadsheetGateway &sheets = *gateways.spreadsheets;
+    const QString id = co_await sheets.createSpreadsheet({}, kLogbookTitle);
+    co_await gateways.drive->moveIntoFolderFromRoot(id, workspace.rootFolderId);
+    co_await settings.markLogbookSpreadsheet(id);
+    log(QStringLiteral("created its spreadsheet ") + id);
+    const workspace::TabIds tabs = co_await sheets.listTabs(id);
+    const std::optional<qint64> defaultTab = workspace::findTabId(tabs, kDefaultTab);
+    co_await sheet->ensureTab(id);
+    if (defaultTab)
+        co_await sheets.deleteTab(*defaultTab, id);
+    co_await moveOldLedgerTab(sheets, workspace.spreadsheetId, id);
+    co_return id;
+}
+
+QCoro::Task<bool> syncPendingTrips(std::shared_ptr<LogbookSheet> sheet, QString spreadsheetId,
+                                   std::shared_ptr<PendingTripStore> store)
+{
+    const workspace::KeyedSerialiser::Turn turn = co_await syncTurns().enter(spreadsheetId);
+    const QList<LogbookTrip> queued = co_await store->load(spreadsheetId);
+    if (queued.isEmpty())
+        co_return false;
+    bool synced = false;
+    try {
+        co_await sheet->ensureTab(spreadsheetId);
+        // A trip whose append was answered too late may be in the sheet already.
+        const QStringList inSheet = co_await sheet->readTripIds(spreadsheetId);
+        const QSet<QString> present(inSheet.cbegin(), inSheet.cend());
+        for (const LogbookTrip &trip : queued) {
+            if (present.contains(trip.id))
+                log(QStringLiteral("queued trip ") + trip.id
+                    + QStringLiteral(" is already in the sheet; taking it off the queue"));
+            else
+                co_await sheet->appendTrip(spreadsheetId, trip, false);
+            co_await store->remove(spreadsheetId, trip.id);
+            synced = true;
+        }
+    } catch (...) {
+        log(QStringLiteral("syncing queued trips stopped — ")
+            + shell::errorText(std::current_exception()));
+    }
+    co_return synced;
+}
+
+} // namespace logbook
