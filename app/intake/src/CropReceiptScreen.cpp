@@ -351,7 +351,7 @@ CropReceiptScreen::CropReceiptScreen(QByteArray bytes, std::optional<CropFractio
     column->addWidget(bar);
 
     auto *bodyHost = new QWidget;
-    auto *stack = new QStackedLayout(bodyHost);
+    m_stack = new QStackedLayout(bodyHost);
     auto *viewHost = new QWidget;
     auto *viewMargins = new QVBoxLayout(viewHost);
     viewMargins->setContentsMargins(16, 16, 16, 16);
@@ -374,9 +374,9 @@ CropReceiptScreen::CropReceiptScreen(QByteArray bytes, std::optional<CropFractio
     m_unreadable = new QLabel(QStringLiteral("This image could not be shown."));
     m_unreadable->setObjectName(QStringLiteral("cropImageUnreadable"));
     m_unreadable->setAlignment(Qt::AlignCenter);
-    stack->addWidget(waiting);
-    stack->addWidget(viewHost);
-    stack->addWidget(m_unreadable);
+    m_stack->addWidget(waiting);
+    m_stack->addWidget(viewHost);
+    m_stack->addWidget(m_unreadable);
     column->addWidget(bodyHost, 1);
 
     load(this, m_bytes, initialCropFractions(fractions));
@@ -398,12 +398,11 @@ QCoro::Task<void> CropReceiptScreen::load(QPointer<CropReceiptScreen> self, QByt
     }
     if (!self)
         co_return;
-    auto *stack = static_cast<QStackedLayout *>(self->m_view->parentWidget()->parentWidget()->layout());
     if (shown && size) {
         self->m_view->setImage(std::move(*shown), *size, initial);
-        stack->setCurrentIndex(1);
+        self->m_stack->setCurrentIndex(1);
     } else {
-        stack->setCurrentIndex(2);
+        self->m_stack->setCurrentIndex(2);
     }
     self->m_loaded = true;
     self->setCropping(false);

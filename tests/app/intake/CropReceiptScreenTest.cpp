@@ -318,6 +318,19 @@ TEST_F(CropScreenTest, AFailedCropSaysSoAndDoneWorksAgain)
     EXPECT_FALSE(cropped);
 }
 
+TEST_F(CropScreenTest, BytesThatAreNoImageSaySoAndTheirCropFails)
+{
+    photo = QByteArray("not an image");
+    auto screen = open();
+    EXPECT_TRUE(screen->findChild<QLabel *>("cropImageUnreadable")->isVisible());
+    ASSERT_TRUE(screen->doneButton()->isEnabled());
+    screen->done();
+    shell::AppDialog *failed = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (failed = visibleDialogTitled("Crop failed")); }));
+    clickButton(failed, "OK");
+    EXPECT_TRUE(screen->doneButton()->isEnabled());
+}
+
 TEST_F(CropScreenTest, TheResultClosesItsOwnDialogEvenWhenAnotherIsOnTopOrTheScreenHasGone)
 {
     Gate gate;

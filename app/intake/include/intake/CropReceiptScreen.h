@@ -22,6 +22,7 @@
 #include <optional>
 
 class QLabel;
+class QStackedLayout;
 class QToolButton;
 
 namespace intake {
@@ -142,6 +143,7 @@ private:
     QByteArray m_bytes;
     Cropper m_cropper;
     ImageCropView *m_view = nullptr;
+    QStackedLayout *m_stack = nullptr; // waiting, the view, "could not be shown"
     QLabel *m_unreadable = nullptr;
     QToolButton *m_done = nullptr;
     QPointer<shell::AppDialog> m_progress;
