@@ -48,7 +48,8 @@ const QByteArray &photo4000()
 void decodeAt600Alone(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(intake::decodeImageBytes(photo4000(), intake::kAutoCropDecodeWidth));
+        benchmark::DoNotOptimize(
+            intake::decodeImageBytes(photo4000(), intake::kAutoCropDecodeWidth));
 }
 BENCHMARK(decodeAt600Alone)->Unit(benchmark::kMillisecond);
 
@@ -74,7 +75,8 @@ void detectionOverDecoding(benchmark::State &state)
     qint64 decodeNs = 0;
     for (auto _ : state) {
         qint64 start = threadCpuNs();
-        benchmark::DoNotOptimize(intake::decodeImageBytes(photo4000(), intake::kAutoCropDecodeWidth));
+        benchmark::DoNotOptimize(
+            intake::decodeImageBytes(photo4000(), intake::kAutoCropDecodeWidth));
         decodeNs += threadCpuNs() - start;
         start = threadCpuNs();
         benchmark::DoNotOptimize(intake::detectAutoCropInBytes(photo4000()));
@@ -118,9 +120,10 @@ void cropPeakMemoryOverOneDecode(benchmark::State &state)
     qint64 decodeKb = 0;
     qint64 cropKb = 0;
     for (auto _ : state) {
-        decodeKb += peakGrowthKb([&] { benchmark::DoNotOptimize(intake::decodeImageBytes(photo)); });
-        cropKb += peakGrowthKb(
-            [&] { benchmark::DoNotOptimize(intake::cropImageBytes(photo, area)); });
+        decodeKb +=
+            peakGrowthKb([&] { benchmark::DoNotOptimize(intake::decodeImageBytes(photo)); });
+        cropKb +=
+            peakGrowthKb([&] { benchmark::DoNotOptimize(intake::cropImageBytes(photo, area)); });
     }
     state.counters["decodeMiB"] = double(decodeKb) / 1024 / double(state.iterations());
     state.counters["cropMiB"] = double(cropKb) / 1024 / double(state.iterations());

@@ -33,9 +33,17 @@ QByteArray tablePhoto()
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(34);
     p.setFont(font);
-    const QStringList lines = {"CORNER SHOP", "12 High Street", "", "Milk          1.20",
-                               "Bread         2.10", "Coffee beans  6.50", "", "TOTAL        9.80",
-                               "", "Card         9.80", "02/03/2025 10:14"};
+    const QStringList lines = {"CORNER SHOP",
+                               "12 High Street",
+                               "",
+                               "Milk          1.20",
+                               "Bread         2.10",
+                               "Coffee beans  6.50",
+                               "",
+                               "TOTAL        9.80",
+                               "",
+                               "Card         9.80",
+                               "02/03/2025 10:14"};
     int y = 260;
     for (const QString &line : lines) {
         p.drawText(paper.left() + 40, y, line);
@@ -90,9 +98,9 @@ std::vector<Shot> photoShots()
          [] { return cropScreen(true); }},
         {QStringLiteral("cropping-photo"), QStringLiteral("the \"Cropping photo…\" dialog"),
          [] {
-             return framed(shell::buildBlockingProgressDialog(nullptr,
-                                                              intake::kCroppingPhotoMessage),
-                           {460, 160});
+             return framed(
+                 shell::buildBlockingProgressDialog(nullptr, intake::kCroppingPhotoMessage),
+                 {460, 160});
          }},
         {QStringLiteral("crop-failed"), QStringLiteral("the \"Crop failed\" message"),
          [] {

@@ -171,8 +171,8 @@ void CameraCaptureDialog::takePhoto()
 
 void CameraCaptureDialog::photoTaken(const QImage &image)
 {
-    auto folder = std::make_shared<QTemporaryDir>(QDir::tempPath() +
-                                                  QStringLiteral("/receipt_photo_XXXXXX"));
+    auto folder =
+        std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/receipt_photo_XXXXXX"));
     const QString path = folder->filePath(QStringLiteral("receipt.jpg"));
     if (!folder->isValid() || !image.save(path, "JPEG", kCameraPhotoQuality)) {
         showProblem(QStringLiteral("The photo could not be saved."));

@@ -189,8 +189,8 @@ void ImageCropView::zoomStep(int direction, QPointF anchor)
 {
     if (m_imageSize.isEmpty() || direction == 0)
         return;
-    const double next = std::clamp(m_zoom + (direction > 0 ? kZoomStep : -kZoomStep), 1.0,
-                                   kMaxZoom);
+    const double next =
+        std::clamp(m_zoom + (direction > 0 ? kZoomStep : -kZoomStep), 1.0, kMaxZoom);
     if (next == m_zoom)
         return;
     if (m_allowZoom && !m_allowZoom())
@@ -426,7 +426,8 @@ QCoro::Task<void> CropReceiptScreen::runCrop(QPointer<CropReceiptScreen> self)
 {
     self->setCropping(true);
     // Kept by its own handle: whatever else opens meanwhile, this is the one closed below.
-    QPointer<shell::AppDialog> dialog = shell::buildBlockingProgressDialog(self, kCroppingPhotoMessage);
+    QPointer<shell::AppDialog> dialog =
+        shell::buildBlockingProgressDialog(self, kCroppingPhotoMessage);
     dialog->setObjectName(QStringLiteral("croppingPhotoDialog"));
     self->m_progress = dialog;
     dialog->open();
@@ -456,16 +457,15 @@ QCoro::Task<void> CropReceiptScreen::runCrop(QPointer<CropReceiptScreen> self)
     co_await std::move(message);
 }
 
-QCoro::Task<std::optional<QByteArray>>
-openCropReceiptScreen(CropNavigation navigation, QByteArray bytes,
-                      std::optional<CropFractions> fractions)
+QCoro::Task<std::optional<QByteArray>> openCropReceiptScreen(CropNavigation navigation,
+                                                             QByteArray bytes,
+                                                             std::optional<CropFractions> fractions)
 {
     auto *screen = new CropReceiptScreen(std::move(bytes), fractions);
     auto pop = navigation.pop;
     QObject::connect(screen, &CropReceiptScreen::cropped, screen,
                      [pop](QByteArray cropped) { pop(QVariant(cropped)); });
-    QObject::connect(screen, &CropReceiptScreen::backRequested, screen,
-                     [pop] { pop(QVariant()); });
+    QObject::connect(screen, &CropReceiptScreen::backRequested, screen, [pop] { pop(QVariant()); });
     auto pushing = navigation.push(screen);
     const QVariant answer = co_await std::move(pushing);
     std::optional<QByteArray> cropped;
@@ -474,16 +474,15 @@ openCropReceiptScreen(CropNavigation navigation, QByteArray bytes,
     co_return cropped;
 }
 
-QCoro::Task<std::optional<QByteArray>> cropWithAutoDetect(QWidget *owner, QByteArray bytes,
-                                                          CropNavigation navigation,
-                                                          AutoCropLog log)
+QCoro::Task<std::optional<QByteArray>>
+cropWithAutoDetect(QWidget *owner, QByteArray bytes, CropNavigation navigation, AutoCropLog log)
 {
     QPointer<QWidget> guard = owner;
     std::function<QCoro::Task<std::optional<CropFractions>>()> detect = [bytes, log] {
         return detectAutoCropForCapture(bytes, log);
     };
-    auto preparing = shell::runWithBlockingProgressDialog(std::move(detect),
-                                                          kPreparingPhotoMessage, owner);
+    auto preparing =
+        shell::runWithBlockingProgressDialog(std::move(detect), kPreparingPhotoMessage, owner);
     const std::optional<CropFractions> fractions = co_await std::move(preparing);
     if (!guard)
         co_return std::nullopt;

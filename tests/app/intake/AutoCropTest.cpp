@@ -104,9 +104,8 @@ TEST(AutoCropTest, ACapturedPhotoIsReadAtItsSmallWidthUprightAndJunkIsLogged)
     const double tolerance = 2.0 / 600;
 
     // A 4000-wide photo of a receipt on a table.
-    const QByteArray photo =
-        encodeImage(drawn({4000, 3000}, QColor(35, 30, 28), QRect(1000, 500, 2000, 2000)),
-                    "jpeg", 90);
+    const QByteArray photo = encodeImage(
+        drawn({4000, 3000}, QColor(35, 30, 28), QRect(1000, 500, 2000, 2000)), "jpeg", 90);
     const auto found = runTask(detectAutoCropForCapture(photo, sink));
     ASSERT_TRUE(found);
     expectNear(*found, {0.25, 500.0 / 3000, 0.75, 2500.0 / 3000}, tolerance, "4000 wide");
@@ -120,13 +119,13 @@ TEST(AutoCropTest, ACapturedPhotoIsReadAtItsSmallWidthUprightAndJunkIsLogged)
                "orientation 6");
 
     // Nothing but the whole image, and bytes that are no image, give none.
-    EXPECT_FALSE(runTask(detectAutoCropForCapture(encodeImage(drawn({640, 480}, Qt::white),
-                                                              "png"),
-                                                  sink)));
+    EXPECT_FALSE(
+        runTask(detectAutoCropForCapture(encodeImage(drawn({640, 480}, Qt::white), "png"), sink)));
     EXPECT_TRUE(log.isEmpty());
     EXPECT_FALSE(runTask(detectAutoCropForCapture(QByteArray("not an image at all"), sink)));
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith("Camera capture: auto-crop detection failed: ")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].startsWith("Camera capture: auto-crop detection failed: "))
+        << log[0].toStdString();
 }
 
 } // namespace

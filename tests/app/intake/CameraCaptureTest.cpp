@@ -61,7 +61,9 @@ TEST(CameraCaptureTest, WithoutAVideoInputTheTipEndsPlainlyAndTheWindowOffersAFi
     EXPECT_FALSE(dialog->hasCamera());
     EXPECT_EQ(dialog->findChild<QLabel *>("noCameraNotice")->text(),
               "No camera was found on this computer.");
-    EXPECT_TRUE(dialog->findChild<QLabel *>("noCameraStandIn")->text().contains("already on this computer"));
+    EXPECT_TRUE(dialog->findChild<QLabel *>("noCameraStandIn")
+                    ->text()
+                    .contains("already on this computer"));
     dialog->findChildren<QPushButton *>().first()->click(); // "Cancel"
     EXPECT_FALSE(runTask(std::move(cancelled)));
 
@@ -78,8 +80,13 @@ TEST(CameraCaptureTest, WithoutAVideoInputTheTipEndsPlainlyAndTheWindowOffersAFi
     EXPECT_TRUE(dialog->isVisible());
     const QVariantMap args = files.calls[0].arguments.toMap();
     EXPECT_FALSE(args.value("allowMultiple").toBool());
-    EXPECT_TRUE(args.value("groups").toList().value(0).toMap().value("extensions")
-                    .toStringList().contains("jpg"));
+    EXPECT_TRUE(args.value("groups")
+                    .toList()
+                    .value(0)
+                    .toMap()
+                    .value("extensions")
+                    .toStringList()
+                    .contains("jpg"));
     files.answerFiles({mine});
     instead->click();
     std::optional<PhotoFile> photo = runTask(std::move(opened));

@@ -111,8 +111,8 @@ void drag(QWidget *target, QPointF from, QPointF to)
     QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    QMouseEvent move(QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(target, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
@@ -209,13 +209,13 @@ protected:
     QByteArray photo = encodeImage(quadrants({800, 600}), "png");
 
     std::unique_ptr<CropReceiptScreen> open(CropReceiptScreen::Cropper cropper = {},
-                                            std::optional<CropFractions> fractions =
-                                                CropFractions{0.125, 0.25, 0.625, 0.75})
+                                            std::optional<CropFractions> fractions = CropFractions{
+                                                0.125, 0.25, 0.625, 0.75})
     {
         window.resize(900, 800);
         window.show();
-        auto screen = std::make_unique<CropReceiptScreen>(photo, fractions, &window,
-                                                          std::move(cropper));
+        auto screen =
+            std::make_unique<CropReceiptScreen>(photo, fractions, &window, std::move(cropper));
         screen->resize(window.size());
         screen->show();
         EXPECT_TRUE(waitUntil([&] { return screen->isLoaded(); }));
@@ -242,8 +242,8 @@ TEST_F(CropScreenTest, DoneCropsOffTheUiThreadBehindADialogAndGivesTheMarkedArea
 {
     Gate gate;
     bool cropperCalled = false;
-    CropReceiptScreen::Cropper held = [&](QByteArray bytes, QRect area)
-        -> QCoro::Task<std::optional<QByteArray>> {
+    CropReceiptScreen::Cropper held = [&](QByteArray bytes,
+                                          QRect area) -> QCoro::Task<std::optional<QByteArray>> {
         cropperCalled = true;
         co_await qCoro(&gate, &Gate::opened);
         auto work = cropImageBytesAsync(bytes, area);
@@ -289,8 +289,8 @@ TEST_F(CropScreenTest, DoneCropsOffTheUiThreadBehindADialogAndGivesTheMarkedArea
 TEST_F(CropScreenTest, AFailedCropSaysSoAndDoneWorksAgain)
 {
     int calls = 0;
-    CropReceiptScreen::Cropper failing = [&](QByteArray, QRect)
-        -> QCoro::Task<std::optional<QByteArray>> {
+    CropReceiptScreen::Cropper failing = [&](QByteArray,
+                                             QRect) -> QCoro::Task<std::optional<QByteArray>> {
         ++calls;
         if (calls == 2)
             throw std::runtime_error("decoder gave up");
@@ -334,8 +334,8 @@ TEST_F(CropScreenTest, BytesThatAreNoImageSaySoAndTheirCropFails)
 TEST_F(CropScreenTest, TheResultClosesItsOwnDialogEvenWhenAnotherIsOnTopOrTheScreenHasGone)
 {
     Gate gate;
-    CropReceiptScreen::Cropper held = [&](QByteArray, QRect)
-        -> QCoro::Task<std::optional<QByteArray>> {
+    CropReceiptScreen::Cropper held = [&](QByteArray,
+                                          QRect) -> QCoro::Task<std::optional<QByteArray>> {
         co_await qCoro(&gate, &Gate::opened);
         co_return QByteArray("cropped");
     };
@@ -370,9 +370,9 @@ TEST(CropEntryTest, AutoCropThenTheCropScreenGiveTheCroppedBytesOrNoneWhenLeft)
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (auto *d = visibleDialogNamed("blockingProgressDialog"))
-            preparingShown = preparingShown ||
-                             d->findChild<QLabel *>("blockingProgressMessage")->text() ==
-                                 "Preparing photo…";
+            preparingShown =
+                preparingShown ||
+                d->findChild<QLabel *>("blockingProgressMessage")->text() == "Preparing photo…";
     });
     probe.start(1);
 
