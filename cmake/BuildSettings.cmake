@@ -46,6 +46,24 @@ set(BRINDLE_SECURE_TOKEN_ENDPOINT "https://securetoken.googleapis.com"
 set(BRINDLE_FUNCTIONS_ENDPOINT "https://us-central1-brindlecourt.cloudfunctions.net"
     CACHE STRING "Backend functions endpoint")
 
+# --- Receipts by e-mail: the storage endpoint the staged attachments are fetched from, the
+# inbound mail domain, the mail service whose filter file and search link are offered, the
+# hosts whose forwarding-confirmation links may be opened, and the largest attachment taken. ---
+set(BRINDLE_CLOUD_STORAGE_ENDPOINT "https://firebasestorage.googleapis.com"
+    CACHE STRING "Cloud project: storage download endpoint")
+set(BRINDLE_INBOUND_MAIL_DOMAIN "in.brindlecourt.app" CACHE STRING
+    "Domain of the users' inbound receipt addresses")
+set(BRINDLE_MAIL_WEB_HOST "mail.google.com" CACHE STRING
+    "Web host of the mail service (filter ids, the search link)")
+set(BRINDLE_MAIL_CONFIRM_HOSTS "mail.google.com,mail-settings.google.com" CACHE STRING
+    "Hosts (comma-separated) whose https forwarding-confirmation links are opened")
+set(BRINDLE_MAIL_FILTER_ATOM_NAMESPACE "http://www.w3.org/2005/Atom" CACHE STRING
+    "Namespace name of the filter file's feed")
+set(BRINDLE_MAIL_FILTER_APPS_NAMESPACE "http://schemas.google.com/apps/2006" CACHE STRING
+    "Namespace of the mail service's filter properties")
+set(BRINDLE_INBOUND_MAX_ATTACHMENT_BYTES "26214400" CACHE STRING
+    "Largest e-mailed attachment filed into the inbox (bytes)")
+
 # --- Receipt intake: where the local OCR program and its language data live. Empty means: look
 # for the program beside the executable (the packaged layout), then on PATH with the
 # distribution's data folder. ---
@@ -82,7 +100,9 @@ foreach(setting APP_VERSION UPDATE_SERVER_ROOT PRODUCT_WEBSITE CRASH_REPORT_DSN
         CLOUD_STORAGE_BUCKET
         OAUTH_CLIENT_ID OAUTH_CLIENT_SECRET OAUTH_AUTHORIZE_ENDPOINT OAUTH_TOKEN_ENDPOINT
         GOOGLE_API_ROOT SHEETS_API_ROOT IDENTITY_ENDPOINT SECURE_TOKEN_ENDPOINT FUNCTIONS_ENDPOINT
-        LOCAL_OCR_PROGRAM LOCAL_OCR_DATA)
+        LOCAL_OCR_PROGRAM LOCAL_OCR_DATA
+        CLOUD_STORAGE_ENDPOINT INBOUND_MAIL_DOMAIN MAIL_WEB_HOST MAIL_CONFIRM_HOSTS
+        MAIL_FILTER_ATOM_NAMESPACE MAIL_FILTER_APPS_NAMESPACE INBOUND_MAX_ATTACHMENT_BYTES)
     brindle_c_string(BRINDLE_C_${setting} "${BRINDLE_${setting}}")
 endforeach()
 brindle_c_string(BRINDLE_C_BUILD_COMMIT "${BRINDLE_BUILD_COMMIT_RESOLVED}")

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -253,6 +255,57 @@ TEST_F(CloudFirestorePluginTest, MergeKeepsOtherFieldsAndListenersSeeEveryWrite)
                   query.insert(QStringLiteral("app"), QStringLiteral("[DEFAULT]"));
                   runTask(viewhost::MethodChannel(QStringLiteral("brindlecourt/cloud_firestore"))
                               .invokeMethod(QStringLiteral("listen"), query));
+              }),
+              QStringLiteral("invalid-argument"));
+}
+
+TEST_F(CloudFirestorePluginTest, CollectionsAreListedQueriedCreatedIntoAndListened)
+{
+    server.listPageSize = 2; // the listing runs over several pages
+    const QString collection = QStringLiteral("inboundReceipts/u1/imported");
+    QList<QList<shell::DocumentSnapshot>> seen;
+    const qint64 id = runTask(shell::DocumentStore().listenQuery(
+        collection, QStringLiteral("importedAt"), true,
+        [&](const QList<shell::DocumentSnapshot> &documents) { seen.append(documents); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !seen.isEmpty(); }));
+    EXPECT_TRUE(seen.last().isEmpty());
+
+    QStringList created;
+    for (int i = 0; i < 3; ++i) {
+        QDateTime at = QDateTime(QDate(2025, 1, 1), QTime(10, 0), Qt::UTC).addSecs(i);
+        server.clock = [at] { return at; };
+        QVariantMap data;
+        data.insert(QStringLiteral("filename"), QStringLiteral("f%1.pdf").arg(i));
+        const QString path = runTask(shell::DocumentStore().create(
+            collection, data, QStringList{QStringLiteral("importedAt")}));
+        EXPECT_TRUE(path.startsWith(collection + QLatin1Char('/')));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{20}$"))
+                        .match(path.section(QLatin1Char('/'), -1))
+                        .hasMatch());
+        created.append(path);
+    }
+    // The listener heard of each create at once, newest first.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return seen.last().size() == 3; },
+                                       std::chrono::milliseconds(1500)));
+    EXPECT_EQ(seen.last().first().data.value(QStringLiteral("filename")).toString(),
+              QStringLiteral("f2.pdf"));
+    runTask(shell::DocumentStore::unlisten(id));
+
+    const QList<shell::DocumentSnapshot> listed = runTask(shell::DocumentStore().list(collection));
+    EXPECT_EQ(listed.size(), 3);
+    EXPECT_GE(server.listCalls, 2);
+    const QList<shell::DocumentSnapshot> ascending =
+        runTask(shell::DocumentStore().query(collection, QStringLiteral("importedAt"), false));
+    ASSERT_EQ(ascending.size(), 3);
+    EXPECT_EQ(ascending.first().path, created.first());
+    EXPECT_EQ(ascending.first().data.value(QStringLiteral("importedAt")).toDateTime(),
+              QDateTime(QDate(2025, 1, 1), QTime(10, 0), Qt::UTC));
+
+    // A document path is no collection, and the reverse.
+    EXPECT_EQ(platformCode([] { runTask(shell::DocumentStore().list(QStringLiteral("a/b"))); }),
+              QStringLiteral("invalid-argument"));
+    EXPECT_EQ(platformCode([] {
+                  runTask(shell::DocumentStore().create(QStringLiteral("a/b"), QVariantMap()));
               }),
               QStringLiteral("invalid-argument"));
 }

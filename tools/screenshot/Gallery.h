@@ -49,4 +49,7 @@ std::vector<Shot> formShots();
 // The logbook's not-synced prompt and its "Syncing…" dialog (LogbookShots.cpp).
 std::vector<Shot> logbookShots();
 
+// Receipts by e-mail: the import screen, the address chooser, the onboarding step (EmailShots.cpp).
+std::vector<Shot> emailShots();
+
 } // namespace screenshot

@@ -10,7 +10,11 @@
 #include "home/ReferenceListScreens.h"
 #include "home/SettingsScreen.h"
 
+#include "home/HomeStats.h"
+
 #include <intake/DiagnosticsServicesOf.h>
+#include <intake/EmailImportScreen.h>
+#include <intake/InboundReceipts.h>
 #include <invoicing/ClientsScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
@@ -42,20 +46,29 @@ QWidget *clientsPage(const HomeContext &context, PageClose close)
     return page;
 }
 
-// The e-mail import's place until that screen lands: the placeholder with the way to the
-// import history, which that screen links to.
-QWidget *emailImportPlaceholder(const HomeContext &context, PageClose close)
+// The e-mail import; its history button opens the import history.
+QWidget *emailImportPage(const HomeContext &context, PageClose close)
 {
-    QWidget *page = buildPlaceholderPage(QStringLiteral("Import Receipts by Email"), close);
-    QToolButton *history = shell::textButton(QStringLiteral("Import history"), std::nullopt, page);
-    history->setObjectName(QStringLiteral("importHistoryLink"));
+    auto *page = new intake::EmailImportScreen(*context.container,
+                                               intake::emailImportServicesOf(*context.container));
     HomeContext c = context;
-    QObject::connect(history, &QToolButton::clicked, page, [c] {
+    QObject::connect(page, &intake::EmailImportScreen::backRequested, page, [close] { close(); });
+    QObject::connect(page, &intake::EmailImportScreen::historyRequested, page, [c] {
         shell::launchDetached(openDestination(Destination::importHistory, c),
                               QStringLiteral("E-mail import: history"));
     });
-    static_cast<QVBoxLayout *>(page->layout())->insertWidget(3, history, 0, Qt::AlignHCenter);
     return page;
+}
+
+// The pick-up on the home's first show; the inbox count follows what it filed.
+QCoro::Task<void> pickUpEmailedReceipts(HomeScreen &home)
+{
+    state::ProviderContainer *container = home.context().container;
+    co_await intake::pickUpInboundReceiptsOnHomeOpen(*container, [container] {
+        HomeCounts counts;
+        counts.remaining = true;
+        invalidateHomeCounts(*container, counts);
+    });
 }
 
 // One line per destination. Wire a screen by naming its builder in the third column.
@@ -81,7 +94,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::currency, "Currency", nullptr},
     {Destination::tax, "Tax", nullptr},
     {Destination::invoicing, "Invoicing", nullptr},
-    {Destination::emailImport, "Import Receipts by Email", &emailImportPlaceholder},
+    {Destination::emailImport, "Import Receipts by Email", &emailImportPage},
     {Destination::businessUse, "Business %", nullptr},
     {Destination::switchProject, "Switch to Existing Project", nullptr},
     {Destination::createProject, "Create New Project", nullptr},
@@ -100,7 +113,7 @@ const std::vector<HomeActionEntry> kActions = {
 
 } // namespace
 
-HomeActionRun const kEmailPickUpOnHomeOpen = nullptr;
+HomeActionRun const kEmailPickUpOnHomeOpen = &pickUpEmailedReceipts;
 
 const std::vector<HomeActionEntry> &homeActionTable()
 {

@@ -161,11 +161,10 @@ std::shared_ptr<InstallerLauncher> processInstallerLauncher()
     return std::make_shared<ProcessInstallerLauncher>();
 }
 
-UpdateService::UpdateService(UpdateConfig config, std::shared_ptr<http::HttpTransport> http,
-                             std::shared_ptr<InstallerLauncher> launcher,
+UpdateService::UpdateService(UpdateConfig config, std::shared_ptr<InstallerLauncher> launcher,
                              std::function<QCoro::Task<bool>(QUrl)> openUrl,
                              std::function<void(int)> exitApplication)
-    : m_config(std::move(config)), m_http(std::move(http)), m_launcher(std::move(launcher)),
+    : m_config(std::move(config)), m_launcher(std::move(launcher)),
       m_openUrl(std::move(openUrl)), m_exit(std::move(exitApplication))
 {
 }
@@ -181,11 +180,14 @@ QCoro::Task<std::optional<QJsonObject>> UpdateService::fetchVersionManifest()
         path += QLatin1Char('/');
     url.setPath(path + QStringLiteral("version.json"));
     request.url = url;
+    // The bound is the transport's own, so a request past it really ends (its connection
+    // closed) instead of running on after the check gave up on it.
+    http::HttpClientOptions options;
+    options.keepAlive = false;
+    options.responseBodyTimeout = m_config.timings.manifestBound;
+    http::SocketHttpTransport http(m_config.timings.manifestBound, options);
     try {
-        std::shared_ptr<http::HttpTransport> http = m_http;
-        const http::HttpResponse response = co_await shell::withTimeout(
-            http->send(std::move(request)), m_config.timings.manifestBound,
-            QStringLiteral("Update check timed out"));
+        const http::HttpResponse response = co_await http.send(std::move(request));
         if (response.status != 200)
             co_return std::nullopt;
         const QJsonDocument document = safejson::parseDocument(response.body);
@@ -458,7 +460,7 @@ const state::Provider<std::shared_ptr<UpdateService>> updateServiceProvider(
         config.ownCommit = QString::fromUtf8(shell::buildconfig::kBuildCommit);
         config.executableFolder = QCoreApplication::applicationDirPath();
         return std::make_shared<UpdateService>(
-            config, std::make_shared<http::SocketHttpTransport>(), processInstallerLauncher(),
+            config, processInstallerLauncher(),
             [](QUrl url) { return shell::auth::openUrlExternally(std::move(url)); },
             [](int code) { QCoreApplication::exit(code); });
     },

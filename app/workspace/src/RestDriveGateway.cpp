@@ -125,12 +125,41 @@ QCoro::Task<QList<DriveItem>> RestDriveGateway::listFilesInFolder(QString folder
 QCoro::Task<QString> RestDriveGateway::uploadFile(QByteArray bytes, QString name,
                                                   QString mimeType, QString parentId)
 {
+    co_return co_await upload(std::move(bytes), std::move(name), std::move(mimeType),
+                              std::move(parentId), {});
+}
+
+QCoro::Task<QString> RestDriveGateway::uploadFileWithProperty(QByteArray bytes, QString name,
+                                                              QString mimeType, QString parentId,
+                                                              QString key, QString value)
+{
+    QMap<QString, QString> properties;
+    properties.insert(key, value);
+    co_return co_await upload(std::move(bytes), std::move(name), std::move(mimeType),
+                              std::move(parentId), std::move(properties));
+}
+
+QCoro::Task<std::optional<QString>> RestDriveGateway::findFileByProperty(QString key, QString value)
+{
+    const auto found = co_await firstFile(QStringLiteral("trashed = false and ")
+                                              + hasProperty(key, value),
+                                          QStringLiteral("files(id)"));
+    if (!found || !found->id)
+        co_return std::nullopt;
+    co_return *found->id;
+}
+
+QCoro::Task<QString> RestDriveGateway::upload(QByteArray bytes, QString name, QString mimeType,
+                                              QString parentId, QMap<QString, QString> properties)
+{
     checkedId(parentId);
     const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QJsonObject metadata;
     metadata.insert(QStringLiteral("name"), name);
     metadata.insert(QStringLiteral("parents"), QJsonArray{parentId});
     QJsonObject props;
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it)
+        props.insert(it.key(), it.value());
     props.insert(kUploadMarkerKey, marker);
     metadata.insert(QStringLiteral("appProperties"), props);
 

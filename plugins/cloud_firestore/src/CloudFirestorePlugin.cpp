@@ -3,6 +3,7 @@
 #include <cloudkit/App.h>
 #include <cloudkit/firestore/DocumentStore.h>
 #include <cloudkit/firestore/FirestoreError.h>
+#include <cloudkit/firestore/FirestoreValues.h>
 
 #include <viewhost/MethodChannel.h>
 
@@ -35,11 +36,24 @@ struct AppSettings
 // after every write of it through this plug-in, and every refresh interval while listened.
 constexpr int kDefaultListenRefreshMs = 60000;
 
+// A listened document (path) or query (collection, with an optional ordering field).
 struct Listener
 {
     QString app;
     QString path;
+    QString collection;
+    QString orderBy;
+    bool descending = false;
     std::unique_ptr<QTimer> timer;
+
+    bool isQuery() const { return !collection.isEmpty(); }
+    // Whether a write of the document at path can change what this listener sees.
+    bool watches(const QString &written) const
+    {
+        if (!isQuery())
+            return written == path;
+        return written.section(QLatin1Char('/'), 0, -2) == collection;
+    }
 };
 
 // The stores of one engine, one per app name; lives as long as the engine's messenger.
@@ -132,6 +146,7 @@ DocumentStore &FirestorePluginState::store(const QString &app)
 }
 
 QVariant snapshotToVariant(const DocumentSnapshot &snapshot);
+QVariantList documentsToVariant(const QList<DocumentSnapshot> &documents);
 
 QCoro::Task<void> deliver(QPointer<FirestorePluginState> state, qint64 listenerId)
 {
@@ -142,13 +157,28 @@ QCoro::Task<void> deliver(QPointer<FirestorePluginState> state, qint64 listenerI
         co_return;
     const QString app = it->second.app;
     const QString path = it->second.path;
+    const QString collection = it->second.collection;
+    const QString orderBy = it->second.orderBy;
+    const bool descending = it->second.descending;
     QVariantMap message;
     message.insert(QStringLiteral("listenerId"), listenerId);
     QString method = QStringLiteral("snapshot");
     try {
-        const DocumentSnapshot snapshot = co_await state->store(app).get(path);
-        message.insert(QStringLiteral("documents"), QVariantList{snapshotToVariant(snapshot)});
-        message.insert(QStringLiteral("fromCache"), snapshot.fromCache);
+        if (collection.isEmpty()) {
+            const DocumentSnapshot snapshot = co_await state->store(app).get(path);
+            message.insert(QStringLiteral("documents"), QVariantList{snapshotToVariant(snapshot)});
+            message.insert(QStringLiteral("fromCache"), snapshot.fromCache);
+        } else {
+            // (Not a conditional expression: GCC 12 mishandles co_await inside one.)
+            QList<DocumentSnapshot> documents;
+            if (orderBy.isEmpty())
+                documents = co_await state->store(app).list(collection);
+            else
+                documents = co_await state->store(app).query(collection, orderBy, descending);
+            message.insert(QStringLiteral("documents"), documentsToVariant(documents));
+            message.insert(QStringLiteral("fromCache"), false);
+            message.insert(QStringLiteral("query"), true);
+        }
     } catch (const FirestoreError &error) {
         method = QStringLiteral("error");
         message.insert(QStringLiteral("code"), error.code());
@@ -178,7 +208,7 @@ void FirestorePluginState::refresh(qint64 listenerId)
 void FirestorePluginState::refreshPath(const QString &app, const QString &path)
 {
     for (const auto &[id, listener] : listeners)
-        if (listener.app == app && listener.path == path)
+        if (listener.app == app && listener.watches(path))
             refresh(id);
 }
 
@@ -196,6 +226,14 @@ QVariant snapshotToVariant(const DocumentSnapshot &snapshot)
     map.insert(QStringLiteral("data"), snapshot.exists ? QVariant(snapshot.data) : QVariant());
     map.insert(QStringLiteral("fromCache"), snapshot.fromCache);
     return map;
+}
+
+QVariantList documentsToVariant(const QList<DocumentSnapshot> &documents)
+{
+    QVariantList list;
+    for (const DocumentSnapshot &document : documents)
+        list.append(snapshotToVariant(document));
+    return list;
 }
 
 Source sourceOf(const QVariant &value)
@@ -253,6 +291,39 @@ QCoro::Task<QVariant> dispatch(FirestorePluginState *state, viewhost::MethodCall
             guard->refreshPath(app, path);
         co_return QVariant();
     }
+    if (call.method == QStringLiteral("list")) {
+        const QString collection = call.argument(QStringLiteral("collection")).toString();
+        const QList<DocumentSnapshot> documents = co_await state->store(app).list(collection);
+        QVariantMap reply;
+        reply.insert(QStringLiteral("documents"), documentsToVariant(documents));
+        co_return reply;
+    }
+    if (call.method == QStringLiteral("query")) {
+        const QString collection = call.argument(QStringLiteral("collection")).toString();
+        const QString orderBy = call.argument(QStringLiteral("orderBy")).toString();
+        const bool descending = call.argument(QStringLiteral("descending")).toBool();
+        if (orderBy.isEmpty())
+            throw viewhost::PlatformException(QStringLiteral("invalid-argument"),
+                                              QStringLiteral("A query needs a field to order by."));
+        const QList<DocumentSnapshot> documents =
+            co_await state->store(app).query(collection, orderBy, descending);
+        QVariantMap reply;
+        reply.insert(QStringLiteral("documents"), documentsToVariant(documents));
+        co_return reply;
+    }
+    if (call.method == QStringLiteral("create")) {
+        const QString collection = call.argument(QStringLiteral("collection")).toString();
+        const QVariantMap data = call.argument(QStringLiteral("data")).toMap();
+        const QStringList stamps =
+            call.argument(QStringLiteral("serverTimestampFields")).toStringList();
+        QPointer<FirestorePluginState> guard(state);
+        const QString created = co_await state->store(app).create(collection, data, stamps);
+        if (guard)
+            guard->refreshPath(app, created);
+        QVariantMap reply;
+        reply.insert(QStringLiteral("path"), created);
+        co_return reply;
+    }
     if (call.method == QStringLiteral("delete")) {
         QPointer<FirestorePluginState> guard(state);
         co_await state->store(app).remove(path);
@@ -261,13 +332,25 @@ QCoro::Task<QVariant> dispatch(FirestorePluginState *state, viewhost::MethodCall
         co_return QVariant();
     }
     if (call.method == QStringLiteral("listen")) {
-        if (path.isEmpty())
+        const QVariantMap query = call.argument(QStringLiteral("query")).toMap();
+        Listener listener;
+        listener.app = app;
+        if (!query.isEmpty()) {
+            listener.collection = query.value(QStringLiteral("collection")).toString();
+            listener.orderBy = query.value(QStringLiteral("orderBy")).toString();
+            listener.descending = query.value(QStringLiteral("descending")).toBool();
+            cloudkit::firestore::checkedCollectionPath(listener.collection);
+        } else if (path.isEmpty()) {
             throw viewhost::PlatformException(QStringLiteral("invalid-argument"),
-                                              QStringLiteral("Only single documents can be "
-                                                             "listened to."));
+                                              QStringLiteral("A listen names a document or a "
+                                                             "query."));
+        } else {
+            cloudkit::firestore::checkedDocumentPath(path);
+            listener.path = path;
+        }
         (void)state->store(app); // "no-app" before any listener exists
         const qint64 id = state->nextListenerId++;
-        Listener listener{app, path, std::make_unique<QTimer>()};
+        listener.timer = std::make_unique<QTimer>();
         listener.timer->setInterval(state->listenRefreshMs);
         QObject::connect(listener.timer.get(), &QTimer::timeout, state,
                          [state, id] { state->refresh(id); });

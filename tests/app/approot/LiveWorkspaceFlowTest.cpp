@@ -7,12 +7,15 @@
 
 #include <approot/screens/WorkspaceErrorScreen.h>
 #include <fakegoogle/FakeGoogleServer.h>
+#include <home/HomeStats.h>
 #include <http/SocketHttpTransport.h>
+#include <invoicing/InvoiceListProvider.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>
 #include <workspace/RestDriveGateway.h>
+#include <workspace/ReferenceListsProviders.h>
 #include <workspace/RestSpreadsheetGateway.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/WorkspaceService.h>
@@ -68,6 +71,22 @@ protected:
         return runTask(setUp.setUpWorkspace(root, {}, {}, bakeryConfig()));
     }
 
+    // Home starts its counts, the invoice list and the reference lists loading when it opens.
+    // A test that ends on home waits for them, so no request is left open when the app goes.
+    bool homeLoadsSettle()
+    {
+        return testsupport::waitUntil([&] {
+            auto settled = [&](const auto &provider) {
+                return !container().read(provider).isLoading();
+            };
+            return settled(home::homeRemainingCountProvider) &&
+                   settled(home::homeProcessedCountProvider) &&
+                   settled(home::homeDeletedCountProvider) &&
+                   settled(invoicing::invoiceListProvider) &&
+                   settled(workspace::referenceListsProvider);
+        });
+    }
+
     void startAndSignIn()
     {
         startApp();
@@ -109,6 +128,7 @@ TEST_F(LiveWorkspaceFlow, AProjectInDriveIsFoundRecordedAndOpensHome)
     EXPECT_EQ(container().read(shell::regionConfigProvider).value(), bakeryConfig());
     // Found by its marker on this first sign-in, and recorded as the account's workspace.
     EXPECT_EQ(active->records.value(identity.uid), project.rootFolderId);
+    EXPECT_TRUE(homeLoadsSettle());
 }
 
 TEST_F(LiveWorkspaceFlow, ARecordedFolderDeletedFromDriveOffersANewProject)

@@ -8,6 +8,7 @@
 #include <home/HomeStats.h>
 #include <home/UpdateNotice.h>
 #include <intake/ImportedEmailReceipts.h>
+#include <intake/InboundReceipts.h>
 #include <invoicing/InvoiceListProvider.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
@@ -103,6 +104,17 @@ struct HomeFixture : ::testing::Test
         o.push_back(invoicing::invoiceListProvider.overrideWith(
             [](state::Ref) -> QCoro::Task<QList<invoicing::InvoiceRecord>> { co_return {}; }));
         o.push_back(home::emailNudgeStoreProvider.overrideWithValue(nudges));
+        // The e-mail intake's live values: nothing staged, no reminder, no history.
+        o.push_back(intake::importedEmailReceiptsProvider.overrideWith(
+            [](state::Ref, state::StreamSink<QList<intake::ImportedEmailReceipt>> sink) {
+                sink.add({});
+            }));
+        o.push_back(intake::inboundPendingCountProvider.overrideWith(
+            [](state::Ref, state::StreamSink<int> sink) { sink.add(0); }));
+        o.push_back(intake::inboundConfirmationLinkProvider.overrideWith(
+            [](state::Ref, state::StreamSink<std::optional<QString>> sink) {
+                sink.add(std::nullopt);
+            }));
         o.push_back(home::updateServiceProvider.overrideWithValue(nullptr));
         o.push_back(shell::cloudFunctionClientProvider.overrideWithValue(nullptr));
         state::ContainerOptions options;

@@ -270,7 +270,7 @@ TEST_F(Home, InputReceiptsWithNothingWaitingSaysSoAndIsReadyAgain)
     EXPECT_EQ(router->depth(), 1);
 }
 
-TEST_F(Home, TheNudgesSetUpLeadsToTheEmailImportsPlaceAndItsHistory)
+TEST_F(Home, TheNudgesSetUpLeadsToTheEmailImportScreenAndItsHistory)
 {
     start();
     QPushButton *setUp = nullptr;
@@ -279,7 +279,8 @@ TEST_F(Home, TheNudgesSetUpLeadsToTheEmailImportsPlaceAndItsHistory)
     setUp->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
     EXPECT_EQ(top()->property("destination").toInt(), int(Destination::emailImport));
-    top()->findChild<QToolButton *>("importHistoryLink")->click();
+    EXPECT_EQ(top()->objectName(), QStringLiteral("emailImportScreen"));
+    top()->findChild<QToolButton *>("importHistoryButton")->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
     EXPECT_EQ(top()->objectName(), QStringLiteral("importHistoryScreen"));
     auto *empty = top()->findChild<QLabel *>("historyEmpty");

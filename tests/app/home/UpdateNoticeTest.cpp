@@ -4,7 +4,6 @@
 #include "HomeFixture.h"
 
 #include <fakes/LoopbackHttpServer.h>
-#include <http/SocketHttpTransport.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -81,7 +80,7 @@ protected:
     std::shared_ptr<UpdateService> service()
     {
         return std::make_shared<UpdateService>(
-            config, std::make_shared<http::SocketHttpTransport>(), launcher,
+            config, launcher,
             [this](QUrl url) -> QCoro::Task<bool> {
                 opened.append(url);
                 co_return true;

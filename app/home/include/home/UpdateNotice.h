@@ -34,7 +34,8 @@ namespace home {
 
 struct UpdateTimings
 {
-    std::chrono::milliseconds manifestBound{8000}; // the whole manifest request
+    // The manifest request: its status and headers, and then its body, each within this.
+    std::chrono::milliseconds manifestBound{8000};
     std::chrono::milliseconds stallBound{60000};   // a download with no byte for this long fails
 };
 
@@ -86,14 +87,14 @@ using DownloadProgress = std::function<void(qint64 received, std::optional<qint6
 class UpdateService
 {
 public:
-    UpdateService(UpdateConfig config, std::shared_ptr<http::HttpTransport> http,
-                  std::shared_ptr<InstallerLauncher> launcher,
+    UpdateService(UpdateConfig config, std::shared_ptr<InstallerLauncher> launcher,
                   std::function<QCoro::Task<bool>(QUrl)> openUrl,
                   std::function<void(int)> exitApplication);
 
     const UpdateConfig &config() const { return m_config; }
 
     // The manifest as a JSON object; none on any failure, a status other than 200 or a time-out.
+    // Each check goes out on a connection of its own, closed when the check ends.
     QCoro::Task<std::optional<QJsonObject>> fetchVersionManifest();
     QCoro::Task<std::optional<AvailableUpdate>> fetchAvailableUpdate();
     // An installed copy: "unins000.exe" lies beside the executable (asked afresh every time).
@@ -113,7 +114,6 @@ public:
 
 private:
     UpdateConfig m_config;
-    std::shared_ptr<http::HttpTransport> m_http;
     std::shared_ptr<InstallerLauncher> m_launcher;
     std::function<QCoro::Task<bool>(QUrl)> m_openUrl;
     std::function<void(int)> m_exit;

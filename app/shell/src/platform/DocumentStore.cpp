@@ -29,8 +29,17 @@ DocumentSnapshot snapshotFrom(const QVariantMap &reply)
 struct ListenerHandlers
 {
     DocumentStore::SnapshotHandler onSnapshot;
+    DocumentStore::QuerySnapshotHandler onQuerySnapshot;
     DocumentStore::ListenErrorHandler onError;
 };
+
+QList<DocumentSnapshot> documentsFrom(const QVariant &value)
+{
+    QList<DocumentSnapshot> documents;
+    for (const QVariant &document : value.toList())
+        documents.append(snapshotFrom(document.toMap()));
+    return documents;
+}
 
 std::map<qint64, ListenerHandlers> &listeners()
 {
@@ -50,7 +59,9 @@ void dispatchTo(const ListenerHandlers &handlers, const viewhost::MethodCall &ca
 {
     if (call.method == QLatin1String("snapshot")) {
         const QVariantList documents = call.argument(QStringLiteral("documents")).toList();
-        if (!documents.isEmpty() && handlers.onSnapshot)
+        if (handlers.onQuerySnapshot)
+            handlers.onQuerySnapshot(documentsFrom(documents));
+        else if (!documents.isEmpty() && handlers.onSnapshot)
             handlers.onSnapshot(snapshotFrom(documents.first().toMap()));
     } else if (call.method == QLatin1String("error") && handlers.onError) {
         handlers.onError(call.argument(QStringLiteral("code")).toString(),
@@ -141,7 +152,7 @@ QCoro::Task<qint64> DocumentStore::listen(QString path, SnapshotHandler onSnapsh
     args.insert(QStringLiteral("path"), path);
     const QVariantMap reply = (co_await call(QStringLiteral("listen"), args)).toMap();
     const qint64 id = reply.value(QStringLiteral("listenerId")).toLongLong();
-    const ListenerHandlers handlers{std::move(onSnapshot), std::move(onError)};
+    const ListenerHandlers handlers{std::move(onSnapshot), {}, std::move(onError)};
     listeners()[id] = handlers;
     if (const auto early = earlyCalls().find(id); early != earlyCalls().end()) {
         const viewhost::MethodCall first = early->second;
@@ -149,6 +160,65 @@ QCoro::Task<qint64> DocumentStore::listen(QString path, SnapshotHandler onSnapsh
         dispatchTo(handlers, first);
     }
     co_return id;
+}
+
+QCoro::Task<qint64> DocumentStore::listenQuery(QString collectionPath, QString orderBy,
+                                               bool descending, QuerySnapshotHandler onSnapshot,
+                                               ListenErrorHandler onError)
+{
+    viewhost::MethodChannel(QString::fromLatin1(platform::channels::kCloudFirestoreSnapshots))
+        .setMethodCallHandler(onSnapshotChannel);
+    QVariantMap query;
+    query.insert(QStringLiteral("collection"), collectionPath);
+    if (!orderBy.isEmpty())
+        query.insert(QStringLiteral("orderBy"), orderBy);
+    query.insert(QStringLiteral("descending"), descending);
+    QVariantMap args;
+    args.insert(QStringLiteral("app"), m_app);
+    args.insert(QStringLiteral("query"), query);
+    const QVariantMap reply = (co_await call(QStringLiteral("listen"), args)).toMap();
+    const qint64 id = reply.value(QStringLiteral("listenerId")).toLongLong();
+    const ListenerHandlers handlers{{}, std::move(onSnapshot), std::move(onError)};
+    listeners()[id] = handlers;
+    if (const auto early = earlyCalls().find(id); early != earlyCalls().end()) {
+        const viewhost::MethodCall first = early->second;
+        earlyCalls().erase(early);
+        dispatchTo(handlers, first);
+    }
+    co_return id;
+}
+
+QCoro::Task<QList<DocumentSnapshot>> DocumentStore::list(QString collectionPath)
+{
+    QVariantMap args;
+    args.insert(QStringLiteral("app"), m_app);
+    args.insert(QStringLiteral("collection"), collectionPath);
+    const QVariantMap reply = (co_await call(QStringLiteral("list"), args)).toMap();
+    co_return documentsFrom(reply.value(QStringLiteral("documents")));
+}
+
+QCoro::Task<QList<DocumentSnapshot>> DocumentStore::query(QString collectionPath, QString orderBy,
+                                                          bool descending)
+{
+    QVariantMap args;
+    args.insert(QStringLiteral("app"), m_app);
+    args.insert(QStringLiteral("collection"), collectionPath);
+    args.insert(QStringLiteral("orderBy"), orderBy);
+    args.insert(QStringLiteral("descending"), descending);
+    const QVariantMap reply = (co_await call(QStringLiteral("query"), args)).toMap();
+    co_return documentsFrom(reply.value(QStringLiteral("documents")));
+}
+
+QCoro::Task<QString> DocumentStore::create(QString collectionPath, QVariantMap data,
+                                           QStringList serverTimestampFields)
+{
+    QVariantMap args;
+    args.insert(QStringLiteral("app"), m_app);
+    args.insert(QStringLiteral("collection"), collectionPath);
+    args.insert(QStringLiteral("data"), data);
+    args.insert(QStringLiteral("serverTimestampFields"), serverTimestampFields);
+    const QVariantMap reply = (co_await call(QStringLiteral("create"), args)).toMap();
+    co_return reply.value(QStringLiteral("path")).toString();
 }
 
 QCoro::Task<void> DocumentStore::unlisten(qint64 listenerId)

@@ -58,6 +58,26 @@ public:
     virtual QCoro::Task<std::optional<QString>> anyoneRole(QString fileId) = 0;
     virtual QCoro::Task<bool> isSharedWithAnyone(QString fileId) = 0;
 
+    // An upload that carries one property of the caller's (key and value), so that a later
+    // look-up can tell whether the same thing was filed before. The base form ignores the
+    // property (in-memory gateways that never lose an answer).
+    virtual QCoro::Task<QString> uploadFileWithProperty(QByteArray bytes, QString name,
+                                                        QString mimeType, QString parentId,
+                                                        QString key, QString value)
+    {
+        (void)key;
+        (void)value;
+        co_return co_await uploadFile(std::move(bytes), std::move(name), std::move(mimeType),
+                                      std::move(parentId));
+    }
+    // The first non-trashed file anywhere whose property key has that value, or none.
+    virtual QCoro::Task<std::optional<QString>> findFileByProperty(QString key, QString value)
+    {
+        (void)key;
+        (void)value;
+        co_return std::nullopt;
+    }
+
     // File properties: none without a file id (and without a call), or when the file has none.
     virtual QCoro::Task<std::optional<AppProperties>> getAppProperties(
         std::optional<QString> fileId) = 0;

@@ -26,6 +26,10 @@ public:
         bool descending = true) override;
     QCoro::Task<QString> uploadFile(QByteArray bytes, QString name, QString mimeType,
                                     QString parentId) override;
+    QCoro::Task<QString> uploadFileWithProperty(QByteArray bytes, QString name, QString mimeType,
+                                                QString parentId, QString key,
+                                                QString value) override;
+    QCoro::Task<std::optional<QString>> findFileByProperty(QString key, QString value) override;
     QCoro::Task<QByteArray> downloadFile(QString fileId) override;
     QCoro::Task<QByteArray> exportSpreadsheetAsXlsx(QString fileId) override;
     QCoro::Task<QString> getFileName(QString fileId) override;
@@ -64,6 +68,8 @@ public:
 
 private:
     QCoro::Task<std::optional<googleapis::DriveFile>> firstFile(QString q, QString fields);
+    QCoro::Task<QString> upload(QByteArray bytes, QString name, QString mimeType, QString parentId,
+                                QMap<QString, QString> properties);
     QCoro::Task<QString> findOrAdoptFolder(QString name, QString parentId, QString formerParent);
     QCoro::Task<QString> ensureCustomerReceiptsFolder(QString invoicesFolderId);
     QCoro::Task<void> replaceParents(QString fileId, QString newParentId,

@@ -190,7 +190,8 @@ QCoro::Task<void> DocumentStore::merge(QString path, QVariantMap data,
 }
 
 QCoro::Task<void> DocumentStore::write(QString path, QVariantMap data,
-                                       QStringList serverTimestampFields, bool merge)
+                                       QStringList serverTimestampFields, bool merge,
+                                       bool mustNotExist)
 {
     checkedDocumentPath(path);
     for (const QString &field : serverTimestampFields)
@@ -220,6 +221,11 @@ QCoro::Task<void> DocumentStore::write(QString path, QVariantMap data,
     }
     if (!transforms.isEmpty())
         write.insert(QStringLiteral("updateTransforms"), transforms);
+    if (mustNotExist) {
+        QJsonObject precondition;
+        precondition.insert(QStringLiteral("exists"), false);
+        write.insert(QStringLiteral("currentDocument"), precondition);
+    }
     QJsonArray writes;
     writes.append(write);
     QJsonObject body;
@@ -291,6 +297,110 @@ QCoro::Task<void> DocumentStore::remove(QString path)
         throw errorOf(response);
     if (m_cache)
         m_cache->put(path, CachedDocument());
+}
+
+QCoro::Task<http::HttpResponse> DocumentStore::sendToServer(http::HttpRequest request)
+{
+    std::optional<QString> unreachable;
+    http::HttpResponse response;
+    try {
+        response = co_await send(std::move(request));
+    } catch (const Unreachable &u) {
+        unreachable = u.why;
+    }
+    if (unreachable)
+        throw FirestoreError(QStringLiteral("unavailable"),
+                             QStringLiteral("The document store cannot be reached: ") + *unreachable);
+    if (response.status < 200 || response.status >= 300)
+        throw errorOf(response);
+    co_return response;
+}
+
+DocumentSnapshot DocumentStore::snapshotOf(const QJsonObject &document) const
+{
+    const QString prefix = documentName(QString());
+    const QString name = document.value(QStringLiteral("name")).toString();
+    DocumentSnapshot snapshot;
+    snapshot.path = name.startsWith(prefix) ? name.mid(prefix.size()) : name;
+    snapshot.exists = true;
+    snapshot.data = decodeFields(document.value(QStringLiteral("fields")).toObject());
+    return snapshot;
+}
+
+QCoro::Task<QList<DocumentSnapshot>> DocumentStore::list(QString collectionPath)
+{
+    const QString suffix = encodedPathSuffix(checkedCollectionPath(collectionPath));
+    QList<DocumentSnapshot> documents;
+    QString pageToken;
+    // A page token the server keeps repeating would loop for ever; no real listing has this many.
+    for (int page = 0; page < 10000; ++page) {
+        QByteArray query = "?pageSize=300";
+        if (!pageToken.isEmpty())
+            query += "&pageToken=" + QUrl::toPercentEncoding(pageToken);
+        http::HttpRequest request;
+        request.method = "GET";
+        request.url = documentsUrl(suffix + QString::fromLatin1(query));
+        const http::HttpResponse response = co_await sendToServer(std::move(request));
+        const QJsonObject body = jsonBody(response);
+        for (const QJsonValue &document : body.value(QStringLiteral("documents")).toArray())
+            documents.append(snapshotOf(document.toObject()));
+        pageToken = body.value(QStringLiteral("nextPageToken")).toString();
+        if (pageToken.isEmpty())
+            break;
+    }
+    co_return documents;
+}
+
+QCoro::Task<QList<DocumentSnapshot>> DocumentStore::query(QString collectionPath, QString orderBy,
+                                                          bool descending)
+{
+    QStringList segments = checkedCollectionPath(collectionPath);
+    const QString collectionId = segments.takeLast();
+    QJsonObject from;
+    from.insert(QStringLiteral("collectionId"), collectionId);
+    QJsonObject field;
+    field.insert(QStringLiteral("fieldPath"), fieldPath(orderBy));
+    QJsonObject order;
+    order.insert(QStringLiteral("field"), field);
+    order.insert(QStringLiteral("direction"),
+                 descending ? QStringLiteral("DESCENDING") : QStringLiteral("ASCENDING"));
+    QJsonObject structured;
+    structured.insert(QStringLiteral("from"), QJsonArray{from});
+    structured.insert(QStringLiteral("orderBy"), QJsonArray{order});
+    QJsonObject body;
+    body.insert(QStringLiteral("structuredQuery"), structured);
+
+    http::HttpRequest request;
+    request.method = "POST";
+    request.url = documentsUrl(encodedPathSuffix(segments) + QStringLiteral(":runQuery"));
+    request.setHeader("Content-Type", "application/json");
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const http::HttpResponse response = co_await sendToServer(std::move(request));
+    // The answer is a list of results; those without a document only carry the read time.
+    QList<DocumentSnapshot> documents;
+    for (const QJsonValue &result : safejson::parseDocument(response.body).array()) {
+        const QJsonObject document = result.toObject().value(QStringLiteral("document")).toObject();
+        if (!document.isEmpty())
+            documents.append(snapshotOf(document));
+    }
+    co_return documents;
+}
+
+QCoro::Task<QString> DocumentStore::create(QString collectionPath, QVariantMap data,
+                                           QStringList serverTimestampFields)
+{
+    checkedCollectionPath(collectionPath);
+    for (int attempt = 0;; ++attempt) {
+        const QString path = collectionPath + QLatin1Char('/') + newDocumentId();
+        try {
+            co_await write(path, data, serverTimestampFields, false, true);
+            co_return path;
+        } catch (const FirestoreError &e) {
+            // 62^20 ids make a clash all but impossible; a few tries are plenty.
+            if (e.code() != QLatin1String("already-exists") || attempt >= 2)
+                throw;
+        }
+    }
 }
 
 } // namespace cloudkit::firestore

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -156,15 +157,19 @@ QVariantMap decodeFields(const QJsonObject &fields)
     return data;
 }
 
-QStringList checkedDocumentPath(const QString &path)
+namespace {
+QStringList checkedPath(const QString &path, bool document)
 {
     const QStringList segments = path.split(QLatin1Char('/'));
-    const auto bad = [&path](const QString &why) {
+    const QString kind = document ? QStringLiteral("document") : QStringLiteral("collection");
+    const auto bad = [&path, &kind](const QString &why) {
         return FirestoreError(QStringLiteral("invalid-argument"),
-                              QStringLiteral("Invalid document path \"%1\": %2.").arg(path, why));
+                              QStringLiteral("Invalid %1 path \"%2\": %3.").arg(kind, path, why));
     };
-    if (segments.size() < 2 || segments.size() % 2 != 0)
+    if (document && (segments.size() < 2 || segments.size() % 2 != 0))
         throw bad(QStringLiteral("a document path has an even number of segments"));
+    if (!document && segments.size() % 2 != 1)
+        throw bad(QStringLiteral("a collection path has an odd number of segments"));
     for (const QString &segment : segments) {
         if (segment.isEmpty())
             throw bad(QStringLiteral("empty segment"));
@@ -176,6 +181,27 @@ QStringList checkedDocumentPath(const QString &path)
             throw bad(QStringLiteral("segment too long"));
     }
     return segments;
+}
+} // namespace
+
+QStringList checkedDocumentPath(const QString &path)
+{
+    return checkedPath(path, true);
+}
+
+QStringList checkedCollectionPath(const QString &path)
+{
+    return checkedPath(path, false);
+}
+
+QString newDocumentId()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString id;
+    id.reserve(20);
+    for (int i = 0; i < 20; ++i)
+        id += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(62)]);
+    return id;
 }
 
 QString fieldPath(const QString &name)

@@ -24,16 +24,22 @@ inline constexpr const char *kCloudFirestoreSnapshotChannel =
 //       Replaces the whole document (with merge: writes only the fields given, keeping the
 //       others); each named field becomes the server's time of the write.
 //   delete {app, path} -> null          (a missing document is no error)
+//   list {app, collection} -> {documents: [{path, exists, data}]}   (the store's own order)
+//   query {app, collection, orderBy, descending?} -> {documents}      (ordered by one field)
+//   create {app, collection, data, serverTimestampFields?} -> {path}
+//       Under a new id of 20 letters and digits; the write requires that no such document
+//       exists. Lists, queries and creates need the server (offline: "unavailable").
 //
-// Snapshots of one document:
+// Snapshots of one document or of a collection:
 //   listen {app, path} -> {listenerId}
+//   listen {app, query: {collection, orderBy?, descending?}} -> {listenerId}
 //   unlisten {listenerId} -> null
-//   The plug-in then calls "snapshot" {listenerId, documents: [{path, exists, data}], fromCache}
-//   or "error" {listenerId, code, message} on kCloudFirestoreSnapshotChannel. The store's REST
-//   interface has no push, so a snapshot is the document as a read gives it (the server, else
-//   the cache): once after the listen, again after every set or delete of that document
-//   through this plug-in, and every listenRefreshMs (60 s) while listened. Query listens
-//   ({app, query: …}) are refused with "invalid-argument".
+//   The plug-in then calls "snapshot" {listenerId, documents: [{path, exists, data}], fromCache,
+//   query?: true} or "error" {listenerId, code, message} on kCloudFirestoreSnapshotChannel. The
+//   store's REST interface has no push, so a snapshot is what a read gives (a document: the
+//   server, else the cache; a query: the server): once after the listen, again after every set,
+//   create or delete through this plug-in of the document or of a document directly in the
+//   listened collection, and every listenRefreshMs (60 s) while listened.
 //
 // Values: null, bool, integers, doubles, strings, date-times (UTC), bytes, lists and maps.
 // Failures are PlatformException with the store's code ("unavailable", "permission-denied",

@@ -145,20 +145,19 @@ TEST_F(PreferencesTest, SettingsTakeTheStoredValueOnceLoadedAndNotify)
     shell::ReceiptAssistantSetting assistant;
     shell::OcrRunSpeedSetting speed;
     QSignalSpy reportingSpy(&reporting, &shell::DiagnosticsReportingSetting::stateChanged);
-    // Defaults first: the load is not awaited by the constructor.
-    EXPECT_FALSE(reporting.state());
-    EXPECT_TRUE(assistant.state());
-    EXPECT_EQ(speed.state(), OcrRunSpeed::slow);
+    // The load is not awaited by the constructor: the stored value arrives on a later turn of
+    // the event loop, or at once when the file thread read the file before it was awaited.
+    const bool readAlready = reporting.state();
     ASSERT_TRUE(waitUntil([&] {
         return reporting.state() && !assistant.state() && speed.state() == OcrRunSpeed::fast;
     }));
-    EXPECT_EQ(reportingSpy.count(), 1);
+    EXPECT_EQ(reportingSpy.count(), readAlready ? 0 : 1);
 
     // A blank file leaves the state as it is.
     write(kReporting, "   ");
     runTask(reporting.load());
     EXPECT_TRUE(reporting.state());
-    EXPECT_EQ(reportingSpy.count(), 1);
+    EXPECT_EQ(reportingSpy.count(), readAlready ? 0 : 1);
 }
 
 TEST_F(PreferencesTest, ChoiceShowsAtOnceIsWrittenAndBeatsAnOlderLoad)

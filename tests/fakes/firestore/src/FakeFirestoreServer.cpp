@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace fakes {
 
 namespace {
@@ -44,9 +46,20 @@ FakeResponse FakeFirestoreServer::handle(const FakeRequest &request)
     const QString rest = path.mid(prefix.size());
     if (rest == QLatin1String(":commit") && request.method == "POST")
         return commit(QJsonDocument::fromJson(request.body).object());
+    if (rest.endsWith(QLatin1String(":runQuery")) && request.method == "POST") {
+        QString parent = rest.chopped(9);
+        if (parent.startsWith(QLatin1Char('/')))
+            parent = parent.mid(1);
+        return runQuery(parent, QJsonDocument::fromJson(request.body).object());
+    }
     if (!rest.startsWith(QLatin1Char('/')))
         return error(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Bad path."));
     const QString document = rest.mid(1);
+    if (document.split(QLatin1Char('/')).size() % 2 == 1) {
+        if (request.method != "GET")
+            return error(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Bad method."));
+        return listCollection(document, request.query());
+    }
     if (request.method == "GET") {
         if (!m_documents.contains(document))
             return error(404, QStringLiteral("NOT_FOUND"),
@@ -61,6 +74,96 @@ FakeResponse FakeFirestoreServer::handle(const FakeRequest &request)
         return ok(QJsonObject());
     }
     return error(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Unknown method."));
+}
+
+QList<QString> FakeFirestoreServer::documentsIn(const QString &collection) const
+{
+    QList<QString> paths;
+    const QString prefix = collection + QLatin1Char('/');
+    for (auto it = m_documents.constBegin(); it != m_documents.constEnd(); ++it)
+        if (it.key().startsWith(prefix) && !it.key().mid(prefix.size()).contains(QLatin1Char('/')))
+            paths.append(it.key());
+    return paths;
+}
+
+QJsonObject FakeFirestoreServer::documentJson(const QString &path) const
+{
+    QJsonObject document;
+    document.insert(QStringLiteral("name"), QStringLiteral("projects/") + m_projectId
+                                                + QStringLiteral("/databases/(default)/documents/")
+                                                + path);
+    document.insert(QStringLiteral("fields"), m_documents.value(path));
+    return document;
+}
+
+FakeResponse FakeFirestoreServer::listCollection(const QString &collection, const QUrlQuery &query)
+{
+    ++listCalls;
+    const QList<QString> paths = documentsIn(collection);
+    const int pageSize = query.hasQueryItem(QStringLiteral("pageSize"))
+                             ? query.queryItemValue(QStringLiteral("pageSize")).toInt()
+                             : 100;
+    if (pageSize <= 0 || pageSize > 300)
+        return error(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Bad page size."));
+    const int start = query.queryItemValue(QStringLiteral("pageToken")).toInt();
+    const int size = listPageSize > 0 ? std::min(pageSize, listPageSize) : pageSize;
+    QJsonArray documents;
+    for (int i = start; i < paths.size() && i < start + size; ++i)
+        documents.append(documentJson(paths.at(i)));
+    QJsonObject body;
+    if (!documents.isEmpty())
+        body.insert(QStringLiteral("documents"), documents);
+    if (start + size < paths.size())
+        body.insert(QStringLiteral("nextPageToken"), QString::number(start + size));
+    return ok(body);
+}
+
+FakeResponse FakeFirestoreServer::runQuery(const QString &parent, const QJsonObject &body)
+{
+    const QJsonObject structured = body.value(QStringLiteral("structuredQuery")).toObject();
+    const QJsonArray from = structured.value(QStringLiteral("from")).toArray();
+    if (from.size() != 1)
+        return error(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("One collection."));
+    const QString collectionId = from.first().toObject().value(QStringLiteral("collectionId")).toString();
+    const QString collection = parent.isEmpty() ? collectionId : parent + QLatin1Char('/') + collectionId;
+    QList<QString> paths = documentsIn(collection);
+    const QJsonArray orderBy = structured.value(QStringLiteral("orderBy")).toArray();
+    if (orderBy.size() > 1)
+        return error(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("One order only."));
+    if (!orderBy.isEmpty()) {
+        const QJsonObject order = orderBy.first().toObject();
+        const QString field =
+            order.value(QStringLiteral("field")).toObject().value(QStringLiteral("fieldPath")).toString();
+        const bool descending =
+            order.value(QStringLiteral("direction")).toString() == QLatin1String("DESCENDING");
+        // Documents without the field are not part of an ordered result.
+        paths.removeIf([&](const QString &p) { return !m_documents.value(p).contains(field); });
+        const auto key = [&](const QString &p) {
+            const QJsonObject v = m_documents.value(p).value(field).toObject();
+            if (v.contains(QStringLiteral("timestampValue")))
+                return v.value(QStringLiteral("timestampValue")).toString();
+            if (v.contains(QStringLiteral("stringValue")))
+                return v.value(QStringLiteral("stringValue")).toString();
+            return QString::fromUtf8(QJsonDocument(v).toJson(QJsonDocument::Compact));
+        };
+        std::stable_sort(paths.begin(), paths.end(), [&](const QString &a, const QString &b) {
+            return descending ? key(b) < key(a) : key(a) < key(b);
+        });
+    }
+    QJsonArray results;
+    const QString now = clock().toUTC().toString(Qt::ISODateWithMs);
+    for (const QString &p : paths) {
+        QJsonObject result;
+        result.insert(QStringLiteral("document"), documentJson(p));
+        result.insert(QStringLiteral("readTime"), now);
+        results.append(result);
+    }
+    if (results.isEmpty()) {
+        QJsonObject result;
+        result.insert(QStringLiteral("readTime"), now);
+        results.append(result);
+    }
+    return FakeResponse::json(200, QJsonDocument(results).toJson(QJsonDocument::Compact));
 }
 
 FakeResponse FakeFirestoreServer::commit(const QJsonObject &body)
@@ -80,6 +183,17 @@ FakeResponse FakeFirestoreServer::commit(const QJsonObject &body)
             const QString name = update.value(QStringLiteral("name")).toString();
             if (!name.startsWith(namePrefix))
                 return error(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Bad name."));
+            const QString path = name.mid(namePrefix.size());
+            const QString id = path.section(QLatin1Char('/'), -1);
+            if (id.toUtf8().size() > 1500 || id.contains(QLatin1Char('/')))
+                return error(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Bad id."));
+            const QJsonObject precondition = write.value(QStringLiteral("currentDocument")).toObject();
+            if (precondition.contains(QStringLiteral("exists"))
+                && precondition.value(QStringLiteral("exists")).toBool() != m_documents.contains(path))
+                return precondition.value(QStringLiteral("exists")).toBool()
+                           ? error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("No document to update."))
+                           : error(409, QStringLiteral("ALREADY_EXISTS"),
+                                   QStringLiteral("Document already exists: ") + path);
             QJsonObject fields = update.value(QStringLiteral("fields")).toObject();
             if (write.contains(QStringLiteral("updateMask"))) {
                 // A masked write changes the named top-level fields only (absent ones go).

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -41,6 +42,9 @@ struct DocumentStoreSettings
 //   get {app, path, source: "default"|"server"|"cache"} -> {path, exists, data, fromCache}
 //   set {app, path, data, serverTimestampFields} -> null
 //   delete {app, path} -> null
+//   list {app, collection}, query {app, collection, orderBy, descending} -> {documents}
+//   create {app, collection, data, serverTimestampFields} -> {path}
+//   listen {app, path} | {app, query: {collection, orderBy?, descending?}} -> {listenerId}
 // Failures are viewhost::PlatformException with the store's code: "unavailable" (offline and
 // not cached), "permission-denied", "invalid-argument", "no-app", …
 class DocumentStore
@@ -60,12 +64,28 @@ public:
     // Deleting a missing document succeeds.
     QCoro::Task<void> remove(QString path);
 
+    // The documents directly in a collection, in the store's own order (server only).
+    QCoro::Task<QList<DocumentSnapshot>> list(QString collectionPath);
+    // The collection's documents ordered by one field; those without it are left out.
+    QCoro::Task<QList<DocumentSnapshot>> query(QString collectionPath, QString orderBy,
+                                               bool descending = false);
+    // A new document under an id of 20 letters and digits that no document has; gives its path.
+    QCoro::Task<QString> create(QString collectionPath, QVariantMap data,
+                                QStringList serverTimestampFields = {});
+
     // Snapshots of one document until the listener is ended (see the plug-in's protocol: a read
     // when listened, after each write through the plug-in, and every refresh interval).
     using SnapshotHandler = std::function<void(const DocumentSnapshot &snapshot)>;
     using ListenErrorHandler = std::function<void(const QString &code, const QString &message)>;
     QCoro::Task<qint64> listen(QString path, SnapshotHandler onSnapshot,
                                ListenErrorHandler onError = {});
+    // The same for a collection (ordered when orderBy is given): every snapshot is the whole
+    // list, re-read after each write through the plug-in into the collection and every refresh
+    // interval.
+    using QuerySnapshotHandler = std::function<void(const QList<DocumentSnapshot> &documents)>;
+    QCoro::Task<qint64> listenQuery(QString collectionPath, QString orderBy, bool descending,
+                                    QuerySnapshotHandler onSnapshot,
+                                    ListenErrorHandler onError = {});
     static QCoro::Task<void> unlisten(qint64 listenerId);
 
 private:

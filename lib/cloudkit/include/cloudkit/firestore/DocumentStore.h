@@ -5,6 +5,8 @@
 #include <http/SocketHttpTransport.h>
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
@@ -61,6 +63,18 @@ public:
     // Deleting a document that does not exist succeeds.
     QCoro::Task<void> remove(QString path);
 
+    // The documents directly in a collection ("inboundReceipts/<uid>/pending"), every page, in
+    // the store's own order. From the server only: a list cannot be answered from the cache.
+    QCoro::Task<QList<DocumentSnapshot>> list(QString collectionPath);
+    // The documents of a collection ordered by one field (documents without it are left out, as
+    // the service does).
+    QCoro::Task<QList<DocumentSnapshot>> query(QString collectionPath, QString orderBy,
+                                               bool descending);
+    // Creates a document under a new id made here (20 letters and digits); the write fails on
+    // the server when a document of that id exists, and another id is tried. Gives the path.
+    QCoro::Task<QString> create(QString collectionPath, QVariantMap data,
+                                QStringList serverTimestampFields);
+
     bool hasCache() const { return m_cache && m_cache->isOpen(); }
 
 private:
@@ -69,7 +83,9 @@ private:
     QCoro::Task<http::HttpResponse> send(http::HttpRequest request);
     DocumentSnapshot fromCache(const QString &path) const;
     QCoro::Task<void> write(QString path, QVariantMap data, QStringList serverTimestampFields,
-                            bool merge);
+                            bool merge, bool mustNotExist = false);
+    QCoro::Task<http::HttpResponse> sendToServer(http::HttpRequest request);
+    DocumentSnapshot snapshotOf(const QJsonObject &document) const;
 
     DocumentStoreConfig m_config;
     std::shared_ptr<http::SocketHttpTransport> m_transport;

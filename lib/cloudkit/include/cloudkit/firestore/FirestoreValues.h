@@ -23,6 +23,13 @@ QVariant decodeValue(const QJsonObject &value);
 // FirestoreError "invalid-argument"; gives the path's segments.
 QStringList checkedDocumentPath(const QString &path);
 
+// A collection path ("inboundReceipts/<uid>/pending"): an odd number of segments, each checked
+// as in a document path. Gives the segments.
+QStringList checkedCollectionPath(const QString &path);
+
+// A new document id: 20 letters and digits from a cryptographic random source.
+QString newDocumentId();
+
 // A field name as a field path: plain names as they are, others in back-quotes.
 QString fieldPath(const QString &name);
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
+#include <QUrlQuery>
 
 #include <functional>
 
@@ -27,10 +28,18 @@ public:
     std::function<bool(const QString &)> acceptIdToken;
     // The server's clock, for REQUEST_TIME transforms.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+    // At most this many documents per page of a collection listing (0: as the client asks).
+    int listPageSize = 0;
+    // Collection listings answered so far.
+    int listCalls = 0;
 
 private:
     FakeResponse handle(const FakeRequest &request);
     FakeResponse commit(const QJsonObject &body);
+    FakeResponse listCollection(const QString &collection, const QUrlQuery &query);
+    FakeResponse runQuery(const QString &parent, const QJsonObject &body);
+    QList<QString> documentsIn(const QString &collection) const;
+    QJsonObject documentJson(const QString &path) const;
 
     QString m_projectId;
     LoopbackHttpServer m_http;
