@@ -353,6 +353,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : intakeShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : photoShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : referenceListShots())
             all.push_back(std::move(shot));
         for (Shot &shot : logbookShots())

@@ -46,6 +46,9 @@ std::vector<Shot> intakeShots();
 // The review pieces: duplicate comparison, receipt preview, busy dialog (ReviewShots.cpp).
 std::vector<Shot> reviewShots();
 
+// Receipt photos: the crop screen, its dialogs, the camera window (PhotoShots.cpp).
+std::vector<Shot> photoShots();
+
 // The reference list pages, Merchant Detection and their dialogs (ReferenceListShots.cpp).
 std::vector<Shot> referenceListShots();
 

@@ -6,10 +6,17 @@
 #include "shell/theme/AppTheme.h"
 #include "shell/theme/AppTitleWithLogo.h"
 
+#include "shell/Async.h"
+#include "shell/widgets/SnackMessage.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include <intake/CameraCapture.h>
+#include <intake/CropReceiptScreen.h>
 #include <intake/DiagnosticsServicesOf.h>
 
 namespace shell {
@@ -76,11 +83,41 @@ QWidget *buildOnboardingScreen(state::ProviderContainer &)
                      QStringLiteral("Choose where your receipts and cashbook will live."));
 }
 
-// Stand-in for the demo, which its own work replaces.
-QWidget *buildDemoScreen(state::ProviderContainer &)
+namespace {
+
+// The demo's camera action as far as it is built: the photo, auto-crop and the crop screen.
+QCoro::Task<void> demoCameraAction(QPointer<QWidget> page, state::ProviderContainer *container)
 {
-    return plainPage(QStringLiteral("demoScreen"), QStringLiteral("Demo"),
-                     QStringLiteral("Try the receipt screens without signing in."));
+    std::shared_ptr<router::Router> router = container->read(routerProvider);
+    intake::CropNavigation navigation{
+        [router](QWidget *screen) { return router->push(screen, QStringLiteral("cropReceipt")); },
+        [router](QVariant result) { router->pop(std::move(result)); }};
+    intake::QtCameraPicker picker;
+    auto capturing = intake::captureAndCropReceiptPhoto(picker, page, std::move(navigation));
+    const std::optional<QByteArray> cropped = co_await std::move(capturing);
+    if (cropped && page)
+        showSnackMessage(page, QStringLiteral("Cropped photo ready."));
+}
+
+} // namespace
+
+// Stand-in for the demo, which its own work replaces. It offers the camera action, which is
+// built, so the camera window and the crop screen can be reached.
+QWidget *buildDemoScreen(state::ProviderContainer &container)
+{
+    QHBoxLayout *right = nullptr;
+    QWidget *page = plainPage(QStringLiteral("demoScreen"), QStringLiteral("Demo"),
+                              QStringLiteral("Try the receipt screens without signing in."),
+                              &right);
+    auto *camera = new QPushButton(QStringLiteral("Scan a receipt with your camera"), page);
+    camera->setObjectName(QStringLiteral("demoCameraAction"));
+    state::ProviderContainer *c = &container;
+    QPointer<QWidget> guard = page;
+    QObject::connect(camera, &QPushButton::clicked, page, [guard, c] {
+        launchDetached(demoCameraAction(guard, c), QStringLiteral("Camera capture"));
+    });
+    right->addWidget(camera);
+    return page;
 }
 
 // The diagnostics screen; "Back" pops it.
