@@ -71,8 +71,10 @@ CashbookOptionsCard::CashbookOptionsCard(workspace::CashbookExportOptions option
                 {shell::TaxSummaryColumn::collected, m_taxName + QStringLiteral(" Collected")},
                 {shell::TaxSummaryColumn::paid, m_taxName + QStringLiteral(" Paid")},
                 {shell::TaxSummaryColumn::net, QStringLiteral("Net ") + m_taxName}};
-            for (const auto &[taxColumn, label] : boxes) {
-                auto *box = new QCheckBox(label, m_details);
+            for (const auto &entry : boxes) {
+                // A named copy: clang 14 cannot capture a structured binding.
+                const shell::TaxSummaryColumn taxColumn = entry.first;
+                auto *box = new QCheckBox(entry.second, m_details);
                 box->setObjectName(QStringLiteral("taxColumnBox"));
                 box->setChecked(m_options.taxSummaryColumns.contains(taxColumn));
                 connect(box, &QCheckBox::toggled, this, [this, taxColumn](bool ticked) {
