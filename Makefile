@@ -4,6 +4,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
+FUZZ_SEED ?= 0
 SANITIZE_BUILD_DIR ?= build-sanitize
 
 .PHONY: all deps configure build run demo test bench fuzz sanitize clean
@@ -43,7 +44,7 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DBRINDLE_FUZZ=ON -DBRINDLE_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzz_targets
-	scripts/run-fuzz $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+	scripts/run-fuzz $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(FUZZ_SEED)
 
 # The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a
 # build folder of its own (clang, like the fuzz build).

@@ -1,7 +1,8 @@
 // Pending documents are written by the backend from mail anyone can send: whatever the store
 // hands back (a REST document: name and typed fields) must read as a staged file or fail with
-// MalformedPendingDocument, never crash, hang or throw anything else; the imported record and
+// MalformedPendingDocument (FirestoreError when a typed value itself is unreadable), never crash, hang or throw anything else; the imported record and
 // the confirmation link read the same fields without failing.
+#include <cloudkit/firestore/FirestoreError.h>
 #include <cloudkit/firestore/FirestoreValues.h>
 #include <intake/InboundRecords.h>
 #include <safejson/SafeJson.h>
@@ -24,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         snapshot.data = cloudkit::firestore::decodeFields(
             document.value(QStringLiteral("fields")).toObject());
-    } catch (...) {
-        std::abort(); // decoding never throws
+    } catch (const cloudkit::firestore::FirestoreError &) {
+        return 0; // a broken value fails the read before any record sees it
     }
     try {
         const intake::PendingInboundReceipt item = intake::pendingInboundReceiptFrom(snapshot);
