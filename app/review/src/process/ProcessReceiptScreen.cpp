@@ -344,7 +344,7 @@ ProcessReceiptScreen::ProcessReceiptScreen(ProcessReceiptServices services,
     barColumn->setContentsMargins(8, 4, 8, 0);
     barColumn->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
-    auto *home = actionButton(QStringLiteral("⌂"), QStringLiteral("Home"), "homeButton", m_bar);
+    auto *home = actionButton(QStringLiteral("⌂ Home"), QStringLiteral("Home"), "homeButton", m_bar);
     connect(home, &QToolButton::clicked, this, [this] {
         if (!m_closed) {
             m_closed = true;
@@ -392,20 +392,20 @@ ProcessReceiptScreen::ProcessReceiptScreen(ProcessReceiptServices services,
     });
     m_peek = new HoldToPeekButton(actions);
     connect(m_peek, &HoldToPeekButton::peekChanged, this, [this](bool held) { setHideBoxes(held); });
-    m_rescan = actionButton(QStringLiteral("⎙"), QStringLiteral("Rescan text"), "rescanButton",
+    m_rescan = actionButton(QStringLiteral("⟳ Rescan"), QStringLiteral("Rescan text"), "rescanButton",
                             actions);
     connect(m_rescan, &QToolButton::clicked, this, [this] {
         shell::launchDetached(rescanText(), QStringLiteral("Process receipt: rescan"));
     });
     m_rescanSpinner = new shell::ProgressSpinner(20, 2, actions);
     m_rescanSpinner->hide();
-    m_skip = actionButton(QStringLiteral("⏭"), QStringLiteral("Skip this receipt"), "skipButton",
+    m_skip = actionButton(QStringLiteral("» Skip"), QStringLiteral("Skip this receipt"), "skipButton",
                           actions);
     connect(m_skip, &QToolButton::clicked, this, [this] { skipCurrent(); });
-    m_highlight = actionButton(QStringLiteral("🏷"), QString(), "highlightButton", actions);
+    m_highlight = actionButton(QStringLiteral("# Items"), QString(), "highlightButton", actions);
     connect(m_highlight, &QToolButton::clicked, this,
             [this] { setShowItemHighlights(!m_showHighlights); });
-    m_delete = actionButton(QStringLiteral("🗑"), QStringLiteral("Delete this receipt"),
+    m_delete = actionButton(QStringLiteral("✕ Delete"), QStringLiteral("Delete this receipt"),
                             "deleteButton", actions);
     connect(m_delete, &QToolButton::clicked, this, [this] { deleteCurrent(); });
     for (QWidget *w : std::initializer_list<QWidget *>{m_layoutToggle, m_peek, m_rescan,
@@ -614,7 +614,7 @@ void ProcessReceiptScreen::refreshBar()
     m_selector->setEnabled(!loading);
     const ReceiptLayoutMode mode = layoutMode();
     const bool side = mode == ReceiptLayoutMode::sideBySide;
-    m_layoutToggle->setText(side ? QStringLiteral("☰") : QStringLiteral("◫"));
+    m_layoutToggle->setText(side ? QStringLiteral("☰ Full view") : QStringLiteral("◫ Side by side"));
     m_layoutToggle->setToolTip(side ? QStringLiteral("Switch to full receipt (scroll)")
                                     : QStringLiteral("Switch to side by side"));
     m_layoutToggle->setAccessibleName(m_layoutToggle->toolTip());
@@ -628,7 +628,7 @@ void ProcessReceiptScreen::refreshBar()
                                              : QStringLiteral("Highlight items on receipt (beta)"));
     m_highlight->setAccessibleName(m_highlight->toolTip());
     m_highlight->setStyleSheet(m_showHighlights ? QStringLiteral("color: #9C27B0;") : QString());
-    m_highlight->setText(m_showHighlights ? QStringLiteral("🏷") : QStringLiteral("⌗"));
+    m_highlight->setText(m_showHighlights ? QStringLiteral("■ Items") : QStringLiteral("□ Items"));
     m_delete->setEnabled(!loading && m_queue.current().has_value());
     m_textSize->setVisible(hasPages && width() >= kSideBySideMinWidth);
     if (m_strip)

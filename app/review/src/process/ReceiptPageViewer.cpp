@@ -597,7 +597,7 @@ QToolButton *layoutToggleButton(ReceiptLayoutMode current, QWidget *parent)
     auto *b = new QToolButton(parent);
     b->setObjectName(QStringLiteral("layoutToggle"));
     const bool side = current == ReceiptLayoutMode::sideBySide;
-    b->setText(side ? QStringLiteral("☰") : QStringLiteral("◫"));
+    b->setText(side ? QStringLiteral("☰ Full view") : QStringLiteral("◫ Side by side"));
     b->setToolTip(side ? QStringLiteral("Switch to full receipt (scroll)")
                        : QStringLiteral("Switch to side by side"));
     b->setAccessibleName(b->toolTip());
@@ -610,7 +610,7 @@ HoldToPeekButton::HoldToPeekButton(QWidget *parent) : QToolButton(parent)
     setFixedSize(48, 48);
     setToolTip(QStringLiteral("Hold to peek at the receipt without highlights"));
     setAccessibleName(toolTip());
-    setText(QStringLiteral("👁"));
+    setText(QStringLiteral("◉"));
 }
 
 void HoldToPeekButton::report(bool held)
@@ -618,7 +618,7 @@ void HoldToPeekButton::report(bool held)
     if (m_held == held)
         return;
     m_held = held;
-    setText(held ? QStringLiteral("🚫") : QStringLiteral("👁"));
+    setText(held ? QStringLiteral("⊘") : QStringLiteral("◉"));
     emit peekChanged(held);
 }
 
