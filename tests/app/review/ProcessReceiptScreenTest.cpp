@@ -813,14 +813,17 @@ TEST_F(ProcessReceiptScreenTest, RescanRereadsOnlyWhatOcrChoseAndPutsItBackOnFai
     EXPECT_FALSE(screen->rescanDialog());
     EXPECT_TRUE(screen->rescanButton()->isEnabled());
 
-    // The user's own merchant stays; the total (empty, OCR chose none) is read again.
+    // The user's own merchant stays; the total (empty, OCR chose none) is read again, into
+    // the same form.
     failRescan = false;
+    ReceiptForm *form = screen->form();
     c->merchant()->setText("Corner Shop Ltd");
     shell::launchDetached(screen->rescanText(), "test: rescan");
     ASSERT_TRUE(waitUntil([&] { return rescans == 2 && !screen->isRescanning(); }));
     EXPECT_EQ(c->merchant()->text(), "Corner Shop Ltd");
     EXPECT_EQ(c->total()->text(), "7.00");
     EXPECT_EQ(cacheSaves.size(), 1); // every page read: cached
+    EXPECT_EQ(screen->form(), form);
     EXPECT_TRUE(screen->itemHighlightBoxes().isEmpty());
     EXPECT_FALSE(screen->rescanDialog());
 

@@ -937,7 +937,8 @@ void ProcessReceiptScreen::rebuildForm()
     QPointer<ProcessReceiptScreen> self(this);
     ReceiptFormInputs inputs;
     inputs.controllers = m_state->controllers();
-    inputs.region = m_region;
+    if (m_region)
+        inputs.region.emplace(*m_region);
     inputs.categories = m_lists.categories();
     inputs.merchants = m_lists.merchants();
     inputs.units = m_lists.units();
@@ -1158,7 +1159,11 @@ QCoro::Task<void> ProcessReceiptScreen::rescanText()
             m_services.saveOcrCache(
                 fileId, intake::OcrCacheEntry::fromDocumentResult(result->usedFallback, pages,
                                                                   *result));
-        rebuildForm();
+        // The same form takes the new read: what the user typed (rows included) stays.
+        if (m_form && m_form->model())
+            m_form->model()->setOcrInputs(m_state->priceCandidates, m_state->dateCandidates,
+                                          m_joinedText);
+        refreshViewer();
         shell::showSnackMessage(this, QStringLiteral("Rescan complete."));
     } else if (!m_closed) {
         // What the rescan emptied comes back where the user has not typed since.

@@ -343,13 +343,20 @@ void ReceiptPageViewer::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const double sx = uw / page.width();
     const double sy = uh / page.height();
+    // Zoomed in, most boxes lie outside the viewport: only those in sight are drawn.
+    bool invertible = false;
+    const QTransform back = contentToWidget().inverted(&invertible);
+    const QRectF visible =
+        invertible ? back.mapRect(QRectF(rect())).adjusted(-2, -2, 2, 2) : QRectF(pageBox);
     for (const intake::OcrCandidate &c : m_candidates) {
-        const QColor colour = candidateKindColour(c.kind);
-        QColor fill = colour;
-        fill.setAlphaF(0.08);
         const intake::OcrRect &r = c.box.rect;
         const QRectF box(r.left * sx - kBoxMargin, r.top * sy - kBoxMargin,
                          r.width * sx + 2 * kBoxMargin, r.height * sy + 2 * kBoxMargin);
+        if (!box.intersects(visible))
+            continue;
+        const QColor colour = candidateKindColour(c.kind);
+        QColor fill = colour;
+        fill.setAlphaF(0.08);
         QPen pen(colour, 1.5);
         pen.setCosmetic(false);
         p.setPen(pen);
