@@ -47,7 +47,7 @@ QWidget *notSyncedPage()
 QWidget *logbookDialogsPage()
 {
     auto *w = new QWidget;
-    w->setFixedSize(980, 620);
+    w->setFixedSize(1180, 620);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, shell::appTheme().surface);
     w->setPalette(p);
@@ -76,6 +76,13 @@ QWidget *logbookDialogsPage()
     reset.destructive = true;
     place(shell::buildConfirmDialog(nullptr, reset), 1, 0);
     place(shell::buildBlockingProgressDialog(nullptr, logbook::kResettingMessage), 1, 1);
+    shell::ConfirmOptions confirm;
+    confirm.title = QStringLiteral("Confirm trip");
+    confirm.text = logbook::TripEditorScreen::confirmationText(65.5, shell::DistanceUnit::kilometres,
+                                                               logbook::TripType::business);
+    confirm.cancelLabel = QStringLiteral("No");
+    confirm.confirmLabel = QStringLiteral("Yes");
+    place(shell::buildConfirmDialog(nullptr, confirm), 0, 2);
     g->setRowStretch(2, 1);
     return w;
 }
@@ -190,7 +197,8 @@ std::vector<Shot> logbookShots()
              QStringLiteral("the not-synced prompt for one and three trips, and \"Syncing…\""),
              notSyncedPage},
             {QStringLiteral("logbook-dialogs"),
-             QStringLiteral("the unit question, the delete and reset questions, \"Resetting…\""),
+             QStringLiteral("the unit question, the delete, reset and trip questions, "
+                            "\"Resetting…\""),
              logbookDialogsPage}};
 }
 
