@@ -307,6 +307,8 @@ TEST_F(ProcessReceiptEndToEnd, AFailedDownloadIsRetriedOnTheSameScreen)
     EXPECT_TRUE(screen->loadErrorText().contains("Backend Error"))
         << screen->loadErrorText().toStdString();
     EXPECT_EQ(logged("Load: threw "), 1);
+    ASSERT_TRUE(screen->errorPanel());
+    EXPECT_EQ(screen->errorPanel()->contextLabel(), "Load receipt");
     screen->retryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return screen->body() == ProcessReceiptScreen::Body::ready; },
                           250s));

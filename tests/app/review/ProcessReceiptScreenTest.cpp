@@ -52,9 +52,11 @@ QString dialogText()
     QString text;
     waitUntil([&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible()) {
+                text += d->windowTitle() + "\n";
                 for (QLabel *l : d->findChildren<QLabel *>())
                     text += l->text() + "\n";
+            }
         return !text.isEmpty();
     });
     return text;
@@ -833,6 +835,25 @@ TEST_F(ProcessReceiptScreenTest, RescanRereadsOnlyWhatOcrChoseAndPutsItBackOnFai
     shell::launchDetached(screen->rescanText(), "test: rescan");
     ASSERT_TRUE(waitUntil([&] { return rescans == 3 && !screen->isRescanning(); }));
     EXPECT_EQ(cacheSaves.size(), 1);
+    delete screen;
+}
+
+TEST_F(ProcessReceiptScreenTest, AFailedDeleteKeepsTheFileOnScreen)
+{
+    add(reviewtest::pngOf({120, 200}, Qt::white), "a.png", "image/png");
+    add(reviewtest::pngOf({120, 200}, Qt::white), "b.png", "image/png");
+    ws.subfolderIds.remove("Rubbish"); // nowhere to move it
+    ProcessReceiptScreen *screen = open(inbox());
+    ASSERT_TRUE(waitUntil([&] { return screen->body() == ProcessReceiptScreen::Body::ready; }));
+    screen->deleteButton()->click();
+    ASSERT_TRUE(clickButton("Delete"));
+    EXPECT_TRUE(dialogText().contains("Couldn't delete this receipt"));
+    ASSERT_TRUE(clickButton("OK"));
+    EXPECT_EQ(screen->queue().size(), 2);
+    EXPECT_EQ(screen->currentFile().name, "a.png");
+    EXPECT_EQ(screen->body(), ProcessReceiptScreen::Body::ready);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(inbox().size(), 2);
     delete screen;
 }
 

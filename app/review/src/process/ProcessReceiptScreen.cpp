@@ -9,7 +9,9 @@
 #include <shell/Async.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
+#include <shell/ErrorCapture.h>
 #include <shell/caches/ReceiptFileCache.h>
+#include <shell/screens/ErrorPanel.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
 #include <state/Container.h>
@@ -459,12 +461,11 @@ ProcessReceiptScreen::ProcessReceiptScreen(ProcessReceiptServices services,
         auto *c = new QVBoxLayout(m_errorBody);
         c->setContentsMargins(16, 16, 16, 16);
         c->addStretch(1);
-        m_errorText = new QLabel(m_errorBody);
-        m_errorText->setObjectName(QStringLiteral("loadErrorText"));
-        m_errorText->setWordWrap(true);
-        m_errorText->setAlignment(Qt::AlignCenter);
-        m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        c->addWidget(m_errorText);
+        m_errorHolder = new QWidget(m_errorBody);
+        m_errorHolder->setObjectName(QStringLiteral("loadErrorHolder"));
+        auto *holder = new QVBoxLayout(m_errorHolder);
+        holder->setContentsMargins(0, 0, 0, 0);
+        c->addWidget(m_errorHolder);
         m_retry = new QPushButton(QStringLiteral("Retry"), m_errorBody);
         c->addWidget(m_retry, 0, Qt::AlignCenter);
         c->addStretch(1);
@@ -819,10 +820,12 @@ QCoro::Task<void> ProcessReceiptScreen::loadCurrentReceipt()
 
     LoadOutcome outcome;
     std::exception_ptr failure;
+    QString failureTrace;
     try {
         outcome = co_await fetchAndRead(file);
     } catch (...) {
         failure = std::current_exception();
+        failureTrace = shell::currentStackText();
     }
     if (!self || outcome.gone || m_closed)
         co_return;
@@ -832,7 +835,11 @@ QCoro::Task<void> ProcessReceiptScreen::loadCurrentReceipt()
     if (failure) {
         m_loadError = shell::errorText(failure);
         services.append(QStringLiteral("Load: threw ") + m_loadError);
-        m_errorText->setText(QStringLiteral("Load receipt failed: ") + m_loadError);
+        // The shared panel: a plain message on screen, the full report one click away.
+        delete m_errorPanel;
+        m_errorPanel = new shell::ErrorPanel(QStringLiteral("Load receipt"), failure, failureTrace,
+                                             nullptr, m_errorHolder);
+        m_errorHolder->layout()->addWidget(m_errorPanel);
         showBody(Body::error);
         co_return;
     }

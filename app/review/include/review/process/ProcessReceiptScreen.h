@@ -15,6 +15,7 @@
 #include <intake/OcrPageLoop.h>
 #include <intake/PreScan.h>
 #include <shell/caches/ReferenceLists.h>
+#include <shell/screens/ErrorPanel.h>
 #include <workspace/DriveItem.h>
 
 #include <QCoro/QCoroTask>
@@ -195,6 +196,8 @@ public:
     QToolButton *deleteButton() const { return m_delete; }
     TextSizeControl *textSizeControl() const { return m_textSize; }
     QPushButton *retryButton() const { return m_retry; }
+    // The caught state's panel (step "Load receipt"); none before a load failed.
+    shell::ErrorPanel *errorPanel() const { return m_errorPanel; }
     ReceiptCountersStrip *countersStrip() const { return m_strip; }
     // The open rescan progress dialog, if any.
     QDialog *rescanDialog() const { return m_rescanDialog; }
@@ -272,7 +275,8 @@ private:
     QLabel *m_progress = nullptr;
     QLabel *m_unreadable = nullptr;
     QWidget *m_errorBody = nullptr;
-    QLabel *m_errorText = nullptr;
+    QWidget *m_errorHolder = nullptr;
+    QPointer<shell::ErrorPanel> m_errorPanel;
     QPushButton *m_retry = nullptr;
     QWidget *m_contentBody = nullptr;
     ReceiptViewerPanel *m_panel = nullptr;
