@@ -8,6 +8,7 @@
 #include <review/DuplicateComparisonView.h>
 #include <review/ReceiptFilePreview.h>
 #include <review/process/ProcessReceiptScreen.h>
+#include <shell/Errors.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <state/Container.h>
@@ -130,6 +131,19 @@ struct ProcessShot
     int width = 1100;
     bool highlights = false;       // items typed and their lines highlighted
     bool hangOnSecondPage = false; // OCR stops at "Reading Page 2"
+    bool failDownload = false;     // the file cannot be fetched: the caught error
+};
+
+// A Drive whose downloads fail, as a dropped connection does.
+class FailingDrive : public workspace::DemoDriveGateway
+{
+public:
+    using DemoDriveGateway::DemoDriveGateway;
+    QCoro::Task<QByteArray> downloadFile(QString fileId) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        throw shell::ApiError(503, QStringLiteral("Backend Error while downloading ") + fileId);
+    }
 };
 
 // The process-receipt screen over the fixture's Drive: the drawn receipt beside its form, or
@@ -153,6 +167,8 @@ QWidget *processScreen(const QString &fileId, const QString &name, const QString
         co_return intake::defaultMerchantDetectionSettings();
     };
     std::shared_ptr<workspace::DriveGateway> drive = f.drive;
+    if (shot.failDownload)
+        drive = std::make_shared<FailingDrive>(std::make_shared<workspace::DemoDriveStore>());
     s.intake.drive = [drive] { return drive; };
     s.intake.log = [](const QString &) {};
     const bool hang = shot.hangOnSecondPage;
@@ -389,8 +405,10 @@ std::vector<Shot> reviewShots()
         {QStringLiteral("process-receipt-error"),
          QStringLiteral("process receipt: a download that failed, with Retry"),
          [] {
-             return processScreen(QStringLiteral("gone-from-drive"), QStringLiteral("IMG_0043.jpg"),
-                                  QStringLiteral("image/jpeg"));
+             ProcessShot shot;
+             shot.failDownload = true;
+             return processScreen(fixture().fresh, QStringLiteral("IMG_0043.jpg"),
+                                  QStringLiteral("image/jpeg"), shot);
          }},
         {QStringLiteral("process-rescan"),
          QStringLiteral("the \"Rescanning receipt\" dialog of a three-page file"),

@@ -139,6 +139,9 @@ protected:
 
     void TearDown() override
     {
+        // The OCR cache's Drive copies are written without being waited for; each save holds
+        // the service until it ends.
+        EXPECT_TRUE(waitUntil([&] { return cache.use_count() == 1; }, 120s));
         EXPECT_TRUE(server.violations().isEmpty())
             << server.violations().join('\n').toStdString();
     }

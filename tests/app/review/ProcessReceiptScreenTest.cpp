@@ -849,6 +849,7 @@ TEST_F(ProcessReceiptScreenTest, AFailedDeleteKeepsTheFileOnScreen)
     ASSERT_TRUE(clickButton("Delete"));
     EXPECT_TRUE(dialogText().contains("Couldn't delete this receipt"));
     ASSERT_TRUE(clickButton("OK"));
+    ASSERT_TRUE(waitUntil([&] { return screen->deletesFinished() == 1; }));
     EXPECT_EQ(screen->queue().size(), 2);
     EXPECT_EQ(screen->currentFile().name, "a.png");
     EXPECT_EQ(screen->body(), ProcessReceiptScreen::Body::ready);

@@ -254,7 +254,7 @@ void BodySwitcher::show(QWidget *state, const QString &key, int slideDirection)
     animation->setDuration(shell::animationDuration(durationMs));
     QPointer<QWidget> target(state);
     connect(animation, &QVariantAnimation::valueChanged, this,
-            [this, target, incoming, leaving, offset, outEffect](const QVariant &v) {
+            [target, incoming, leaving, offset, outEffect](const QVariant &v) {
                 const double t = v.toDouble();
                 if (target) {
                     const double in = incoming.valueForProgress(t);
@@ -465,7 +465,7 @@ ProcessReceiptScreen::ProcessReceiptScreen(ProcessReceiptServices services,
         m_errorHolder->setObjectName(QStringLiteral("loadErrorHolder"));
         auto *holder = new QVBoxLayout(m_errorHolder);
         holder->setContentsMargins(0, 0, 0, 0);
-        c->addWidget(m_errorHolder);
+        c->addWidget(m_errorHolder, 0, Qt::AlignCenter);
         m_retry = new QPushButton(QStringLiteral("Retry"), m_errorBody);
         c->addWidget(m_retry, 0, Qt::AlignCenter);
         c->addStretch(1);
@@ -1023,9 +1023,10 @@ QCoro::Task<void> ProcessReceiptScreen::confirmAndDelete()
     options.confirmLabel = QStringLiteral("Delete");
     options.destructive = true;
     const bool confirmed = co_await shell::showConfirmDialog(this, options);
-    if (!self || !confirmed || m_closed || m_state->isLoading)
-        co_return;
-    co_await intake::deleteReceipt(*this, std::nullopt);
+    if (self && confirmed && !m_closed && !m_state->isLoading)
+        co_await intake::deleteReceipt(*this, std::nullopt);
+    if (self)
+        ++m_deletesFinished;
 }
 
 // ---- rescan ----

@@ -203,6 +203,8 @@ public:
     QDialog *rescanDialog() const { return m_rescanDialog; }
     // Loads of the current file finished (for tests).
     int loadsFinished() const { return m_loadsFinished; }
+    // Deletes asked for from the app bar that have run to their end (for tests).
+    int deletesFinished() const { return m_deletesFinished; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -244,6 +246,7 @@ private:
     QString m_joinedText;
     bool m_closed = false;
     int m_loadsFinished = 0;
+    int m_deletesFinished = 0;
     int m_slideDirection = 1;
     std::optional<ReceiptLayoutMode> m_layoutOverride;
     bool m_showHighlights = false;
