@@ -46,6 +46,7 @@ wifidevices::WifiScanScreen *scanScreen(const std::function<void(WifiScanState &
     options.startSearch = [](devices::ScannerDiscovery &) {};
     auto *screen = new wifidevices::WifiScanScreen(options);
     screen->resize(460, 860);
+    screen->show(); // the search starts (and clears its list) on the first show
     screen->controller().updateState([&shape](WifiScanState s) {
         shape(s);
         return s;

@@ -6,6 +6,7 @@
 #include <devices/IppClient.h>
 #include <devices/PrintJob.h>
 #include <shell/Async.h>
+#include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
 #include <shell/widgets/ProgressSpinner.h>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyle>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,7 +42,8 @@ QPushButton *printerEntry(const devices::DiscoveredPrinter &printer)
     entry->setAccessibleName(printer.name);
     auto *row = new QHBoxLayout(entry);
     row->setContentsMargins(12, 10, 12, 10);
-    auto *icon = new QLabel(QStringLiteral("\U0001F5A8"));
+    auto *icon = new QLabel;
+    icon->setPixmap(entry->style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(24, 24));
     icon->setMinimumWidth(28);
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
@@ -183,6 +186,7 @@ WifiPrintScreen::WifiPrintScreen(QByteArray pdf, QString documentName,
     auto *print = new QPushButton(QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("printAddress"));
     print->setDefault(true);
+    shell::setButtonKind(print, shell::ButtonKind::Gradient);
     connect(print, &QPushButton::clicked, this, [this] { printManualAddress(); });
     address->addWidget(print, 0, Qt::AlignRight);
     address->addSpacing(8);

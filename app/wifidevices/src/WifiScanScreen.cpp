@@ -6,6 +6,7 @@
 #include <devices/DeviceLog.h>
 #include <intake/CropReceiptScreen.h>
 #include <shell/Async.h>
+#include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/ProgressSpinner.h>
@@ -129,6 +130,7 @@ WifiScanScreen::WifiScanScreen(WifiScanScreenOptions options, QWidget *parent)
     m_port->setValidator(new QIntValidator(0, 65535, m_port));
     auto *add = new QPushButton(QStringLiteral("Add"));
     add->setObjectName(QStringLiteral("addScanner"));
+    shell::setButtonKind(add, shell::ButtonKind::Gradient);
     connect(add, &QPushButton::clicked, this, [this] { addManualScanner(); });
     connect(m_address, &QLineEdit::returnPressed, this, [this] { addManualScanner(); });
     addressRow->addWidget(m_address, 3);
@@ -166,7 +168,7 @@ WifiScanScreen::WifiScanScreen(WifiScanScreenOptions options, QWidget *parent)
     settings->addWidget(m_colour);
     m_areas = new QWidget;
     m_areas->setObjectName(QStringLiteral("scanAreas"));
-    m_areasLayout = new QGridLayout(m_areas);
+    m_areasLayout = new QVBoxLayout(m_areas);
     m_areasLayout->setContentsMargins(0, 0, 0, 0);
     m_areasLayout->setSpacing(8);
     settings->addWidget(m_areas);
@@ -184,6 +186,7 @@ WifiScanScreen::WifiScanScreen(WifiScanScreenOptions options, QWidget *parent)
     m_scan = new QPushButton(QStringLiteral("Scan"));
     m_scan->setObjectName(QStringLiteral("scan"));
     m_scan->setDefault(true);
+    shell::setButtonKind(m_scan, shell::ButtonKind::Gradient);
     connect(m_scan, &QPushButton::clicked, this, [this] {
         shell::launchDetached(m_controller->startScan(reviewFunction()),
                               QStringLiteral("WiFi scan: scan"));
@@ -216,6 +219,7 @@ WifiScanScreen::WifiScanScreen(WifiScanScreenOptions options, QWidget *parent)
     auto *next = new QPushButton(QStringLiteral("Scan Next Page"));
     next->setObjectName(QStringLiteral("scanNextPage"));
     next->setDefault(true);
+    shell::setButtonKind(next, shell::ButtonKind::Gradient);
     connect(next, &QPushButton::clicked, this, [this] {
         shell::launchDetached(m_controller->startScan(reviewFunction()),
                               QStringLiteral("WiFi scan: next page"));
@@ -234,7 +238,9 @@ WifiScanScreen::WifiScanScreen(WifiScanScreenOptions options, QWidget *parent)
             });
         }
     });
-    QWidget *nextPage = centredColumn({m_pageCount, m_nextPageError, next, finish}, 24);
+    QWidget *nextPage = centredColumn({m_pageCount, next, finish}, 24);
+    // The error box takes the column's width, so its text wraps onto as many lines as it needs.
+    static_cast<QVBoxLayout *>(nextPage->layout())->insertWidget(2, m_nextPageError);
     nextPage->setObjectName(QStringLiteral("nextPageStep"));
     m_steps->addWidget(nextPage);
 
@@ -408,20 +414,30 @@ void WifiScanScreen::renderDiscovery(const WifiScanState &state)
     }
     m_scan->setEnabled(state.selectedScanArea.has_value());
 
-    while (QLayoutItem *item = m_areasLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
+    // The chips again, a few to a row.
+    for (QObject *child : m_areas->children())
+        if (auto *w = qobject_cast<QWidget *>(child)) {
             w->hide();
             w->deleteLater();
         }
+    while (QLayoutItem *item = m_areasLayout->takeAt(0))
         delete item;
-    }
     const QString selectedKey = state.selectedScanArea ? state.selectedScanArea->key : QString();
+    QHBoxLayout *chipRow = nullptr;
     for (int i = 0; i < state.scanAreas.size(); ++i) {
+        if (i % kAreaChipsPerRow == 0) {
+            chipRow = new QHBoxLayout;
+            chipRow->setSpacing(8);
+            m_areasLayout->addLayout(chipRow);
+        }
         const devices::ScanAreaOption area = state.scanAreas[i];
-        auto *chip = new shell::SelectableChip(area.label, area.key == selectedKey);
+        auto *chip = new shell::SelectableChip(area.label, area.key == selectedKey, {}, m_areas);
         chip->setObjectName(QStringLiteral("scanArea_") + area.key);
         chip->setOnChanged([this, area](bool) { m_controller->setScanArea(area); });
-        m_areasLayout->addWidget(chip, i / kAreaChipsPerRow, i % kAreaChipsPerRow, Qt::AlignLeft);
+        chipRow->addWidget(chip);
+        chip->show();
+        if (i % kAreaChipsPerRow == kAreaChipsPerRow - 1 || i == state.scanAreas.size() - 1)
+            chipRow->addStretch(1);
     }
 }
 

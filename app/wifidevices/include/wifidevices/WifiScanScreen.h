@@ -26,7 +26,6 @@ class QPushButton;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
-class QGridLayout;
 
 namespace shell {
 class ProgressSpinner;
@@ -113,7 +112,7 @@ private:
     shell::TwoOptionToggle *m_source = nullptr;
     shell::TwoOptionToggle *m_colour = nullptr;
     QWidget *m_areas = nullptr;
-    QGridLayout *m_areasLayout = nullptr;
+    QVBoxLayout *m_areasLayout = nullptr;
     QCheckBox *m_multiPage = nullptr;
     QPushButton *m_scan = nullptr;
     // scanning
