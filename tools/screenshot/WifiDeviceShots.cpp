@@ -5,6 +5,7 @@
 #include "Gallery.h"
 
 #include <devices/WifiScanController.h>
+#include <shell/Async.h>
 #include <wifidevices/WifiPrintScreen.h>
 #include <wifidevices/WifiScanScreen.h>
 
@@ -149,7 +150,7 @@ std::vector<Shot> wifiDeviceShots()
              // Port 9 on loopback takes no connection: the job fails at once.
              devices::DiscoveredPrinter gone =
                  printer(QStringLiteral("Back Office"), QStringLiteral("127.0.0.1"), 9, true);
-             (void)screen->printTo(gone);
+             shell::launchDetached(screen->printTo(gone));
              return screen;
          }},
         {QStringLiteral("wifi-print-address"),
@@ -167,9 +168,9 @@ std::vector<Shot> wifiDeviceShots()
              // A printer on loopback that takes the connection and never answers.
              auto *silent = new QTcpServer(screen);
              silent->listen(QHostAddress::LocalHost);
-             (void)screen->printTo(printer(QStringLiteral("HP LaserJet Pro M404"),
-                                           QStringLiteral("127.0.0.1"), silent->serverPort(),
-                                           true));
+             shell::launchDetached(screen->printTo(printer(QStringLiteral("HP LaserJet Pro M404"),
+                                                           QStringLiteral("127.0.0.1"),
+                                                           silent->serverPort(), true)));
              return screen;
          }},
     };
