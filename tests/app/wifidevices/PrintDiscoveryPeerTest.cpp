@@ -85,6 +85,14 @@ TEST(WifiPrintPeer, TheAdvertisedPrinterIsListedOnceAndATapSpoolsTheDocument)
                                                    "Printer at ipp://"))
                   .size(),
               1);
+    // It advertised itself under both IPP types, each with its resource path and formats.
+    for (const QString &type : {QStringLiteral("_ipp._tcp"), QStringLiteral("_ipps._tcp")}) {
+        const QStringList txt = log.linesStartingWith(
+            QStringLiteral("WiFi print discovery: TXT for Brindlecourt Peer Printer.") + type);
+        ASSERT_EQ(txt.size(), 1) << type.toStdString();
+        EXPECT_TRUE(txt[0].contains(QStringLiteral("rp=ipp/print")));
+        EXPECT_TRUE(txt[0].contains(QStringLiteral("pdl=application/pdf")));
+    }
 
     screen->findChildren<QPushButton *>(QStringLiteral("printerEntry")).first()->click();
     EXPECT_EQ(testsupport::runTask(std::move(opening), 60s), std::optional<bool>(true));
