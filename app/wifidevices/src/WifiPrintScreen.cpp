@@ -170,12 +170,14 @@ WifiPrintScreen::WifiPrintScreen(QByteArray pdf, QString documentName,
     auto *address = new QVBoxLayout(m_addressSection);
     address->setContentsMargins(0, 8, 0, 8);
     address->setSpacing(0);
+    address->addWidget(new QLabel(QStringLiteral("Printer IP address")));
     m_host = new QLineEdit;
     m_host->setObjectName(QStringLiteral("printerHost"));
     m_host->setPlaceholderText(QStringLiteral("Printer IP address"));
     m_host->setAccessibleName(QStringLiteral("Printer IP address"));
     address->addWidget(m_host);
     address->addSpacing(12);
+    address->addWidget(new QLabel(QStringLiteral("Port")));
     m_port = new QLineEdit(QStringLiteral("631"));
     m_port->setObjectName(QStringLiteral("printerPort"));
     m_port->setPlaceholderText(QStringLiteral("Port"));

@@ -118,7 +118,11 @@ WifiScanScreen::WifiScanScreen(WifiScanScreenOptions options, QWidget *parent)
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     items->addWidget(m_rows);
     items->addWidget(sectionHeading(QStringLiteral("Or enter a scanner's IP address")));
-    auto *addressRow = new QHBoxLayout;
+    auto *addressRow = new QGridLayout;
+    addressRow->setHorizontalSpacing(8);
+    addressRow->setVerticalSpacing(2);
+    addressRow->addWidget(new QLabel(QStringLiteral("IP address")), 0, 0);
+    addressRow->addWidget(new QLabel(QStringLiteral("Port")), 0, 1);
     m_address = new QLineEdit;
     m_address->setObjectName(QStringLiteral("scannerAddress"));
     m_address->setPlaceholderText(QStringLiteral("IP address"));
@@ -133,9 +137,12 @@ WifiScanScreen::WifiScanScreen(WifiScanScreenOptions options, QWidget *parent)
     shell::setButtonKind(add, shell::ButtonKind::Gradient);
     connect(add, &QPushButton::clicked, this, [this] { addManualScanner(); });
     connect(m_address, &QLineEdit::returnPressed, this, [this] { addManualScanner(); });
-    addressRow->addWidget(m_address, 3);
-    addressRow->addWidget(m_port, 1);
-    addressRow->addWidget(add);
+    addressRow->addWidget(m_address, 1, 0);
+    addressRow->addWidget(m_port, 1, 1);
+    addressRow->addWidget(add, 1, 2);
+    // Three quarters of the free width for the address, one for the port.
+    addressRow->setColumnStretch(0, 3);
+    addressRow->setColumnStretch(1, 1);
     items->addLayout(addressRow);
 
     m_settingsSection = new QWidget;
