@@ -329,5 +329,8 @@ TEST(DiscoveryPeer, TheScanControllerFindsTheAdvertisedScannerAndScansFromIt)
     testsupport::runTask(controller.startScan(keep));
     ASSERT_EQ(controller.state().pages.size(), fake.pages.size());
     EXPECT_EQ(controller.state().pages[0].bytes, fake.pages[0]);
-    EXPECT_EQ(fake.deletedJobs().size(), 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fake.deletedJobs().size() == 1; }));
+    // The cancelled search's lookups end on the event loop; let them before the program ends.
+    controller.dispose();
+    testsupport::waitUntil([] { return false; }, 1s);
 }

@@ -100,4 +100,6 @@ TEST(WifiPrintPeer, TheAdvertisedPrinterIsListedOnceAndATapSpoolsTheDocument)
     QFile spooled(spooledPdfs(spool).first());
     ASSERT_TRUE(spooled.open(QIODevice::ReadOnly));
     EXPECT_EQ(spooled.readAll(), pdf);
+    // The closed screen's search ends its lookups on the event loop; let it before exiting.
+    testsupport::waitUntil([] { return false; }, 1s);
 }

@@ -119,6 +119,10 @@ TEST(WifiScanScreen, ScansReviewsEveryPageAndHandsBackTheReceiptsFiles)
     answerCrop(crops, 3, std::nullopt);
     ASSERT_TRUE(testsupport::waitUntil([&] { return c.state().pages.size() == 2; }));
     EXPECT_EQ(screen->doneButton()->text(), "Done (2)");
+    // Each scan has removed its job, the last one too.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fake.deletedJobs().size() == 2; }));
+    // ... and has read the answer to that, which ends it.
+    testsupport::waitUntil([] { return false; }, 500ms);
 
     screen->doneButton()->click();
     const std::optional<QStringList> paths = testsupport::runTask(std::move(opening));
