@@ -64,4 +64,7 @@ std::vector<Shot> exampleTableShots();
 // Receipts by e-mail: the import screen, the address chooser, the onboarding step (EmailShots.cpp).
 std::vector<Shot> emailShots();
 
+// The Wi-Fi scanner and print screens (WifiDeviceShots.cpp).
+std::vector<Shot> wifiDeviceShots();
+
 } // namespace screenshot

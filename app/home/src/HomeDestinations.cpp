@@ -138,7 +138,7 @@ const std::vector<DestinationEntry> kTable = {
 // The home's actions, wired the same way: name the action's run in the second column.
 const std::vector<HomeActionEntry> kActions = {
     {Destination::importFromDevice, &importFromDeviceAction},
-    {Destination::wifiScan, nullptr},
+    {Destination::wifiScan, &importWifiScan},
     {Destination::preScan, nullptr},
     {Destination::processReceipts, &openInputReceiptsQueue},
 };
