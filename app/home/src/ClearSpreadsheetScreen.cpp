@@ -453,8 +453,9 @@ QCoro::Task<void> ClearSpreadsheetScreen::clearYears(bool invoices, bool receipt
             if (self)
                 self->showProgress(p);
         };
-        const ClearOutcome outcome = co_await home::clearYears(
-            ClearServices{*drive, *sheets, *repository, clearTimings()}, request, progress);
+        ClearServices services{*drive, *sheets, *repository, clearTimings()};
+        QCoro::Task<ClearOutcome> run = home::clearYears(services, request, progress);
+        const ClearOutcome outcome = co_await std::move(run);
         *summary = clearSummaryText(chosen, destination, outcome);
     };
     const bool cleared = co_await action().run(std::move(work));

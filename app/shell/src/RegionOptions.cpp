@@ -4,6 +4,7 @@
 #include "shell/TextForms.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace shell {
 

@@ -9,8 +9,10 @@
 #include <invoicing/InvoiceRecord.h>
 #include <invoicing/InvoiceRepository.h>
 #include <shell/Errors.h>
+#include <workspace/InvoicesTab.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,6 +51,14 @@ protected:
         invoiceFolder = server.drive().addFolder(QStringLiteral("Processed Invoices"), root);
         ws->subfolderIds.insert(QStringLiteral("Rubbish"), rubbish);
         ws->subfolderIds.insert(QStringLiteral("Receipts To Be Processed"), inbox);
+        // The Invoices tab as the workspace lays it out: wide enough for its 27 columns.
+        const auto invoicesTab =
+            workspace::findTabId(runTask(sheets->listTabs(cashbookId)), QStringLiteral("Invoices"));
+        runTask(sheets->applyDimensionOps({workspace::AppendDimensionRequest{
+                                              *invoicesTab, workspace::SheetDimension::columns, 4}},
+                                          cashbookId));
+        runTask(sheets->writeRow(workspace::textRow(workspace::invoicesHeader()), 1, cashbookId,
+                                 QStringLiteral("Invoices")));
         for (const QString &year : {QStringLiteral("2023"), QStringLiteral("2024"),
                                     QStringLiteral("2025"), thisYear}) {
             const workspace::TabIds tabs = runTask(sheets->listTabs(cashbookId));
@@ -271,17 +281,31 @@ TEST_F(ClearFixture, TheScreenConfirmsShowsProgressAndSumsUp)
     quotes->setChecked(true);
     receipts->setChecked(true);
     press(QStringLiteral("Delete"));
-    ASSERT_TRUE(waitUntil([&] {
-        return openDialog() && openDialog()->windowTitle() == QStringLiteral("Clear finished");
-    }));
+    // The summary opens over the progress dialog, which stays until the summary is closed.
+    auto titled = [&](const QString &title) -> shell::AppDialog * {
+        for (auto *d : window->findChildren<shell::AppDialog *>())
+            if (d->isVisible() && d->windowTitle() == title)
+                return d;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return titled(QStringLiteral("Clear finished")) != nullptr; }));
     EXPECT_TRUE(page->progressDialogShown());
-    EXPECT_THAT(dialogText().toStdString(),
+    EXPECT_TRUE(titled(QStringLiteral("Clearing Spreadsheet")));
+    shell::AppDialog *summary = titled(QStringLiteral("Clear finished"));
+    QString text;
+    for (QLabel *l : summary->findChildren<QLabel *>())
+        text += l->text();
+    EXPECT_THAT(text.toStdString(),
                 ::testing::HasSubstr("Cleared 2023 — moved 2 receipt files to Rubbish, deleted 1 "
                                      "quote/invoice, kept 1 outstanding invoice still awaiting "
                                      "payment."));
-    press(QStringLiteral("OK"));
-    ASSERT_TRUE(waitUntil([&] { return !page->clearing() && page->years().has_value(); }));
-    EXPECT_FALSE(page->progressDialogShown());
+    for (QPushButton *b : summary->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("OK"))
+            b->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return !page->progressDialogShown() && page->years() && page->years()->size() == 3;
+    }));
+    EXPECT_FALSE(page->clearing());
     EXPECT_EQ(*page->years(), (QStringList{"2024", "2025", thisYear}));
     EXPECT_TRUE(page->selectedYears().isEmpty());
     clearTimings() = ClearTimings{};

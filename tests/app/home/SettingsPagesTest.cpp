@@ -8,6 +8,7 @@
 #include <shell/caches/ReferenceListsCache.h>
 #include <shell/screens/ErrorPanel.h>
 #include <workspace/cashbook/CashbookProviders.h>
+#include <workspace/cashbook/TextColumns.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,6 +112,17 @@ protected:
     std::vector<std::unique_ptr<QWidget>> pages;
 
     // The app's providers over the fake server, the settings read through the real holder.
+    void SetUp() override
+    {
+        ShareFixture::SetUp();
+        // The reference lists read all three list tabs.
+        for (const char *tab : {"MerchantList", "Units"}) {
+            const workspace::TabIds tabs = runTask(sheets->listTabs(referenceLists));
+            runTask(sheets->ensureTabWithHeader(tabs, workspace::textRow({QStringLiteral("Name")}),
+                                                referenceLists, QString::fromUtf8(tab)));
+        }
+    }
+
     state::ProviderContainer &makeLiveContainer()
     {
         std::vector<state::Override> o;
@@ -348,7 +360,7 @@ TEST_F(SettingsPages, BusinessUseWritesEachCategoryIntoItsOwnRow)
     };
     EXPECT_EQ(rows(), (QList<QStringList>{{"Category", "Business %"},
                                           {"FUEL", "12.5"},
-                                          {"Food", "75"}}));
+                                          {"Food", "75.0"}}));
 
     // Half-way: the second category's write fails; the first stays written, Save writes all
     // again.
@@ -364,7 +376,7 @@ TEST_F(SettingsPages, BusinessUseWritesEachCategoryIntoItsOwnRow)
     EXPECT_EQ(rows(), (QList<QStringList>{{"Category", "Business %"}, {"FUEL", "12.5"}, {"Food"}}));
     page->saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !page->action().busy() && !page->action().error(); }));
-    EXPECT_EQ(rows(), (QList<QStringList>{{"Category", "Business %"}, {"FUEL", "40"}, {"Food"}}));
+    EXPECT_EQ(rows(), (QList<QStringList>{{"Category", "Business %"}, {"FUEL", "40.0"}, {"Food"}}));
     const auto percentages =
         runTask(state::future(*container, workspace::businessUsePercentagesProvider));
     EXPECT_EQ(percentages, (workspace::BusinessPercentages{{QStringLiteral("FUEL"), 40.0}}));

@@ -85,7 +85,8 @@ QCoro::Task<void> moveCategoryInSheets(CashbookService &cashbook, QString name, 
     newOrder.insert(f, name);
 
     QList<DimensionRequest> columnMoves;
-    for (const YearTab &tab : co_await yearTabLayouts(cashbook, sheets)) {
+    const QList<YearTab> yearTabs = co_await yearTabLayouts(cashbook, sheets);
+    for (const YearTab &tab : yearTabs) {
         const QStringList labels = labelsOf(tab.layout);
         const qsizetype j = labels.indexOf(name);
         if (j < 0)
@@ -136,7 +137,8 @@ QCoro::Task<bool> deleteCategoryFromSheets(CashbookService &cashbook, QString na
         co_return false;
 
     QList<DimensionRequest> columnDeletes;
-    for (const YearTab &tab : co_await yearTabLayouts(cashbook, sheets)) {
+    const QList<YearTab> yearTabs = co_await yearTabLayouts(cashbook, sheets);
+    for (const YearTab &tab : yearTabs) {
         for (qsizetype k = 0; k < tab.layout.columns.size(); ++k) {
             const CashbookColumnEntry &column = tab.layout.columns.at(k);
             if (column.isCategory() && column.categoryName() == name) {
@@ -184,7 +186,8 @@ QCoro::Task<bool> addCategoryToSheets(CashbookService &cashbook, QString name,
     };
     QList<DimensionRequest> inserts;
     QList<Header> headers;
-    for (const YearTab &tab : co_await yearTabLayouts(cashbook, sheets)) {
+    const QList<YearTab> yearTabs = co_await yearTabLayouts(cashbook, sheets);
+    for (const YearTab &tab : yearTabs) {
         const QStringList labels = labelsOf(tab.layout);
         if (labels.contains(trimmed))
             continue; // added by an earlier run that stopped before the list
