@@ -5,6 +5,7 @@
 #include <shell/screens/ScreenParts.h>
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
+#include <shell/theme/Icons.h>
 #include <shell/widgets/Dialogs.h>
 #include <state/ProviderScope.h>
 #include <workspace/ReferenceListsProviders.h>
@@ -182,7 +183,9 @@ void CategoriesColumnsScreen::showOrder()
         if (!reserved) {
             auto *remove = new QToolButton(row);
             remove->setObjectName(QStringLiteral("deleteCategory"));
-            remove->setText(QStringLiteral("🗑"));
+            remove->setIcon(shell::makeIcon(shell::IconShape::Bin,
+                                            shell::appTheme().onSurfaceVariant, 20));
+            remove->setAccessibleName(QStringLiteral("Delete"));
             remove->setToolTip(QStringLiteral("Delete"));
             remove->setAutoRaise(true);
             remove->setEnabled(!action().busy());

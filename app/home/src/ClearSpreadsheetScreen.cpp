@@ -176,7 +176,7 @@ shell::AppDialog *buildClearConfirmDialog(QWidget *context, const QStringList &y
             QStringLiteral(", and moves every processed receipt file to ") +
             destinationName(destination) + QLatin1Char('.'),
         dialog));
-    auto *quotes = new QCheckBox(QStringLiteral("Quotes & Invoices"), dialog);
+    auto *quotes = new QCheckBox(QStringLiteral("Quotes && Invoices"), dialog);
     quotes->setObjectName(QStringLiteral("quotesFlag"));
     dialog->body()->addWidget(quotes);
     dialog->body()->addWidget(subtitle(

@@ -3,11 +3,14 @@
 
 #include "ShareFixture.h"
 
+#include <home/CategoriesColumnsScreen.h>
 #include <home/SettingsPages.h>
+#include <shell/Async.h>
 #include <shell/RegionOptions.h>
 #include <shell/caches/ReferenceListsCache.h>
 #include <shell/screens/ErrorPanel.h>
 #include <workspace/cashbook/CashbookProviders.h>
+#include <workspace/cashbook/CategoryService.h>
 #include <workspace/cashbook/TextColumns.h>
 
 #include <QCheckBox>
@@ -380,4 +383,65 @@ TEST_F(SettingsPages, BusinessUseWritesEachCategoryIntoItsOwnRow)
     const auto percentages =
         runTask(state::future(*container, workspace::businessUsePercentagesProvider));
     EXPECT_EQ(percentages, (workspace::BusinessPercentages{{QStringLiteral("FUEL"), 40.0}}));
+}
+
+TEST_F(SettingsPages, CategoriesPageAddsMovesDeletesAndRefusesWithItsDialogs)
+{
+    makeLiveContainer();
+    auto *page = open<CategoriesColumnsScreen>();
+    const QStringList start{"Merchant", "Items", "Food", "Fuel", "Income", "Quantity", "Notes"};
+    ASSERT_TRUE(waitUntil([&] { return page->shownOrder() == start; }));
+
+    page->addField()->setText(QStringLiteral("notes"));
+    page->addButton()->click();
+    ASSERT_TRUE(waitForDialog());
+    EXPECT_EQ(openDialog()->windowTitle(), QStringLiteral("Couldn't add category"));
+    EXPECT_THAT(dialogText().toStdString(),
+                ::testing::HasSubstr("\"notes\" couldn't be added — it may already exist or use "
+                                     "a reserved name."));
+    EXPECT_TRUE(page->busy()); // busy until the message is closed
+    press(QStringLiteral("OK"));
+    ASSERT_TRUE(waitUntil([&] { return !page->busy(); }));
+    EXPECT_EQ(page->addField()->text(), QStringLiteral("notes"));
+
+    page->addField()->setText(QStringLiteral(" Rent "));
+    page->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return page->shownOrder() && page->shownOrder()->contains("Rent"); }));
+    EXPECT_EQ(page->addField()->text(), QString());
+
+    runTask(page->moveEntry(7, 0));
+    ASSERT_TRUE(waitUntil([&] {
+        return !page->busy() && page->shownOrder() &&
+               page->shownOrder()->value(0) == QStringLiteral("Rent");
+    }));
+    EXPECT_EQ(runTask(workspace::CategoryService(*sheets).readRows(referenceLists)).value(0),
+              QStringLiteral("Rent"));
+
+    // A move whose write fails shows what is stored, with the error under the list.
+    fakegoogle::Fault fault;
+    fault.method = "POST";
+    fault.pathContains = referenceLists + QStringLiteral(":batchUpdate");
+    fault.status = 500;
+    server.addFault(fault);
+    runTask(page->moveEntry(0, 3));
+    ASSERT_TRUE(waitUntil([&] {
+        return !page->busy() && page->shownOrder() &&
+               page->shownOrder()->value(0) == QStringLiteral("Rent");
+    }));
+    EXPECT_THAT(panelText(page).toStdString(), ::testing::StartsWith("Category update: "));
+
+    shell::launchDetached(page->deleteCategory(QStringLiteral("Food"), 3));
+    ASSERT_TRUE(waitForDialog());
+    EXPECT_EQ(openDialog()->windowTitle(), QStringLiteral("Delete \"Food\"?"));
+    press(QStringLiteral("Delete"));
+    ASSERT_TRUE(waitUntil([&] {
+        return !page->busy() && page->shownOrder() && !page->shownOrder()->contains("Food");
+    }));
+    EXPECT_EQ(panelText(page), QString());
+
+    shell::launchDetached(page->deleteCategory(QStringLiteral("Fuel"), 1));
+    ASSERT_TRUE(waitForDialog());
+    EXPECT_EQ(openDialog()->windowTitle(), QStringLiteral("Can't remove that"));
+    press(QStringLiteral("OK"));
+    EXPECT_TRUE(page->shownOrder()->contains("Fuel"));
 }
