@@ -430,7 +430,13 @@ TEST_F(SettingsPages, CategoriesPageAddsMovesDeletesAndRefusesWithItsDialogs)
     }));
     EXPECT_THAT(panelText(page).toStdString(), ::testing::StartsWith("Category update: "));
 
-    shell::launchDetached(page->deleteCategory(QStringLiteral("Food"), 3));
+    // The deletes wait on their dialogs; each is followed to its end.
+    auto done = std::make_shared<bool>(false);
+    auto follow = [](QCoro::Task<void> task, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+        co_await std::move(task);
+        *flag = true;
+    };
+    shell::launchDetached(follow(page->deleteCategory(QStringLiteral("Food"), 3), done));
     ASSERT_TRUE(waitForDialog());
     EXPECT_EQ(openDialog()->windowTitle(), QStringLiteral("Delete \"Food\"?"));
     press(QStringLiteral("Delete"));
@@ -438,10 +444,13 @@ TEST_F(SettingsPages, CategoriesPageAddsMovesDeletesAndRefusesWithItsDialogs)
         return !page->busy() && page->shownOrder() && !page->shownOrder()->contains("Food");
     }));
     EXPECT_EQ(panelText(page), QString());
+    ASSERT_TRUE(waitUntil([&] { return *done; }));
 
-    shell::launchDetached(page->deleteCategory(QStringLiteral("Fuel"), 1));
+    *done = false;
+    shell::launchDetached(follow(page->deleteCategory(QStringLiteral("Fuel"), 1), done));
     ASSERT_TRUE(waitForDialog());
     EXPECT_EQ(openDialog()->windowTitle(), QStringLiteral("Can't remove that"));
     press(QStringLiteral("OK"));
+    ASSERT_TRUE(waitUntil([&] { return *done; }));
     EXPECT_TRUE(page->shownOrder()->contains("Fuel"));
 }
