@@ -357,6 +357,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : referenceListShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : settingsPageShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : logbookShots())
             all.push_back(std::move(shot));
         for (Shot &shot : emailShots())
