@@ -280,7 +280,9 @@ protected:
         };
         s.loadPreferences = [this, preferencesFail]()
             -> QCoro::Task<std::optional<workspace::EmailFilterPreferences>> {
+            ++preferenceLoads;
             co_await qCoro(releasePreferences.get(), &QTimer::timeout);
+            ++preferenceLoadsEnded;
             if (preferencesFail)
                 throw shell::TransportError(QStringLiteral("offline"));
             const std::optional<workspace::EmailFilterPreferences> preferences = stored;
@@ -312,6 +314,9 @@ protected:
     }
     void TearDown() override
     {
+        // A preference load the test left waiting ends before the screen goes.
+        loadPreferences();
+        EXPECT_TRUE(waitUntil([&] { return preferenceLoadsEnded == preferenceLoads; }));
         delete screen.data();
         scope.reset();
     }
@@ -332,6 +337,8 @@ protected:
     int pending = 0;
     QString token = QStringLiteral("sam");
     int addressLoads = 0;
+    int preferenceLoads = 0;
+    int preferenceLoadsEnded = 0;
     bool failSet = false;
     std::optional<QString> chooserAnswer;
     QString chooserOpenedWith;

@@ -79,6 +79,15 @@ protected:
     }
     void TearDown() override
     {
+        // The screen's loads still in flight (the distance unit, a list refresh) end first:
+        // a request left waiting on the fake server would outlive the test.
+        if (screen) {
+            EXPECT_TRUE(waitUntil([&] {
+                return !container().read(distanceUnitProvider).isLoading() &&
+                       !container().read(syncedTripsProvider).isLoading() &&
+                       !container().read(pendingTripsProvider).isLoading();
+            }));
+        }
         scope.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         qputenv("HOME", oldHome);
@@ -242,8 +251,11 @@ TEST_F(LogbookScreenTest, TwoDownloadsNeverOverwriteAndAFailedExportIsShown)
     for (QLabel *l : found->findChildren<QLabel *>())
         said = said || l->text().startsWith(QStringLiteral("Couldn't download the logbook: "));
     EXPECT_TRUE(said);
+    // The download ends once the closed dialog's answer is delivered and the dialog deleted.
+    QPointer<shell::AppDialog> failedDialog(found);
     found->reject();
-    waitUntil([&] { return !screen->isDownloading(); });
+    EXPECT_TRUE(waitUntil([&] { return failedDialog.isNull(); }));
+    EXPECT_FALSE(screen->isDownloading());
     EXPECT_FALSE(QFile::exists(downloads + QStringLiteral("/Vehicle Logbook (3).xlsx")));
 }
 
