@@ -386,6 +386,16 @@ TEST_F(Screen, AFailedPreferenceLoadKeepsTheDefaults)
     EXPECT_TRUE(saves.isEmpty());
 }
 
+TEST_F(Screen, AScreenClosedWhileItsPreferencesLoadLetsTheLoadEndQuietly)
+{
+    start();
+    ASSERT_EQ(preferenceLoads, 1);
+    delete screen.data();
+    loadPreferences();
+    EXPECT_TRUE(waitUntil([&] { return preferenceLoadsEnded == 1; }));
+    EXPECT_TRUE(saves.isEmpty());
+}
+
 TEST_F(Screen, WaitingLineImportAndFilterDownload)
 {
     pending = 1;
