@@ -88,13 +88,16 @@ protected:
     }
     void TearDown() override
     {
-        // The screen's loads still in flight (the distance unit, a list refresh) end first:
-        // a request left waiting on the fake server would outlive the test.
+        // The screen's work still in flight (the distance unit's load and the question that
+        // follows it, a list refresh) ends first: a request left waiting on the fake server, or
+        // an answer still to come, would outlive the test.
         if (screen) {
+            QCoreApplication::processEvents(); // the question asked once the page is up
             EXPECT_TRUE(waitUntil([&] {
                 return !container().read(distanceUnitProvider).isLoading() &&
                        !container().read(syncedTripsProvider).isLoading() &&
-                       !container().read(pendingTripsProvider).isLoading();
+                       !container().read(pendingTripsProvider).isLoading() &&
+                       !screen->isAskingForUnit();
             }));
         }
         scope.reset();
