@@ -134,6 +134,14 @@ QPainterPath bin()
     return stroked(lines);
 }
 
+QPainterPath moreVertical()
+{
+    QPainterPath dots;
+    for (qreal y : {5.0, 12.0, 19.0})
+        dots.addEllipse(QPointF(12, y), 2, 2);
+    return dots;
+}
+
 QPainterPath rotated(const QPainterPath &path, qreal degrees)
 {
     QTransform t;
@@ -190,6 +198,8 @@ QPainterPath iconPath(IconShape shape)
         return pencil();
     case IconShape::Bin:
         return bin();
+    case IconShape::MoreVertical:
+        return moreVertical();
     }
     return {};
 }

@@ -28,6 +28,7 @@ enum class IconShape {
     Close,    // a diagonal cross: close the view
     Pencil,   // a slanted pencil: rename or edit
     Bin,      // a bin with its lid: delete
+    MoreVertical, // three stacked dots: more actions
 };
 
 QPainterPath iconPath(IconShape shape);
