@@ -241,6 +241,10 @@ TEST_F(SettingsScreens, AppearanceWaitsForTheStoredSettingsAndRefusesAfterAFaile
         runTask(screen->save());
         EXPECT_EQ(settingsNow().businessName, QStringLiteral("Brindle Farm"));
         EXPECT_EQ(settingsNow().nextInvoiceNumber, 7);
+        // The first preview, started once the settings arrived, ends before the screen goes.
+        ASSERT_TRUE(waitUntil([&] {
+            return screen->previewsStarted() > 0 && !screen->isPreviewRunning();
+        }, std::chrono::seconds(30)));
     }
     // A failed load: the screen stays busy and a save shows "Save failed".
     rebuildContainer();
@@ -394,6 +398,7 @@ TEST_F(SettingsScreens, UploadingAndRemovingTheLogo)
 
     // A Linux path without an extension goes into the root folder when there is no logo folder.
     ws.subfolderIds.remove(QStringLiteral("Invoice Logos"));
+    screen.reset();
     rebuildContainer();
     screen = openSettings();
     picker.answerFiles({write(QStringLiteral("logo"), pngBytes())});

@@ -560,6 +560,8 @@ TEST_F(InvoiceScreens, AReloadKeepsTheListAndAFailedLoadSaysSo)
     container().invalidate(invoiceListProvider);
     EXPECT_EQ(screen->cards().size(), 1); // still shown while the new list loads
     EXPECT_FALSE(screen->isShowingLoading());
+    ASSERT_TRUE(waitUntil([&] { return !container().read(invoiceListProvider).isLoading(); }));
+    screen.reset();
 
     rebuildContainer();
     fault("GET", QStringLiteral("Invoices"), 500, false, 50);
