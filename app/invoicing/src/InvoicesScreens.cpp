@@ -8,12 +8,14 @@
 #include "invoicing/InvoicingSettingsScreen.h"
 
 #include <shell/Async.h>
+#include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/TextForms.h>
 #include <shell/screens/ScreenParts.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/ProgressSpinner.h>
+#include <shell/widgets/SnackMessage.h>
 #include <state/ProviderScope.h>
 
 #include <QMouseEvent>
@@ -60,6 +62,21 @@ void bindAction(QAbstractButton *button, const std::function<void()> &action)
 {
     if (action)
         QObject::connect(button, &QAbstractButton::clicked, button, [action] { action(); });
+}
+
+QCoro::Task<void> guardedAction(QCoro::Task<void> task, QPointer<QWidget> screen, QString prefix)
+{
+    std::optional<QString> failure;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        failure = prefix + shell::errorText(std::current_exception());
+    }
+    if (failure) {
+        shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: ") + *failure);
+        if (screen)
+            shell::showSnackMessage(screen, *failure);
+    }
 }
 
 } // namespace
@@ -452,31 +469,38 @@ DocumentScreenContext DocumentListScreen::actionContext()
 DocumentCardActions DocumentListScreen::actionsFor(const InvoiceRecord &record)
 {
     QPointer<DocumentListScreen> self(this);
+    // Whatever an action lets through becomes its floating message, never an uncaught error.
     auto run = [self](std::function<QCoro::Task<void>(DocumentListScreen &)> start,
-                      QString origin) {
-        return [self, start, origin] {
-            if (self)
-                shell::launchDetached(start(*self), origin);
+                      QString origin, QString prefix) {
+        return [self, start, origin, prefix] {
+            if (!self)
+                return;
+            shell::launchDetached(guardedAction(start(*self), QPointer<QWidget>(self.data()), prefix), origin);
         };
     };
     auto procedure = [record](QCoro::Task<void> (*action)(DocumentActionContext, InvoiceRecord)) {
         return [record, action](DocumentListScreen &s) -> QCoro::Task<void> {
             DocumentActionContext context{s.m_context.container, &s, s.m_prompts};
-            co_await action(std::move(context), record);
+            return action(std::move(context), record);
         };
     };
     DocumentCardActions a;
     a.open = run(
         [record](DocumentListScreen &s) { return openDocumentPdf(s.actionContext(), record); },
-        QStringLiteral("Invoices: open PDF"));
+        QStringLiteral("Invoices: open PDF"), QStringLiteral("Could not load PDF: "));
     a.edit = run([record](DocumentListScreen &s) { return editDocument(s.actionContext(), record); },
-                 QStringLiteral("Invoices: edit"));
-    a.markPaid = run(procedure(&markInvoicePaid), QStringLiteral("Invoices: mark paid"));
-    a.voidIt = run(procedure(&voidInvoice), QStringLiteral("Invoices: void"));
-    a.remove = run(procedure(&deleteDocument), QStringLiteral("Invoices: delete"));
-    a.convert = run(procedure(&convertQuoteToInvoice), QStringLiteral("Invoices: convert"));
+                 QStringLiteral("Invoices: edit"), QStringLiteral("Could not open the editor: "));
+    a.markPaid = run(procedure(&markInvoicePaid), QStringLiteral("Invoices: mark paid"),
+                     QStringLiteral("Could not mark this as paid: "));
+    a.voidIt = run(procedure(&voidInvoice), QStringLiteral("Invoices: void"),
+                   QStringLiteral("Could not void this: "));
+    a.remove = run(procedure(&deleteDocument), QStringLiteral("Invoices: delete"),
+                   QStringLiteral("Could not delete this: "));
+    a.convert = run(procedure(&convertQuoteToInvoice), QStringLiteral("Invoices: convert"),
+                    QStringLiteral("Could not convert this to an invoice: "));
     a.customerReceipt =
-        run(procedure(&createPaidReceipt), QStringLiteral("Invoices: customer receipt"));
+        run(procedure(&createPaidReceipt), QStringLiteral("Invoices: customer receipt"),
+            QStringLiteral("Could not generate the receipt: "));
     return a;
 }
 
