@@ -4,6 +4,7 @@
 
 #include "EditorFixture.h"
 
+#include <invoicing/AppearanceScreen.h>
 #include <invoicing/InvoiceListProvider.h>
 #include <invoicing/InvoicesScreens.h>
 #include <invoicing/InvoicingSettingsScreen.h>
@@ -609,6 +610,27 @@ TEST_F(InvoiceScreens, TheMainScreenOpensBothListPages)
         ASSERT_TRUE(waitUntil([&] { return qobject_cast<DocumentListScreen *>(pages.top()); }));
         auto *page = qobject_cast<DocumentListScreen *>(pages.top());
         EXPECT_EQ(page->titleText(), QString::fromLatin1(title));
+        page->findChild<QToolButton *>(QStringLiteral("back"))->click();
+        ASSERT_TRUE(waitUntil([&] { return pages.top() == nullptr; }));
+    }
+}
+
+TEST_F(InvoiceScreens, TheEditorsTitleBarOpensAppearanceAndInvoicingSettings)
+{
+    auto editor = open();
+    for (const char *name : {"customizeAppearance", "invoicingSettings"}) {
+        editor->findChild<QToolButton *>(QString::fromLatin1(name))->click();
+        ASSERT_TRUE(waitUntil([&] { return pages.top() != nullptr; }));
+        QWidget *page = pages.top();
+        EXPECT_EQ(page->objectName(), QString::fromLatin1(name) == QStringLiteral("invoicingSettings")
+                                          ? QStringLiteral("invoicingSettingsScreen")
+                                          : QStringLiteral("appearanceScreen"));
+        // An appearance screen's first preview ends before it goes.
+        if (auto *appearance = qobject_cast<AppearanceScreen *>(page)) {
+            ASSERT_TRUE(waitUntil([&] {
+                return appearance->previewsStarted() > 0 && !appearance->isPreviewRunning();
+            }));
+        }
         page->findChild<QToolButton *>(QStringLiteral("back"))->click();
         ASSERT_TRUE(waitUntil([&] { return pages.top() == nullptr; }));
     }
