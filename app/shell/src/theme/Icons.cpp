@@ -142,6 +142,15 @@ QPainterPath moreVertical()
     return dots;
 }
 
+QPainterPath table()
+{
+    QPainterPath lines = polyline({{3, 5}, {21, 5}, {21, 19}, {3, 19}, {3, 5}});
+    lines.addPath(polyline({{3, 10}, {21, 10}}));
+    lines.addPath(polyline({{3, 14.5}, {21, 14.5}}));
+    lines.addPath(polyline({{9, 5}, {9, 19}}));
+    return stroked(lines);
+}
+
 QPainterPath rotated(const QPainterPath &path, qreal degrees)
 {
     QTransform t;
@@ -200,6 +209,8 @@ QPainterPath iconPath(IconShape shape)
         return bin();
     case IconShape::MoreVertical:
         return moreVertical();
+    case IconShape::Table:
+        return table();
     }
     return {};
 }

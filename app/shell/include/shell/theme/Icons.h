@@ -29,6 +29,7 @@ enum class IconShape {
     Pencil,   // a slanted pencil: rename or edit
     Bin,      // a bin with its lid: delete
     MoreVertical, // three stacked dots: more actions
+    Table,    // a ruled grid: a spreadsheet
 };
 
 QPainterPath iconPath(IconShape shape);
