@@ -125,7 +125,8 @@ protected:
     static void waitPreview(AppearanceScreen &screen)
     {
         ASSERT_TRUE(waitUntil([&] {
-            return !screen.isPreviewScheduled() && !screen.isPreviewRunning();
+            return screen.previewsStarted() > 0 && !screen.isPreviewScheduled() &&
+                   !screen.isPreviewRunning();
         }, std::chrono::seconds(30)));
     }
 

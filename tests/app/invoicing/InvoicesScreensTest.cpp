@@ -405,6 +405,7 @@ TEST_F(InvoiceScreens, ConvertAndEditAQuote)
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<CreateInvoiceScreen *>(pages.top()); }));
     auto *editor = qobject_cast<CreateInvoiceScreen *>(pages.top());
     ASSERT_TRUE(waitUntil([&] { return editor->titleText() == QStringLiteral("Edit Quote"); }));
+    ASSERT_TRUE(waitUntil([&] { return !container().read(clientListProvider).isLoading(); }));
     editor->findChild<QToolButton *>(QStringLiteral("editorBack"))->click();
     ASSERT_TRUE(waitUntil([&] { return pages.top() == nullptr; }));
 
@@ -540,8 +541,8 @@ TEST_F(InvoiceScreens, OpeningTheSavedPdfAndSharingIt)
     // Offline: "Couldn't load" with the download's error.
     fault("GET", *stored.processedFileId, 500, true, 5);
     DialogClicker clicker({{QStringLiteral("Couldn't load"), QStringLiteral("OK")}});
-    failing->cards()[0]->tap();
-    ASSERT_TRUE(waitUntil([&] { return clicker.finished(); }));
+    runTask(openDocumentPdf(failing->actionContext(), failing->cards()[0]->record()));
+    ASSERT_TRUE(clicker.finished());
     EXPECT_THAT(clicker.seenTexts[0].toStdString(), HasSubstr("Could not load PDF: "));
     EXPECT_EQ(pages.shown.size(), 2);
 }
@@ -595,6 +596,8 @@ TEST_F(InvoiceScreens, NewChecksTheBusinessDetailsFirst)
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<CreateInvoiceScreen *>(pages.top()); }));
     auto *editor = qobject_cast<CreateInvoiceScreen *>(pages.top());
     EXPECT_EQ(editor->titleText(), QStringLiteral("New Quote"));
+    // The editor's own loads end before the test does.
+    ASSERT_TRUE(waitUntil([&] { return !container().read(clientListProvider).isLoading(); }));
     editor->findChild<QToolButton *>(QStringLiteral("editorBack"))->click();
     ASSERT_TRUE(waitUntil([&] { return pages.top() == nullptr; }));
 }
