@@ -68,6 +68,40 @@ TEST(HexColour, TheFormsThatReadAndTheOnesThatDoNot)
     }
 }
 
+TEST(ColourRowTest, TypingPickingAndTheParentsValueComingBack)
+{
+    QList<QColor> changes;
+    ColourRow row(QStringLiteral("Heading"), QStringLiteral("Business name and the invoice title"),
+                  QColor(0x1A, 0x1A, 0x1A), [&](QColor c) { changes << c; });
+    row.show();
+    EXPECT_EQ(row.hexField()->text(), QStringLiteral("#1A1A1A"));
+
+    // A typed colour goes up; the same colour coming back leaves the typed text alone.
+    row.hexField()->setText(QStringLiteral("#aabbcc"));
+    row.hexFieldChanged(row.hexField()->text());
+    ASSERT_EQ(changes.size(), 1);
+    row.syncHexField(changes.last());
+    EXPECT_EQ(row.hexField()->text(), QStringLiteral("#aabbcc"));
+    // Text that does not read changes nothing; a new value from the parent rewrites the field.
+    row.hexFieldChanged(QStringLiteral("red"));
+    EXPECT_EQ(changes.size(), 1);
+    row.syncHexField(QColor(0, 0x80, 0));
+    EXPECT_EQ(row.hexField()->text(), QStringLiteral("#008000"));
+
+    // The picker: "Cancel" changes nothing, "Done" passes the pending colour and writes it.
+    {
+        DialogClicker cancel({{QStringLiteral("Heading"), QStringLiteral("Cancel")}});
+        runTask(row.pickColour());
+        EXPECT_EQ(changes.size(), 1);
+    }
+    row.hexField()->setText(QStringLiteral("typed"));
+    DialogClicker done({{QStringLiteral("Heading"), QStringLiteral("Done")}});
+    runTask(row.pickColour());
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes.last(), QColor(0, 0x80, 0));
+    EXPECT_EQ(row.hexField()->text(), QStringLiteral("#008000"));
+}
+
 TEST(InvoicingFields, NumbersLabelsAndLogoNames)
 {
     const std::pair<const char *, std::optional<qint64>> numbers[] = {
