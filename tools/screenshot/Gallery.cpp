@@ -345,6 +345,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : editorShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : invoiceListShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : exportShots())
             all.push_back(std::move(shot));
         for (Shot &shot : reviewShots())

@@ -33,6 +33,9 @@ std::vector<Shot> shareShots();
 std::vector<Shot> invoiceShots();
 // The quote and invoice editor and the dialogs of its save (EditorShots.cpp).
 std::vector<Shot> editorShots();
+// The Invoices and Quotes screens, the document action dialogs, Customize Appearance and the
+// Invoicing settings (InvoiceListShots.cpp).
+std::vector<Shot> invoiceListShots();
 
 // The cashbook export's dialog and button states (ExportShots.cpp).
 std::vector<Shot> exportShots();

@@ -21,7 +21,8 @@
 #include <intake/EmailImportScreen.h>
 #include <intake/InboundReceipts.h>
 #include <invoicing/ClientsScreen.h>
-#include <invoicing/CreateInvoiceScreen.h>
+#include <invoicing/InvoicesScreens.h>
+#include <invoicing/InvoicingSettingsScreen.h>
 #include <logbook/LogbookScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
@@ -59,12 +60,18 @@ invoicing::PageStack pageStackOf(const HomeContext &context)
     return {[c](QWidget *page) { return c.push(page); }, [c](QVariant result) { c.pop(result); }};
 }
 
-// Until the Invoices and Quotes lists land, their tile opens the editor on a new invoice.
-QWidget *invoiceEditorPage(const HomeContext &context, PageClose close)
+QWidget *invoicesAndQuotesPage(const HomeContext &context, PageClose close)
 {
-    auto *page = new invoicing::CreateInvoiceScreen(*context.container, pageStackOf(context),
-                                                    std::nullopt, invoicing::InvoiceKind::invoice);
-    QObject::connect(page, &invoicing::CreateInvoiceScreen::closeRequested, page,
+    auto *page = new invoicing::InvoicesQuotesScreen({context.container, pageStackOf(context), {}});
+    QObject::connect(page, &invoicing::DocumentListScreen::backRequested, page,
+                     [close] { close(); });
+    return page;
+}
+
+QWidget *invoicingSettingsPage(const HomeContext &context, PageClose close)
+{
+    auto *page = new invoicing::InvoicingSettingsScreen(*context.container, pageStackOf(context));
+    QObject::connect(page, &invoicing::InvoicingSettingsScreen::backRequested, page,
                      [close] { close(); });
     return page;
 }
@@ -111,7 +118,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &buildDashboardPage},
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
-    {Destination::invoicesAndQuotes, "Invoices and Quotes", &invoiceEditorPage},
+    {Destination::invoicesAndQuotes, "Invoices and Quotes", &invoicesAndQuotesPage},
     {Destination::vehicleLogbook, "Vehicle Logbook", &vehicleLogbookPage},
     {Destination::shareAndDownload, "Share & Download", &buildShareDownloadPage},
     {Destination::settings, "Settings", &buildSettingsPage},
@@ -128,7 +135,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::units, "Units", &buildManageUnitsPage},
     {Destination::currency, "Currency", &buildCurrencyPage},
     {Destination::tax, "Tax", &buildTaxPage},
-    {Destination::invoicing, "Invoicing", nullptr},
+    {Destination::invoicing, "Invoicing", &invoicingSettingsPage},
     {Destination::emailImport, "Import Receipts by Email", &emailImportPage},
     {Destination::businessUse, "Business %", &buildBusinessUsePage},
     {Destination::switchProject, "Switch to Existing Project", &switchProjectPickerPage},
