@@ -61,4 +61,7 @@ std::vector<Shot> logbookShots();
 // Receipts by e-mail: the import screen, the address chooser, the onboarding step (EmailShots.cpp).
 std::vector<Shot> emailShots();
 
+// The Receipt Assistant's screens, questions and the form's item chips (AssistantShots.cpp).
+std::vector<Shot> assistantShots();
+
 } // namespace screenshot

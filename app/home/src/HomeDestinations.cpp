@@ -8,6 +8,7 @@
 #include "home/HomeScreen.h"
 #include "home/ImportHistoryScreen.h"
 #include "home/MerchantDetectionScreen.h"
+#include "home/ReceiptAssistantScreens.h"
 #include "home/ReferenceListScreens.h"
 #include "home/SettingsScreen.h"
 #include "home/ShareDownloadScreen.h"
@@ -120,7 +121,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::categories, "Categories", nullptr},
     {Destination::merchantsAndItems, "Merchant and Items", &buildManageMerchantsPage},
     {Destination::merchantDetection, "Merchant Detection", &buildMerchantDetectionPage},
-    {Destination::receiptAssistant, "Receipt Assistant", nullptr},
+    {Destination::receiptAssistant, "Receipt Assistant", &buildReceiptAssistantPage},
     {Destination::clients, "Clients", &clientsPage},
     {Destination::units, "Units", &buildManageUnitsPage},
     {Destination::currency, "Currency", nullptr},

@@ -2,12 +2,13 @@
 
 #include "intake/ReceiptAssistantText.h"
 
+#include <shell/Async.h>
 #include <workspace/cashbook/TextColumns.h>
 
 #include <QSet>
 
 #include <algorithm>
-#include <exception>
+#include <vector>
 
 namespace intake {
 
@@ -54,30 +55,6 @@ QSet<QString> lowerSet(const QStringList &items)
             set.insert(key);
     }
     return set;
-}
-
-// Waits for both tasks (already running) and then rethrows the first failure.
-QCoro::Task<void> awaitBoth(QCoro::Task<void> first, QCoro::Task<void> second)
-{
-    std::exception_ptr failure;
-    try {
-        co_await std::move(first);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        co_await std::move(second);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-QCoro::Task<void> nothing()
-{
-    co_return;
 }
 
 // Phrase learning of one receipt: every item is learned against the same phrases.
@@ -179,13 +156,13 @@ QCoro::Task<void> ItemCategoryDefaultsService::recordSave(QString spreadsheetId,
         changed.append({sheetRow(*index), itemCategoryRow(next)});
     }
 
-    QCoro::Task<void> append = added.isEmpty()
-        ? nothing()
-        : m_sheets->appendRows(added, spreadsheetId, kItemCategoryTab);
-    QCoro::Task<void> rewrite = changed.isEmpty()
-        ? nothing()
-        : m_sheets->writeItemCategoryDefaults(changed, spreadsheetId);
-    co_await awaitBoth(std::move(append), std::move(rewrite));
+    // Both writes run at once; the call ends when both have.
+    std::vector<QCoro::Task<void>> writes;
+    if (!added.isEmpty())
+        writes.push_back(m_sheets->appendRows(added, spreadsheetId, kItemCategoryTab));
+    if (!changed.isEmpty())
+        writes.push_back(m_sheets->writeItemCategoryDefaults(changed, spreadsheetId));
+    co_await shell::awaitAll(std::move(writes));
 }
 
 // ---- Merchant Defaults ----

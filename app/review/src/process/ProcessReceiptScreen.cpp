@@ -1,5 +1,6 @@
 #include "review/process/ProcessReceiptScreen.h"
 
+#include "review/form/ReceiptAssistantForm.h"
 #include "review/form/ReceiptForm.h"
 
 #include <intake/MerchantDetectionProviders.h>
@@ -134,6 +135,7 @@ ProcessReceiptServices processReceiptServicesOf(state::ProviderContainer &contai
         return appReceiptOcr(c, std::move(fileId), std::move(run));
     };
     services.deleteServices = [c] { return intake::receiptDeleteServicesOf(*c); };
+    services.makeAssistant = [c] { return new ReceiptAssistantForm(*c); };
     services.bumpSkipped = [c] {
         state::updateState(*c, intake::receiptRefreshTicksProvider,
                            [](intake::ReceiptRefreshTicks t) {
@@ -611,7 +613,15 @@ void ProcessReceiptScreen::rebuildForm()
     inputs.candidateAmounts = m_state->priceCandidates;
     inputs.candidateDates = m_state->dateCandidates;
     inputs.receiptText = m_joinedText;
+    ReceiptAssistantForm *assistant = m_services.makeAssistant ? m_services.makeAssistant() : nullptr;
+    if (assistant)
+        inputs.hooks = assistant->hooks(inputs.hooks);
     m_form = new ReceiptForm(std::move(inputs), m_split);
+    if (assistant) {
+        assistant->attach(m_form->model(), this);
+        m_form->addItemsAccessory(assistant->makeItemsBar());
+        m_form->addExpenseItemsAccessory(assistant->makeExpenseItemsBar());
+    }
     m_form->setObjectName(QStringLiteral("receiptForm_") + currentFile().id);
     m_split->addWidget(m_form);
     m_split->setStretchFactor(0, 1);

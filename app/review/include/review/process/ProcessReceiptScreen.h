@@ -33,6 +33,7 @@ class ProviderContainer;
 
 namespace review {
 
+class ReceiptAssistantForm;
 class ReceiptPageCanvas;
 
 // The fixed queue: entries leave it only when saved or deleted; a skip keeps them. There is no
@@ -83,6 +84,8 @@ struct ProcessReceiptServices
     std::function<intake::ReceiptDeleteServices()> deleteServices;
     // The "Skip" counter of ReceiptRefreshTicks; may be empty.
     std::function<void()> bumpSkipped;
+    // The Receipt Assistant of each receipt's form; may be empty.
+    std::function<ReceiptAssistantForm *()> makeAssistant;
 };
 
 // The services of the app's providers (the container outlives the screen).

@@ -28,6 +28,11 @@ enum class IconShape {
     Close,    // a diagonal cross: close the view
     Pencil,   // a slanted pencil: rename or edit
     Bin,      // a bin with its lid: delete
+    Sparkle,    // a four-pointed star with a small one: the Receipt Assistant's suggestions
+    Storefront, // a shop front under an awning: what a merchant usually holds
+    FuelPump,   // a fuel pump with its hose: a partial total
+    Search,     // a magnifying glass: review what was found
+    Restart,    // an arrow circling back: start again
 };
 
 QPainterPath iconPath(IconShape shape);
