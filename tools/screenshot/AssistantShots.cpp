@@ -9,6 +9,7 @@
 #include <intake/ReceiptAssistantProviders.h>
 #include <review/form/ReceiptAssistantForm.h>
 #include <review/form/ReceiptFormModel.h>
+#include <shell/Async.h>
 #include <shell/ReceiptAssistantSetting.h>
 #include <shell/widgets/Dialogs.h>
 #include <state/ProviderScope.h>
@@ -17,6 +18,7 @@
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/demo/DemoGateways.h>
 
+#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>

@@ -354,7 +354,7 @@ LearnedWordsScreen::LearnedWordsScreen(state::ProviderContainer &container, Page
     shell::launchDetached(reload(), QStringLiteral("Receipt Assistant: load learned words"));
 }
 
-void LearnedWordsScreen::show(state::AsyncValue<QList<intake::MerchantDefaults>> list)
+void LearnedWordsScreen::display(state::AsyncValue<QList<intake::MerchantDefaults>> list)
 {
     m_list = std::move(list);
     while (QLayoutItem *item = m_body->takeAt(0)) {
@@ -412,7 +412,7 @@ QCoro::Task<void> LearnedWordsScreen::reload()
 {
     QPointer<LearnedWordsScreen> self(this);
     const quint64 load = ++m_loads;
-    show(state::AsyncValue<QList<intake::MerchantDefaults>>::loading());
+    display(state::AsyncValue<QList<intake::MerchantDefaults>>::loading());
     state::ProviderContainer &container = m_container;
     std::exception_ptr failure;
     QList<intake::MerchantDefaults> records;
@@ -430,7 +430,7 @@ QCoro::Task<void> LearnedWordsScreen::reload()
     if (!self || load != self->m_loads)
         co_return;
     if (failure) {
-        self->show(state::AsyncValue<QList<intake::MerchantDefaults>>::failure(failure));
+        self->display(state::AsyncValue<QList<intake::MerchantDefaults>>::failure(failure));
         co_return;
     }
     records.removeIf([](const intake::MerchantDefaults &record) {
@@ -439,7 +439,7 @@ QCoro::Task<void> LearnedWordsScreen::reload()
     std::stable_sort(records.begin(), records.end(), [](const auto &a, const auto &b) {
         return a.merchant.compare(b.merchant, Qt::CaseInsensitive) < 0;
     });
-    self->show(state::AsyncValue<QList<intake::MerchantDefaults>>::data(records));
+    self->display(state::AsyncValue<QList<intake::MerchantDefaults>>::data(records));
 }
 
 QCoro::Task<void> LearnedWordsScreen::removeWord(intake::MerchantDefaults record,

@@ -82,7 +82,7 @@ public:
     QCoro::Task<void> removeWord(intake::MerchantDefaults record, intake::FieldPhraseRule rule);
 
 private:
-    void show(state::AsyncValue<QList<intake::MerchantDefaults>> list);
+    void display(state::AsyncValue<QList<intake::MerchantDefaults>> list);
 
     state::ProviderContainer &m_container;
     state::AsyncValue<QList<intake::MerchantDefaults>> m_list =
