@@ -55,6 +55,10 @@ std::shared_ptr<Demo> demoWith(Learned learned)
         for (const auto &record : records)
             testsupport::runTask(std::static_pointer_cast<workspace::SpreadsheetGateway>(demo->gateways.spreadsheets)->appendRow(
                 intake::merchantRow(record), demo->refs, intake::assistantTabs::kMerchantTab));
+        testsupport::runTask(
+            std::static_pointer_cast<workspace::SpreadsheetGateway>(demo->gateways.spreadsheets)
+                ->writeRow(workspace::textRow({"Merchant", "Items"}), 1, demo->refs,
+                           QStringLiteral("MerchantList")));
         workspace::ReferenceListsService lists(demo->gateways.spreadsheets);
         testsupport::runTask(lists.addMerchantItems(demo->refs, QStringLiteral("Petstop North"),
                                                     {"Dog food", "Lead", "Treats"}));
