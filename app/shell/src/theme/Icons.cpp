@@ -186,6 +186,23 @@ QPainterPath restart()
     return path.simplified();
 }
 
+QPainterPath moreVertical()
+{
+    QPainterPath dots;
+    for (qreal y : {5.0, 12.0, 19.0})
+        dots.addEllipse(QPointF(12, y), 2, 2);
+    return dots;
+}
+
+QPainterPath table()
+{
+    QPainterPath lines = polyline({{3, 5}, {21, 5}, {21, 19}, {3, 19}, {3, 5}});
+    lines.addPath(polyline({{3, 10}, {21, 10}}));
+    lines.addPath(polyline({{3, 14.5}, {21, 14.5}}));
+    lines.addPath(polyline({{9, 5}, {9, 19}}));
+    return stroked(lines);
+}
+
 QPainterPath rotated(const QPainterPath &path, qreal degrees)
 {
     QTransform t;
@@ -252,6 +269,10 @@ QPainterPath iconPath(IconShape shape)
         return search();
     case IconShape::Restart:
         return restart();
+    case IconShape::MoreVertical:
+        return moreVertical();
+    case IconShape::Table:
+        return table();
     }
     return {};
 }

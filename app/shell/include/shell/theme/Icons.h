@@ -33,6 +33,8 @@ enum class IconShape {
     FuelPump,   // a fuel pump with its hose: a partial total
     Search,     // a magnifying glass: review what was found
     Restart,    // an arrow circling back: start again
+    MoreVertical, // three stacked dots: more actions
+    Table,        // a ruled grid: a spreadsheet
 };
 
 QPainterPath iconPath(IconShape shape);
