@@ -20,6 +20,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -50,9 +54,28 @@ bool answer(const QString &button)
     return false;
 }
 
+// A home, and so a documents folder, of the test's own: the switch's file is never shared.
+class OwnHome
+{
+public:
+    OwnHome()
+    {
+        m_old = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QDir().mkpath(m_home.path() + QStringLiteral("/Documents"));
+    }
+    ~OwnHome() { qputenv("HOME", m_old); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_old;
+};
+
 class AssistantScreens : public ::testing::Test
 {
 protected:
+    OwnHome home;
     workspace::DemoGateways gateways = workspace::DemoGateways::create();
     std::shared_ptr<workspace::SpreadsheetGateway> sheets = gateways.spreadsheets;
     QString refs = runTask(sheets->createSpreadsheet({QStringLiteral("MerchantList")},
@@ -69,6 +92,7 @@ protected:
     }
     void TearDown() override
     {
+        QTest::qWait(50); // the screens' loads end first
         container.reset();
         QCoreApplication::processEvents();
     }

@@ -10,6 +10,10 @@
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/demo/DemoGateways.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace intake;
@@ -17,9 +21,28 @@ using testsupport::runTask;
 
 namespace {
 
+// A home, and so a documents folder, of the test's own: the switch's file is never shared.
+class OwnHome
+{
+public:
+    OwnHome()
+    {
+        m_old = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QDir().mkpath(m_home.path() + QStringLiteral("/Documents"));
+    }
+    ~OwnHome() { qputenv("HOME", m_old); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_old;
+};
+
 class AssistantLookups : public ::testing::Test
 {
 protected:
+    OwnHome home;
     workspace::DemoGateways gateways = workspace::DemoGateways::create();
     QString refs = runTask(gateways.spreadsheets->createSpreadsheet(
         {QStringLiteral("MerchantList")}, QStringLiteral("Reference Lists")));

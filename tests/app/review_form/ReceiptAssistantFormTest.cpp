@@ -23,6 +23,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,9 +65,28 @@ intake::ItemSuggestionCall loopbackCall(std::shared_ptr<QNetworkAccessManager> m
     };
 }
 
+// A home, and so a documents folder, of the test's own: the switch's file is never shared.
+class OwnHome
+{
+public:
+    OwnHome()
+    {
+        m_old = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QDir().mkpath(m_home.path() + QStringLiteral("/Documents"));
+    }
+    ~OwnHome() { qputenv("HOME", m_old); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_old;
+};
+
 class AssistantForm : public ::testing::Test
 {
 protected:
+    OwnHome home;
     workspace::DemoGateways gateways = workspace::DemoGateways::create();
     QString refs = runTask(gateways.spreadsheets->createSpreadsheet(
         {QStringLiteral("MerchantList")}, QStringLiteral("Reference Lists")));
@@ -120,7 +143,8 @@ protected:
     void TearDown() override
     {
         model.reset();
-        QCoreApplication::processEvents();
+        // Let the saved-labels loads the form started end before the test does.
+        QTest::qWait(50);
     }
 
     // A form over the controllers; with `automatic` the form's own hooks start the runs.
