@@ -239,6 +239,7 @@ TEST_F(AssistantForm, AsksTheAiOnlyWhenNothingMatched)
     EXPECT_TRUE(prompts.first().contains(QStringLiteral("(none saved yet)")));
     EXPECT_EQ(items(), QStringLiteral("Paint, Drinks, "));
     EXPECT_EQ(assistant->suggestedLabels(), (QStringList{"Paint", "Drinks"}));
+    EXPECT_EQ(ReceiptAssistantForm::of(model.get()), assistant.data());
     EXPECT_FALSE(assistant->assistantBusy());
     EXPECT_EQ(snack(), QStringLiteral("Added Paint, Drinks — Receipt Assistant"));
     EXPECT_TRUE(logLines.contains(QStringLiteral(

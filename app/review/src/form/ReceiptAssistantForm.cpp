@@ -151,6 +151,12 @@ void ReceiptAssistantForm::attach(ReceiptFormModel *model, QWidget *screen)
     reloadSavedLabels();
 }
 
+ReceiptAssistantForm *ReceiptAssistantForm::of(const ReceiptFormModel *model)
+{
+    return model ? model->findChild<ReceiptAssistantForm *>(QString(), Qt::FindDirectChildrenOnly)
+                 : nullptr;
+}
+
 bool ReceiptAssistantForm::formGone() const
 {
     return !m_model || !m_model->controllers() || m_model->controllers()->isDisposed();

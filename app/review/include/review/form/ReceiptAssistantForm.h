@@ -66,6 +66,8 @@ public:
     // `screen` is where the messages show; the assistant becomes a child of the model.
     void attach(ReceiptFormModel *model, QWidget *screen);
     ReceiptFormModel *model() const { return m_model; }
+    // The assistant attached to a form's model, if any (the save flow reads suggestedLabels).
+    static ReceiptAssistantForm *of(const ReceiptFormModel *model);
 
     // Item highlighting on the receipt (may stay empty).
     SuggestedItems suggestedItems;
