@@ -16,11 +16,13 @@
 #include <workspace/ReferenceListsProviders.h>
 
 #include <QHBoxLayout>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace review {
@@ -438,14 +440,15 @@ QWidget *ReceiptAssistantForm::makeItemsBar(QWidget *parent)
     auto *row = new QHBoxLayout(buttonRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto *spinner = new shell::ProgressSpinner(16, 2, buttonRow);
-    spinner->setObjectName(QStringLiteral("assistantSpinner"));
     auto *button = new QPushButton(buttonRow);
     button->setObjectName(QStringLiteral("askAssistant"));
     button->setFlat(true);
     button->setIcon(sparkleIcon());
     button->setIconSize(QSize(16, 16));
-    row->addWidget(spinner);
+    // While a request runs the spinner stands where the icon was.
+    auto *spinner = new shell::ProgressSpinner(16, 2, button);
+    spinner->setObjectName(QStringLiteral("assistantSpinner"));
+    spinner->hide();
     row->addWidget(button);
     row->addStretch(1);
     layout->addWidget(buttonRow);
@@ -502,7 +505,18 @@ void ReceiptAssistantForm::refreshBar(QWidget *bar)
     button->setText(listed.isEmpty() ? QStringLiteral("Ask Receipt Assistant")
                                      : QStringLiteral("Ask Receipt Assistant for another item"));
     button->setEnabled(!m_busy);
-    button->setIcon(m_busy ? QIcon() : sparkleIcon());
+    if (m_busy) {
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        button->setIcon(QIcon(blank)); // keeps the icon's room for the spinner
+        const QSize hint = button->sizeHint();
+        const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
+        // The icon sits left of the centred text: 16 + 4 (Qt's gap) + the text.
+        const int left = std::max(0, (hint.width() - textWidth - 20) / 2);
+        spinner->move(left, std::max(0, (hint.height() - 16) / 2));
+    } else {
+        button->setIcon(sparkleIcon());
+    }
     spinner->setVisible(m_busy);
 }
 
