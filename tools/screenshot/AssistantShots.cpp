@@ -119,21 +119,9 @@ QWidget *questions()
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(24, 24, 24, 24);
     row->setSpacing(24);
-    shell::ConfirmOptions reset;
-    reset.title = QStringLiteral("Reset Receipt Assistant?");
-    reset.text = QStringLiteral(
-        "This permanently clears everything Receipt Assistant has learned for every merchant — "
-        "usual categories/items, learned wording, and which item suggestions you've been turning "
-        "down alike. This can't be undone.");
-    reset.confirmLabel = QStringLiteral("Reset");
-    reset.destructive = true;
-    shell::ConfirmOptions remove;
-    remove.title = QStringLiteral("Stop watching for this word?");
-    remove.text = QStringLiteral(
-        "\"pedigree\" will no longer be able to auto-select \"Dog food\" for Petstop North. This "
-        "can't be undone, but it'll start being learned again from scratch if it genuinely keeps "
-        "showing up next to that item.");
-    remove.confirmLabel = QStringLiteral("Remove");
+    const shell::ConfirmOptions reset = home::resetAssistantQuestion();
+    const shell::ConfirmOptions remove = home::removeLearnedWordQuestion(
+        QStringLiteral("Petstop North"), {"item", "pedigree", "Dog food", 4});
     for (const shell::ConfirmOptions &options : {reset, remove}) {
         shell::AppDialog *dialog = shell::buildConfirmDialog(nullptr, options);
         dialog->setWindowFlags(Qt::Widget);

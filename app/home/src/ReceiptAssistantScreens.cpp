@@ -27,8 +27,6 @@ namespace home {
 
 namespace {
 
-const QString kResetTitle = QStringLiteral("Reset Receipt Assistant?");
-
 QLabel *paragraph(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -287,15 +285,7 @@ ReceiptAssistantScreen::ReceiptAssistantScreen(HomeContext context, PageClose cl
 QCoro::Task<void> ReceiptAssistantScreen::resetReceiptAssistant()
 {
     QPointer<ReceiptAssistantScreen> self(this);
-    shell::ConfirmOptions options;
-    options.title = kResetTitle;
-    options.text = QStringLiteral(
-        "This permanently clears everything Receipt Assistant has learned for every merchant — "
-        "usual categories/items, learned wording, and which item suggestions you've been turning "
-        "down alike. This can't be undone.");
-    options.confirmLabel = QStringLiteral("Reset");
-    options.destructive = true;
-    const bool yes = co_await shell::showConfirmDialog(this, options);
+    const bool yes = co_await shell::showConfirmDialog(this, resetAssistantQuestion());
     if (!self || !yes)
         co_return;
     state::ProviderContainer &container = *m_context.container;
@@ -446,15 +436,8 @@ QCoro::Task<void> LearnedWordsScreen::removeWord(intake::MerchantDefaults record
                                                  intake::FieldPhraseRule rule)
 {
     QPointer<LearnedWordsScreen> self(this);
-    shell::ConfirmOptions options;
-    options.title = QStringLiteral("Stop watching for this word?");
-    options.text = QStringLiteral("\"%1\" will no longer be able to auto-select \"%2\" for %3. "
-                                  "This can't be undone, but it'll start being learned again "
-                                  "from scratch if it genuinely keeps showing up next to that "
-                                  "item.")
-                       .arg(rule.phrase, rule.value, record.merchant);
-    options.confirmLabel = QStringLiteral("Remove");
-    const bool yes = co_await shell::showConfirmDialog(this, options);
+    const bool yes =
+        co_await shell::showConfirmDialog(this, removeLearnedWordQuestion(record.merchant, rule));
     if (!self || !yes)
         co_return;
     state::ProviderContainer &container = m_container;
@@ -485,6 +468,33 @@ QCoro::Task<void> LearnedWordsScreen::removeWord(intake::MerchantDefaults record
             self, QStringLiteral("Couldn't remove it"),
             QStringLiteral("Something went wrong removing that word: ")
                 + shell::errorText(failure));
+}
+
+shell::ConfirmOptions resetAssistantQuestion()
+{
+    shell::ConfirmOptions options;
+    options.title = QStringLiteral("Reset Receipt Assistant?");
+    options.text = QStringLiteral(
+        "This permanently clears everything Receipt Assistant has learned for every merchant — "
+        "usual categories/items, learned wording, and which item suggestions you've been turning "
+        "down alike. This can't be undone.");
+    options.confirmLabel = QStringLiteral("Reset");
+    options.destructive = true;
+    return options;
+}
+
+shell::ConfirmOptions removeLearnedWordQuestion(const QString &merchant,
+                                                const intake::FieldPhraseRule &rule)
+{
+    shell::ConfirmOptions options;
+    options.title = QStringLiteral("Stop watching for this word?");
+    options.text = QStringLiteral("\"%1\" will no longer be able to auto-select \"%2\" for %3. "
+                                  "This can't be undone, but it'll start being learned again "
+                                  "from scratch if it genuinely keeps showing up next to that "
+                                  "item.")
+                       .arg(rule.phrase, rule.value, merchant);
+    options.confirmLabel = QStringLiteral("Remove");
+    return options;
 }
 
 QWidget *buildReceiptAssistantPage(const HomeContext &context, PageClose close)

@@ -191,7 +191,13 @@ TEST_F(AssistantScreens, LearnedWordsListsCardsAndRemovesAWord)
     removeButtons().first()->click();
     QDialog *dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = openDialog()) != nullptr; }, 5000));
-    EXPECT_TRUE(dialog->findChild<QLabel *>() != nullptr);
+    bool saysWhat = false;
+    for (auto *label : dialog->findChildren<QLabel *>())
+        saysWhat |= label->text() == removeLearnedWordQuestion("Petstop", {"item", "pedigree", "Dog food", 2}).text;
+    EXPECT_TRUE(saysWhat);
+    EXPECT_TRUE(removeLearnedWordQuestion("Petstop", {"item", "pedigree", "Dog food", 2})
+                    .text.startsWith(QStringLiteral("\"pedigree\" will no longer be able to "
+                                                    "auto-select \"Dog food\" for Petstop. ")));
     ASSERT_TRUE(answer(QStringLiteral("Remove")));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !screen.list().isLoading() && screen.list().value().size() == 1; }, 5000));

@@ -9,6 +9,7 @@
 
 #include <intake/MerchantDefaults.h>
 #include <shell/theme/Icons.h>
+#include <shell/widgets/Dialogs.h>
 #include <state/AsyncValue.h>
 #include <state/Container.h>
 
@@ -92,5 +93,10 @@ private:
 };
 
 QWidget *buildReceiptAssistantPage(const HomeContext &context, PageClose close);
+
+// The two questions: before the reset, and before a learned word is removed.
+shell::ConfirmOptions resetAssistantQuestion();
+shell::ConfirmOptions removeLearnedWordQuestion(const QString &merchant,
+                                                const intake::FieldPhraseRule &rule);
 
 } // namespace home
