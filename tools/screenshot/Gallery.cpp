@@ -357,6 +357,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : referenceListShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : settingsPageShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : logbookShots())
             all.push_back(std::move(shot));
         for (Shot &shot : emailShots())
@@ -364,6 +366,8 @@ const std::vector<Shot> &shots()
         for (Shot &shot : assistantShots())
             all.push_back(std::move(shot));
         for (Shot &shot : exampleTableShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : wifiDeviceShots())
             all.push_back(std::move(shot));
         return all;
     }();
