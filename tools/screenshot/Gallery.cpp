@@ -365,6 +365,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : emailShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : assistantShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : exampleTableShots())
             all.push_back(std::move(shot));
         for (Shot &shot : wifiDeviceShots())

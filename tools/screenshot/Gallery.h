@@ -70,6 +70,9 @@ std::vector<Shot> exampleTableShots();
 // Receipts by e-mail: the import screen, the address chooser, the onboarding step (EmailShots.cpp).
 std::vector<Shot> emailShots();
 
+// The Receipt Assistant's screens, questions and the form's item chips (AssistantShots.cpp).
+std::vector<Shot> assistantShots();
+
 // The Wi-Fi scanner and print screens (WifiDeviceShots.cpp).
 std::vector<Shot> wifiDeviceShots();
 

@@ -11,6 +11,7 @@
 #include "home/HomeScreen.h"
 #include "home/ImportHistoryScreen.h"
 #include "home/MerchantDetectionScreen.h"
+#include "home/ReceiptAssistantScreens.h"
 #include "home/ReferenceListScreens.h"
 #include "home/SettingsScreen.h"
 #include "home/ShareDownloadScreen.h"
@@ -130,7 +131,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::categories, "Categories", &buildCategoriesPage},
     {Destination::merchantsAndItems, "Merchant and Items", &buildManageMerchantsPage},
     {Destination::merchantDetection, "Merchant Detection", &buildMerchantDetectionPage},
-    {Destination::receiptAssistant, "Receipt Assistant", nullptr},
+    {Destination::receiptAssistant, "Receipt Assistant", &buildReceiptAssistantPage},
     {Destination::clients, "Clients", &clientsPage},
     {Destination::units, "Units", &buildManageUnitsPage},
     {Destination::currency, "Currency", &buildCurrencyPage},

@@ -1,5 +1,6 @@
 #include "review/process/ProcessReceiptScreen.h"
 
+#include "review/form/ReceiptAssistantForm.h"
 #include "review/form/ReceiptForm.h"
 
 #include <intake/MerchantDetectionProviders.h>
@@ -171,6 +172,7 @@ ProcessReceiptServices processReceiptServicesOf(state::ProviderContainer &contai
                               QStringLiteral("Rescan: OCR cache"));
     };
     services.deleteServices = [c] { return intake::receiptDeleteServicesOf(*c); };
+    services.makeAssistant = [c] { return new ReceiptAssistantForm(*c); };
     services.bumpSkipped = [c] {
         state::updateState(*c, intake::receiptRefreshTicksProvider,
                            [](intake::ReceiptRefreshTicks t) {
@@ -956,7 +958,23 @@ void ProcessReceiptScreen::rebuildForm()
         if (self && !self->m_closed)
             self->m_highlighter.matchExistingItems(items);
     };
+    ReceiptAssistantForm *assistant =
+        m_services.makeAssistant ? m_services.makeAssistant() : nullptr;
+    if (assistant) {
+        inputs.hooks = assistant->hooks(inputs.hooks);
+        // The AI's suggestions are looked for on the receipt and boxed where found.
+        assistant->suggestedItems = [self](const QList<intake::ItemSuggestion> &suggestions) {
+            if (!self || self->m_closed)
+                return;
+            self->m_highlighter.matchItems(suggestions);
+        };
+    }
     m_form = new ReceiptForm(std::move(inputs), m_contentBody);
+    if (assistant) {
+        assistant->attach(m_form->model(), this);
+        m_form->addItemsAccessory(assistant->makeItemsBar());
+        m_form->addExpenseItemsAccessory(assistant->makeExpenseItemsBar());
+    }
     m_form->setObjectName(QStringLiteral("receiptForm_") + currentFile().id);
     applyTextScale();
     if (!m_state->pages.isEmpty()) {

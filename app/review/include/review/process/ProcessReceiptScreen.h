@@ -42,6 +42,7 @@ class ProviderContainer;
 namespace review {
 
 class BodySwitcher;
+class ReceiptAssistantForm;
 
 // The fixed queue: entries leave it only when saved or deleted; a skip keeps them. There is no
 // wrap-around past the last entry.
@@ -114,6 +115,8 @@ struct ProcessReceiptServices
     std::function<void()> bumpSkipped;
     // Empty: no counters strip.
     ReceiptCountersStripFactory countersStrip;
+    // The Receipt Assistant of each receipt's form; may be empty.
+    std::function<ReceiptAssistantForm *()> makeAssistant;
 };
 
 // The services of the app's providers (the container outlives the screen).
