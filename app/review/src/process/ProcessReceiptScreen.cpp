@@ -7,6 +7,7 @@
 #include <intake/ReceiptPageImages.h>
 #include <intake/ReceiptRefreshTicks.h>
 #include <shell/Async.h>
+#include <shell/ReceiptAssistantSetting.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
 #include <shell/caches/ReceiptFileCache.h>
@@ -14,8 +15,11 @@
 #include <shell/widgets/SnackMessage.h>
 #include <state/Container.h>
 #include <workspace/DriveGateway.h>
+#include <workspace/ReferenceListsProviders.h>
 #include <workspace/WorkspaceProviders.h>
+#include <workspace/cashbook/CashbookProviders.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -124,6 +128,22 @@ QCoro::Task<intake::DocumentOcrResult> appReceiptOcr(state::ProviderContainer *c
 
 } // namespace
 
+namespace {
+
+QCoro::Task<void> doNothing()
+{
+    co_return;
+}
+
+// The Receipt Assistant's on/off choice for the whole run: loaded once, on first use.
+shell::ReceiptAssistantSetting &appReceiptAssistantSetting()
+{
+    static auto *setting = new shell::ReceiptAssistantSetting(qApp);
+    return *setting;
+}
+
+} // namespace
+
 ProcessReceiptServices processReceiptServicesOf(state::ProviderContainer &container)
 {
     ProcessReceiptServices services;
@@ -134,6 +154,21 @@ ProcessReceiptServices processReceiptServicesOf(state::ProviderContainer &contai
         return appReceiptOcr(c, std::move(fileId), std::move(run));
     };
     services.deleteServices = [c] { return intake::receiptDeleteServicesOf(*c); };
+    services.save = [c, intakeServices = services.intake] {
+        ReceiptSaveServices save;
+        save.workspace = intakeServices.workspace;
+        save.regionConfig = intakeServices.regionConfig;
+        save.cashbook = c->read(workspace::cashbookServiceProvider);
+        save.lists = c->read(workspace::referenceListsServiceProvider);
+        save.drive = c->read(workspace::driveGatewayProvider);
+        save.container = c;
+        save.assistantOn = [] { return appReceiptAssistantSetting().state(); };
+        save.refreshLists = [c](const QString &merchant) {
+            c->invalidate(workspace::referenceListsProvider);
+            c->invalidate(workspace::savedItemsProvider(merchant));
+        };
+        return save;
+    };
     services.bumpSkipped = [c] {
         state::updateState(*c, intake::receiptRefreshTicksProvider,
                            [](intake::ReceiptRefreshTicks t) {
@@ -613,6 +648,11 @@ void ProcessReceiptScreen::rebuildForm()
     inputs.receiptText = m_joinedText;
     m_form = new ReceiptForm(std::move(inputs), m_split);
     m_form->setObjectName(QStringLiteral("receiptForm_") + currentFile().id);
+    if (m_services.save) {
+        QPointer<ProcessReceiptScreen> self(this);
+        const std::function<SaveHost()> host = [self] { return self ? self->saveHost() : SaveHost{}; };
+        m_form->setSaveFlow(receiptSaveFlow(m_services.save, host));
+    }
     m_split->addWidget(m_form);
     m_split->setStretchFactor(0, 1);
     m_split->setStretchFactor(1, 1);
@@ -649,6 +689,46 @@ void ProcessReceiptScreen::deleteCurrent()
         return;
     shell::launchDetached(intake::deleteReceipt(*this, std::nullopt),
                           QStringLiteral("Process receipt: delete"));
+}
+
+SaveHost ProcessReceiptScreen::saveHost()
+{
+    // Everything is taken now: the host's calls outlive the screen when it closes mid-save.
+    QPointer<ProcessReceiptScreen> self(this);
+    const intake::ReceiptDeleteServices files = deleteServices();
+    const workspace::DriveItem file = currentFile();
+    const bool isPdf = currentFileIsPdf();
+    const FilePlacementOptions placement = m_services.placement;
+    const intake::PreScanServices log = m_services.intake;
+    SaveHost host;
+    host.placeFile = [files, file, isPdf, placement,
+                      log](workspace::ReceiptEntry entry) -> QCoro::Task<FilePlacementResult> {
+        if (files.bumpSaved)
+            files.bumpSaved();
+        log.append(QStringLiteral("Save: file=%1 merchant=\"%2\" amount=%3")
+                       .arg(file.id, entry.merchant, QString::number(entry.amount)));
+        return placeReceiptFile(files, std::move(entry), file.id, isPdf, placement);
+    };
+    host.retryPlacement = [files, isPdf, placement](workspace::ReceiptEntry entry,
+                                                    QString fileId) {
+        return placeReceiptFile(files, std::move(entry), std::move(fileId), isPdf, placement);
+    };
+    host.flagFile = [files](QString fileId, QString name) {
+        return flagSavedInboxFile(files, std::move(fileId), std::move(name));
+    };
+    host.afterSave = [self]() -> QCoro::Task<void> {
+        if (self)
+            return self->advanceOrFinish(false);
+        return doNothing();
+    };
+    host.deleteReceipt = [self](std::optional<workspace::ReceiptEntry> record) -> QCoro::Task<void> {
+        if (self)
+            return intake::deleteReceipt(*self, std::move(record));
+        return doNothing();
+    };
+    host.currentFileName = [file] { return file.name; };
+    host.receiptText = m_joinedText;
+    return host;
 }
 
 QCoro::Task<void> ProcessReceiptScreen::advanceOrFinish(bool skipCurrent)

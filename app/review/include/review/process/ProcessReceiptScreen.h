@@ -7,6 +7,7 @@
 
 #include "review/ReviewScreenState.h"
 #include "review/form/ReceiptForm.h"
+#include "review/save/SaveFlow.h"
 
 #include <intake/DeleteReceipt.h>
 #include <intake/OcrPageLoop.h>
@@ -83,6 +84,10 @@ struct ProcessReceiptServices
     std::function<intake::ReceiptDeleteServices()> deleteServices;
     // The "Skip" counter of ReceiptRefreshTicks; may be empty.
     std::function<void()> bumpSkipped;
+    // What "Save receipt" writes with; saving is off when empty.
+    std::function<ReceiptSaveServices()> save;
+    // Filing the saved receipt's file (its waits, for tests).
+    FilePlacementOptions placement;
 };
 
 // The services of the app's providers (the container outlives the screen).
@@ -109,6 +114,8 @@ public:
     QCoro::Task<void> loadCurrentReceipt();
     void skipCurrent();
     void deleteCurrent();
+    // What the receipt form's save calls back into (filing, flagging, the next receipt).
+    SaveHost saveHost();
 
     const ReceiptQueue &queue() const { return m_queue; }
     ReviewScreenState &state() const { return *m_state; }
