@@ -62,9 +62,12 @@ public:
         }
         co_await DemoDriveGateway::moveReplacingParents(fileId, parent, name);
     }
+    bool failRenames = false;
     QCoro::Task<void> renameFile(QString fileId, QString name) override
     {
         ++renames;
+        if (failRenames)
+            throw shell::ApiError(500, QStringLiteral("Backend Error"));
         co_await DemoDriveGateway::renameFile(fileId, name);
     }
 };
@@ -187,8 +190,10 @@ TEST(FilePlacement, AFlaggedFileIsNeverFlaggedTwice)
     runTask(flagSavedInboxFile(rig.services(), rig.fileId, ""));
     EXPECT_EQ(rig.drive->renames, 1);
     // A failing rename is logged, never raised.
-    runTask(flagSavedInboxFile(rig.services(), "missing", "other.jpg"));
-    EXPECT_TRUE(rig.log.last().startsWith("Flagging file=missing for manual review failed: "));
+    rig.drive->failRenames = true;
+    runTask(flagSavedInboxFile(rig.services(), "other", "other.jpg"));
+    ASSERT_FALSE(rig.log.isEmpty());
+    EXPECT_TRUE(rig.log.last().startsWith("Flagging file=other for manual review failed: "));
 }
 
 // ---- the dialogs ----

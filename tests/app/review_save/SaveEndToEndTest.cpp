@@ -91,6 +91,7 @@ struct DropCase
     bool rowsWrittenAtError = true;
     bool filed = true; // else flagged in the inbox
     bool dropTheInboxUpload = false;
+    const char *proof = ""; // a log line that shows the cut really happened
 };
 
 class SaveEndToEnd : public ::testing::TestWithParam<DropCase>
@@ -118,8 +119,18 @@ protected:
     int moveFailedDialogs = 0;
     QStringList stepErrorNotes;
 
+    static inline QStringList *s_log = nullptr;
+    QtMessageHandler m_previousHandler = nullptr;
+
     void SetUp() override
     {
+        // The diagnostics lines of the gateways and the cashbook join the screen's.
+        s_log = &log;
+        m_previousHandler = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) {
+                if (s_log)
+                    s_log->append(text);
+            });
         shell::setReducedMotion(true);
         const QString root = server.drive().rootFolderId();
         ws.rootFolderId = runTask(drive->findOrCreateFolder("Brindlecourt", root));
@@ -154,6 +165,8 @@ protected:
 
     void TearDown() override
     {
+        qInstallMessageHandler(m_previousHandler);
+        s_log = nullptr;
         shell::setReducedMotion(false);
         EXPECT_TRUE(server.violations().isEmpty())
             << server.violations().join('\n').toStdString();
@@ -375,7 +388,7 @@ TEST_P(SaveEndToEnd, LandsOnceWhenTheConnectionDropsAfterAWrite)
 {
     const DropCase &c = GetParam();
     if (c.dropTheInboxUpload)
-        server.addFault(drop("POST", "/upload/drive/v3/files"));
+        server.addFault(drop("POST", "upload/drive/v3/files"));
     const QString fileId = addReceipt();
     server.clearFaults();
     ASSERT_EQ(filesIn(inbox()).size(), 1);
@@ -388,9 +401,13 @@ TEST_P(SaveEndToEnd, LandsOnceWhenTheConnectionDropsAfterAWrite)
     saveThrough(screen, c.onMoveFailed);
     server.clearFaults();
     delete screen;
-    const QString logText = log.join('\n');
+    QString logText = log.join('\n');
+    if (qEnvironmentVariableIsSet("SAVE_E2E_REQUESTS"))
+        for (const auto &r : server.requests())
+            logText += "\n" + QString::fromLatin1(r.method) + " " + r.path;
 
     EXPECT_EQ(stepErrors, c.stepErrors) << logText.toStdString();
+    EXPECT_TRUE(logText.contains(QString::fromUtf8(c.proof))) << logText.toStdString();
     for (const QString &note : stepErrorNotes)
         EXPECT_EQ(note, c.rowsWrittenAtError ? kRowsKeptNote : kNothingLostNote);
     const QList<workspace::ReceiptEntry> rows = cashbookRows();
@@ -410,7 +427,7 @@ TEST_P(SaveEndToEnd, LandsOnceWhenTheConnectionDropsAfterAWrite)
         EXPECT_EQ(filed.first().name, "10-07-2024 - Corner Shop - 45.00.png");
         EXPECT_TRUE(inboxFiles.isEmpty());
     } else {
-        ASSERT_EQ(inboxFiles.size(), 1);
+        ASSERT_EQ(inboxFiles.size(), 1) << logText.toStdString();
         EXPECT_EQ(inboxFiles.first().name, "⚠ ALREADY SAVED — scan.png");
         EXPECT_EQ(moveFailedDialogs, 1);
     }
@@ -427,24 +444,53 @@ TEST_P(SaveEndToEnd, LandsOnceWhenTheConnectionDropsAfterAWrite)
     EXPECT_EQ(learned, 1);
 }
 
+DropCase dropCase(const char *name, std::vector<fakegoogle::Fault> faults, const char *proof,
+                  int stepErrors = 0, bool rowsWritten = true)
+{
+    DropCase c;
+    c.name = name;
+    c.faults = std::move(faults);
+    c.proof = proof;
+    c.stepErrors = stepErrors;
+    c.rowsWrittenAtError = rowsWritten;
+    return c;
+}
+
+DropCase inboxUpload()
+{
+    DropCase c = dropCase("InboxUpload", {}, "upload had actually");
+    c.dropTheInboxUpload = true;
+    return c;
+}
+
+DropCase append()
+{
+    DropCase c = dropCase("Append", {drop("POST", ":append")}, "append had actually succeeded");
+    c.withUnit = false;
+    return c;
+}
+
+DropCase flagRename()
+{
+    DropCase c = dropCase("FlagRenameAfterThreeFailedMoves",
+                          {failing("PATCH", "drive/v3/files/", 3), drop("PATCH", "drive/v3/files/")},
+                          "for manual review failed");
+    c.onMoveFailed = OnMoveFailed::cancel;
+    c.filed = false;
+    return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Drops, SaveEndToEnd,
     ::testing::Values(
-        DropCase{"NothingDropped", {}},
-        DropCase{"InboxUpload", {}, true, OnMoveFailed::retry, 0, false, true, true},
-        DropCase{"UnitCount", {drop("POST", "Units")}, true, OnMoveFailed::retry, 1, false},
-        DropCase{"Append", {drop("POST", ":append")}, false},
-        DropCase{"MerchantList", {drop("POST", "MerchantList")}, true, OnMoveFailed::retry, 1},
-        DropCase{"MerchantItems", {drop("PUT", "MerchantList")}, true, OnMoveFailed::retry, 1},
-        DropCase{"YearFolderCreation", {drop("POST", "/drive/v3/files")}},
-        DropCase{"MoveAndRename", {drop("PATCH", "/drive/v3/files/")}},
-        DropCase{"FlagRenameAfterThreeFailedMoves",
-                 {failing("PATCH", "/drive/v3/files/", 3), drop("PATCH", "/drive/v3/files/")},
-                 true,
-                 OnMoveFailed::cancel,
-                 0,
-                 true,
-                 false}),
+        dropCase("NothingDropped", {}, ""), inboxUpload(),
+        dropCase("UnitCount", {drop("POST", "Units")}, "Save: failed", 1, false), append(),
+        dropCase("MerchantList", {drop("POST", "MerchantList")}, "Save: failed", 1),
+        dropCase("MerchantItems", {drop("PUT", "MerchantList")}, "Save: failed", 1),
+        dropCase("YearFolderCreation", {drop("POST", "drive/v3/files")},
+                 "move to Processed failed after retries"),
+        dropCase("MoveAndRename", {drop("PATCH", "drive/v3/files/")}, "move answer lost"),
+        flagRename()),
     [](const ::testing::TestParamInfo<DropCase> &info) { return std::string(info.param.name); });
 
 // ---- the save's own paths over the same rig ----
@@ -620,7 +666,7 @@ TEST_F(SaveFlowPaths, ThreeFailedMovesThenAFailedRetryThenCancelFlagsOnce)
     ProcessReceiptScreen *screen = openReady();
     fill(screen, false);
     // Three moves of the first placement and three of the retry fail.
-    server.addFault(failing("PATCH", "/drive/v3/files/" + fileId, 6));
+    server.addFault(failing("PATCH", "drive/v3/files/" + fileId, 6));
     moveFailedScript = {OnMoveFailed::retry, OnMoveFailed::cancel};
     saveThrough(screen, OnMoveFailed::cancel);
     delete screen;
