@@ -268,13 +268,29 @@ protected:
     // Button texts to press in the duplicate warnings, in order; the move-failed answers.
     QStringList duplicateChoices;
     int duplicateDialogs = 0;
+    QStringList duplicateTexts; // what each warning showed, in order
     QList<OnMoveFailed> moveFailedScript;
 
     // Answers every dialog of the save until the screen closes (or `until` holds).
     void saveThrough(ProcessReceiptScreen *screen, OnMoveFailed onMoveFailed,
                      std::function<bool()> until = {})
     {
+        QStringList errors;
+        for (const FieldError &e : screen->form()->model()->fieldErrors())
+            errors.append(sectionLabel(e.section, shell::ReceiptType::expense) + ": " + e.message);
+        ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+        ASSERT_FALSE(screen->form()->model()->errorText())
+            << screen->form()->model()->errorText()->toStdString();
         screen->form()->saveButton()->click();
+        ASSERT_FALSE(screen->form()->model()->errorText())
+            << screen->form()->model()->errorText()->toStdString();
+        const auto shown = [] {
+            QStringList names;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    names.append(w->objectName() + "/" + w->windowTitle());
+            return names.join(", ");
+        };
         ASSERT_TRUE(waitUntil(
             [&] {
                 if (closed || (until && until()))
@@ -288,6 +304,10 @@ protected:
                     button(e, "Retry")->click();
                 } else if (QDialog *dup = visibleDialog("duplicatesDialog")) {
                     ++duplicateDialogs;
+                    QStringList texts;
+                    for (QLabel *label : dup->findChildren<QLabel *>())
+                        texts.append(label->text());
+                    duplicateTexts.append(texts.join('\n'));
                     const QString choice = duplicateChoices.isEmpty()
                                                ? QStringLiteral("Skip / Cancel")
                                                : duplicateChoices.takeFirst();
@@ -307,7 +327,9 @@ protected:
                 }
                 return false;
             },
-            std::chrono::seconds(60)));
+            std::chrono::seconds(60)))
+            << "shown: " << shown().toStdString() << "\n"
+            << log.join('\n').toStdString();
     }
 
     ProcessReceiptScreen *openReady()
@@ -331,13 +353,23 @@ protected:
         model->setIncomeHasExpenses(true);
         CategoryPriceRow *row = model->expenseRows().first();
         model->setRowCategory(row, QStringLiteral("Food"));
-        ReceiptPriceField *field = model->addPriceField(row);
+        ReceiptPriceField *field =
+            row->priceFields.isEmpty() ? model->addPriceField(row) : row->priceFields.first();
         model->choosePriceOption(row, field, kCustomPriceOption);
         field->customPriceText->setText("30");
         model->expenseItemsText()->setText("diesel");
     }
 
-    int requestsOf(const QString &methodId) const { return server.countOf(methodId); }
+    // The next case starts from an empty cashbook and inbox.
+    void startAfresh()
+    {
+        for (const workspace::ReceiptEntry &row : cashbookRows())
+            runTask(cashbook->deleteRowByRowId(ws.referenceListsSpreadsheetId, ws.spreadsheetId,
+                                               row.rowId,
+                                               workspace::yearTabName(row.date, region())));
+        for (const workspace::DriveItem &item : filesIn(inbox()))
+            runTask(drive->trashFile(item.id));
+    }
 
     QList<QStringList> rowsOf(const QString &spreadsheetId, const QString &tab,
                               const QString &range = "A2:Z")
@@ -504,7 +536,9 @@ TEST_F(SaveFlowPaths, AnIncomePairWhoseSecondAppendFailsRetriesOnlyThatRow)
     const QString fileId = addReceipt();
     ProcessReceiptScreen *screen = openReady();
     fillIncomeWithExpense(screen);
-    fakegoogle::Fault second = failing("POST", ":append", 1);
+    // The cashbook's appends, not the unit's.
+    fakegoogle::Fault second = failing(
+        "POST", workspace::yearTabName(QDate(2024, 7, 10), region()) + "%27%21A1:append", 1);
     second.skip = 1;
     server.addFault(second);
     saveThrough(screen, OnMoveFailed::retry);
@@ -583,6 +617,13 @@ TEST_F(SaveFlowPaths, TwoDuplicatesAskTwiceInRowOrderAndEachChoiceDoesItsPart)
                    !visibleDialog("saveProgressDialog");
         });
         EXPECT_EQ(duplicateDialogs, c.dialogs);
+        // The income row is asked about first, then its expense row.
+        ASSERT_EQ(duplicateTexts.size(), c.dialogs);
+        EXPECT_TRUE(duplicateTexts.first().contains("200.00"));
+        EXPECT_FALSE(duplicateTexts.first().contains("30.00"));
+        if (c.dialogs == 2)
+            EXPECT_TRUE(duplicateTexts.at(1).contains("30.00"));
+        duplicateTexts.clear();
         EXPECT_EQ(int(cashbookRows().size()) - before + 2, c.rowsAfter);
         if (c.formKept) {
             ASSERT_FALSE(closed);
@@ -596,13 +637,7 @@ TEST_F(SaveFlowPaths, TwoDuplicatesAskTwiceInRowOrderAndEachChoiceDoesItsPart)
         const QList<workspace::DriveItem> years = yearFolders();
         EXPECT_EQ(!years.isEmpty() && holds(filesIn(years.first().id)), c.fileFiled);
         delete screen;
-        // Start the next case from an empty cashbook and inbox.
-        for (const workspace::ReceiptEntry &row : cashbookRows())
-            runTask(cashbook->deleteRowByRowId(ws.referenceListsSpreadsheetId, ws.spreadsheetId,
-                                               row.rowId,
-                                               workspace::yearTabName(row.date, region())));
-        for (const workspace::DriveItem &item : filesIn(inbox()))
-            runTask(drive->trashFile(item.id));
+        startAfresh();
     }
 }
 
@@ -639,7 +674,9 @@ TEST_F(SaveFlowPaths, NoLearningWhenTheAssistantIsOffOrForAnIncomeOrASplit)
              for (int i = 0; i < 2; ++i) {
                  CategoryPriceRow *row = model->splitRows().at(i);
                  model->setRowCategory(row, i ? QStringLiteral("Fuel") : QStringLiteral("Food"));
-                 ReceiptPriceField *field = model->addPriceField(row);
+                 ReceiptPriceField *field = row->priceFields.isEmpty()
+                                                ? model->addPriceField(row)
+                                                : row->priceFields.first();
                  model->choosePriceOption(row, field, kCustomPriceOption);
                  field->customPriceText->setText(i ? "20" : "10");
              }
@@ -657,6 +694,7 @@ TEST_F(SaveFlowPaths, NoLearningWhenTheAssistantIsOffOrForAnIncomeOrASplit)
         saveThrough(screen, OnMoveFailed::retry);
         delete screen;
         EXPECT_EQ(learned, c.learned);
+        startAfresh();
     }
 }
 
