@@ -3,7 +3,9 @@
 // for an income with expenses), the merchant, its items and the file's move (rename included):
 // 4, or 5 with the income's expense row. The reads on top are the duplicate check's tab and
 // rows, the cashbook's tab resolution, the list reads before each list write and the move's
-// parents read. Each iteration saves a new merchant so the list writes are always due.
+// parents read; the first save of a year also creates its cashbook tab and its folder, which
+// the average over the iterations carries. Each iteration saves a new merchant on a new day,
+// so the list writes are always due and no save is the previous one's duplicate.
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
 #include <review/form/ReceiptForm.h>
@@ -98,7 +100,10 @@ struct Setup
         s.cashbook = cashbook;
         s.lists = std::make_shared<workspace::ReferenceListsService>(sheets);
         s.drive = drive;
-        s.log = [](const QString &) {};
+        s.log = [](const QString &line) {
+            if (qEnvironmentVariableIsSet("SAVE_BENCH_LOG"))
+                qWarning("%s", qPrintable(line));
+        };
         s.dialogs.countdownTickMs = 1;
         return s;
     }
@@ -122,7 +127,8 @@ struct Setup
 void fill(ReceiptFormModel &model, ReceiptFormControllers &c, Kind kind, int n)
 {
     c.merchant()->setText(QStringLiteral("Merchant %1").arg(n));
-    c.date()->setText("10/07/2024");
+    // A new day each save, so no save is a duplicate of the one before.
+    c.date()->setText(QStringLiteral("%1/07/2024").arg(n));
     c.items()->setText("bolts, nuts");
     const auto price = [&model](CategoryPriceRow *row, const QString &category,
                                 const QString &amount) {
@@ -173,6 +179,7 @@ void saveOnce(benchmark::State &state, Kind kind, int floor)
         ReceiptFormInputs inputs;
         inputs.controllers = &controllers;
         auto *form = new ReceiptForm(std::move(inputs));
+        form->show();
         fill(*form->model(), controllers, kind, n);
         const qsizetype before = s.server.requests().size();
         state.ResumeTiming();
