@@ -4,6 +4,8 @@
 
 #include <intake/MerchantDetectionProviders.h>
 #include <intake/OcrCacheProviders.h>
+#include <intake/ReceiptAssistantProviders.h>
+#include <intake/ReceiptAssistantStores.h>
 #include <intake/ReceiptPageImages.h>
 #include <intake/ReceiptRefreshTicks.h>
 #include <shell/Async.h>
@@ -19,7 +21,6 @@
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/cashbook/CashbookProviders.h>
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -135,11 +136,19 @@ QCoro::Task<void> doNothing()
     co_return;
 }
 
-// The Receipt Assistant's on/off choice for the whole run: loaded once, on first use.
-shell::ReceiptAssistantSetting &appReceiptAssistantSetting()
+// The learning calls own their store while they run (the lambdas that start them may go).
+QCoro::Task<void> recordMerchantSave(std::shared_ptr<intake::MerchantDefaultsService> store,
+                                     AssistantLearning learning, std::optional<QString> text)
 {
-    static auto *setting = new shell::ReceiptAssistantSetting(qApp);
-    return *setting;
+    co_await store->recordSave(learning.referenceListsId, learning.category,
+                               learning.suggestedLabels, learning.items, learning.merchant,
+                               std::move(text));
+}
+
+QCoro::Task<void> recordItemCategorySave(std::shared_ptr<intake::ItemCategoryDefaultsService> store,
+                                         AssistantLearning learning)
+{
+    co_await store->recordSave(learning.referenceListsId, learning.category, learning.items);
 }
 
 } // namespace
@@ -162,7 +171,23 @@ ProcessReceiptServices processReceiptServicesOf(state::ProviderContainer &contai
         save.lists = c->read(workspace::referenceListsServiceProvider);
         save.drive = c->read(workspace::driveGatewayProvider);
         save.container = c;
-        save.assistantOn = [] { return appReceiptAssistantSetting().state(); };
+        save.assistantOn = [c] { return c->read(shell::receiptAssistantSettingProvider)->state(); };
+        save.recordMerchantDefaults = [c](AssistantLearning learning) {
+            std::shared_ptr<intake::MerchantDefaultsService> store =
+                c->read(intake::merchantDefaultsServiceProvider);
+            std::optional<QString> text;
+            if (!learning.receiptText.trimmed().isEmpty())
+                text = learning.receiptText;
+            return recordMerchantSave(std::move(store), std::move(learning), std::move(text));
+        };
+        save.refreshMerchantDefaults = [c](const QString &merchant) {
+            intake::refreshAfterSave(*c, merchant);
+        };
+        save.recordItemCategoryDefaults = [c](AssistantLearning learning) {
+            return recordItemCategorySave(c->read(intake::itemCategoryDefaultsServiceProvider),
+                                          std::move(learning));
+        };
+        save.refreshItemCategoryDefaults = [c] { c->invalidate(intake::itemCategoryDefaultsLookup); };
         save.refreshLists = [c](const QString &merchant) {
             c->invalidate(workspace::referenceListsProvider);
             c->invalidate(workspace::savedItemsProvider(merchant));
