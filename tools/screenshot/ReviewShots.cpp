@@ -9,6 +9,7 @@
 #include <review/ReceiptFilePreview.h>
 #include <review/process/ProcessReceiptScreen.h>
 #include <review/save/SaveDialogs.h>
+#include <shell/Errors.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <state/Container.h>
@@ -337,9 +338,11 @@ QWidget *moveFailedShot(bool retrying)
     auto *dialog = new review::MoveFailedDialog(
         nullptr, QStringLiteral("$"), newEntry(),
         QStringLiteral("ClientException: Connection closed before full header was received"),
-        retry, QStringLiteral("IMG_0042.jpg"), QString());
+        retry, QStringLiteral("IMG_0042.jpg"), QString(),
+        std::make_exception_ptr(shell::TransportError(
+            QStringLiteral("Connection closed before full header was received"))));
     dialog->setRetrying(retrying);
-    return dialogShot(dialog, 460, 560);
+    return dialogShot(dialog, 460, 420);
 }
 
 QWidget *stepErrorShot()
@@ -348,7 +351,7 @@ QWidget *stepErrorShot()
         nullptr,
         std::make_exception_ptr(std::runtime_error("ClientException: Connection reset by peer")),
         QStringLiteral("Save"), QString(), true);
-    return dialogShot(dialog, 460, 420);
+    return dialogShot(dialog, 460, 340);
 }
 
 QWidget *duplicatesDialogShot(bool exact)
@@ -402,7 +405,7 @@ std::vector<Shot> reviewShots()
         {QStringLiteral("save-saved"),
          QStringLiteral("\"Saved\" with its countdown"),
          [] {
-             return dialogShot(new review::SavedDialog(nullptr, newEntry(), region()), 460, 400);
+             return dialogShot(new review::SavedDialog(nullptr, newEntry(), region()), 460, 380);
          }},
         {QStringLiteral("save-not-filed"),
          QStringLiteral("\"Saved, but not filed\" after the moves failed"),

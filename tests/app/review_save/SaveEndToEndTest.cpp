@@ -73,7 +73,7 @@ QDialog *visibleDialog(const QString &name)
 QPushButton *button(QDialog *dialog, const QString &text)
 {
     for (QPushButton *b : dialog->findChildren<QPushButton *>())
-        if (b->text() == text)
+        if (b->text().replace("&&", "&") == text)
             return b;
     return nullptr;
 }

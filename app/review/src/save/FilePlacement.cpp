@@ -113,6 +113,7 @@ QCoro::Task<FilePlacementResult> placeReceiptFile(intake::ReceiptDeleteServices 
         result.ok = false;
         result.error = error;
         result.stackTrace = shell::currentStackText();
+        result.exception = std::current_exception();
     }
     co_return result;
 }

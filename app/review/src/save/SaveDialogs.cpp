@@ -298,9 +298,10 @@ void SavedDialog::done(int result)
 
 MoveFailedDialog::MoveFailedDialog(QWidget *context, const QString &currencySymbol,
                                    const workspace::ReceiptEntry &entry, QString error,
-                                   RetryAction retry, const QString &fileName, QString stackTrace)
+                                   RetryAction retry, const QString &fileName, QString stackTrace,
+                                   std::exception_ptr cause)
     : shell::AppDialog(context, QString(), false), m_retryAction(std::move(retry)),
-      m_error(std::move(error)), m_trace(std::move(stackTrace))
+      m_error(std::move(error)), m_cause(std::move(cause)), m_trace(std::move(stackTrace))
 {
     setObjectName(QStringLiteral("moveFailedDialog"));
     setWindowTitle(QStringLiteral("Saved, but not filed"));
@@ -353,7 +354,7 @@ void MoveFailedDialog::showError()
 {
     delete m_panel;
     m_panel = new shell::ErrorPanel(QStringLiteral("Move to Processed Receipts"),
-                                    errorOfText(m_error), m_trace);
+                                    m_cause ? m_cause : errorOfText(m_error), m_trace);
     m_panelHolder->layout()->addWidget(m_panel);
 }
 
@@ -387,6 +388,7 @@ QCoro::Task<void> MoveFailedDialog::retry()
     } catch (...) {
         outcome.ok = false;
         outcome.error = shell::errorText(std::current_exception());
+        outcome.exception = std::current_exception();
     }
     if (!self)
         co_return;
@@ -397,6 +399,7 @@ QCoro::Task<void> MoveFailedDialog::retry()
     }
     m_error = outcome.error.value_or(QStringLiteral("unknown error"));
     m_trace = outcome.stackTrace.value_or(QString());
+    m_cause = outcome.exception;
     showError();
     setRetrying(false);
 }
@@ -464,7 +467,7 @@ shell::AppDialog *buildDuplicatesDialog(QWidget *context, state::ProviderContain
     QPushButton *deleteNew =
         dialog->addButton(QStringLiteral("Delete New"), int(DuplicateChoice::deleteNew) + 10);
     QPushButton *deleteExisting = dialog->addButton(
-        QStringLiteral("Delete Existing & Save New"),
+        QStringLiteral("Delete Existing && Save New"), // "&&": a plain ampersand, no shortcut
         int(DuplicateChoice::deleteExistingAndSave) + 10);
     for (QPushButton *button : {deleteNew, deleteExisting}) {
         QPalette p = button->palette();

@@ -318,7 +318,7 @@ QCoro::Task<void> resolveMoveFailed(SaveRun &run, ReceiptEntry entry, FilePlacem
             run.form, run.region.currencySymbol.isEmpty() ? QStringLiteral("$")
                                                           : run.region.currencySymbol,
             entry, result.error.value_or(QStringLiteral("unknown error")), std::move(retry),
-            result.fileName, result.stackTrace.value_or(QString()));
+            result.fileName, result.stackTrace.value_or(QString()), result.exception);
         QPointer<MoveFailedDialog> guard(dialog);
         co_await shell::runDialog(dialog);
         const std::optional<FilePlacementResult> retried =

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -23,6 +24,7 @@ struct FilePlacementResult
     QString fileName; // the name before the move; "" when unknown
     std::optional<QString> error;      // none when ok
     std::optional<QString> stackTrace; // none when ok
+    std::exception_ptr exception;      // the failure itself, for the error panel's wording
 };
 
 struct FilePlacementTimings

@@ -97,7 +97,8 @@ public:
     using RetryAction = std::function<QCoro::Task<FilePlacementResult>()>;
     MoveFailedDialog(QWidget *context, const QString &currencySymbol,
                      const workspace::ReceiptEntry &entry, QString error, RetryAction retry,
-                     const QString &fileName, QString stackTrace);
+                     const QString &fileName, QString stackTrace,
+                     std::exception_ptr cause = nullptr);
 
     bool isRetrying() const { return m_retrying; }
     void setRetrying(bool retrying);
@@ -114,6 +115,7 @@ private:
 
     RetryAction m_retryAction;
     QString m_error;
+    std::exception_ptr m_cause;
     QString m_trace;
     bool m_retrying = false;
     std::optional<FilePlacementResult> m_result;
