@@ -4,6 +4,8 @@
 
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
+#include <intake/LocalOcrCacheStore.h>
+#include <intake/OcrCacheService.h>
 #include <review/process/ProcessReceiptScreen.h>
 #include <review/form/ReceiptFormRules.h>
 #include <review/save/SaveDialogs.h>
@@ -61,6 +63,29 @@ QCoro::Task<std::optional<shell::RegionConfig>> fixedRegion()
     co_return std::optional<shell::RegionConfig>(region());
 }
 
+// The OCR of the screen: the merchant found, and (with a cache) the result stored in the
+// workspace's OCR cache as the page loop does.
+QCoro::Task<intake::DocumentOcrResult> fakeOcr(std::shared_ptr<intake::OcrCacheService> cache,
+                                               std::optional<QString> folder, QString fileId,
+                                               intake::OcrDocumentRun run)
+{
+    intake::DocumentOcrResult result;
+    for (qsizetype i = 0; i < run.pages.size(); ++i) {
+        result.candidatesPerPage.append(QList<intake::OcrCandidate>{});
+        result.pageResults.append(intake::OcrPageResult{});
+    }
+    intake::ExtractionFormFields fields = run.form->read();
+    fields.merchant = "Corner Shop";
+    run.form->write(fields);
+    if (cache && folder) {
+        const intake::OcrCacheEntry entry(2, {{{"Corner Shop", {0.25, 0.5, 0.125, 0.0625}}}},
+                                          {{{"Corner Shop", {0, 0, 1, 1}}}},
+                                          QDateTime(QDate(2024, 7, 10), QTime(9, 15)), false);
+        co_await cache->save(folder, entry, fileId);
+    }
+    co_return result;
+}
+
 QDialog *visibleDialog(const QString &name)
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -78,7 +103,7 @@ QPushButton *button(QDialog *dialog, const QString &text)
     return nullptr;
 }
 
-// What the test does with the move-failed dialog.
+
 enum class OnMoveFailed { retry, cancel };
 
 struct DropCase
@@ -91,6 +116,7 @@ struct DropCase
     bool rowsWrittenAtError = true;
     bool filed = true; // else flagged in the inbox
     bool dropTheInboxUpload = false;
+    bool dropTheOcrCacheUpload = false;
     const char *proof = ""; // a log line that shows the cut really happened
 };
 
@@ -113,6 +139,7 @@ protected:
     QStringList log;
     QWidget window;
     bool closed = false;
+    std::shared_ptr<intake::OcrCacheService> ocrCache; // none: the OCR is not cached
     bool assistantOn = true;
     int learned = 0;
     int stepErrors = 0;
@@ -191,24 +218,20 @@ protected:
         s.intake.drive = [d] { return d; };
         s.intake.receiptFiles = files;
         s.intake.log = [this](const QString &line) { log.append(line); };
-        s.ocr = [](QString, intake::OcrDocumentRun run) -> QCoro::Task<intake::DocumentOcrResult> {
-            intake::DocumentOcrResult result;
-            for (qsizetype i = 0; i < run.pages.size(); ++i) {
-                result.candidatesPerPage.append(QList<intake::OcrCandidate>{});
-                result.pageResults.append(intake::OcrPageResult{});
-            }
-            intake::ExtractionFormFields fields = run.form->read();
-            fields.merchant = "Corner Shop";
-            run.form->write(fields);
-            co_return result;
+        std::shared_ptr<intake::OcrCacheService> ocr = ocrCache;
+        const std::optional<QString> cacheFolder =
+            ws.ocrCacheFolderId.isEmpty() ? std::nullopt : std::optional<QString>(ws.ocrCacheFolderId);
+        s.ocr = [ocr, cacheFolder](QString fileId, intake::OcrDocumentRun run) {
+            return fakeOcr(ocr, cacheFolder, std::move(fileId), std::move(run));
         };
         std::shared_ptr<workspace::CashbookService> book = cashbook;
         std::shared_ptr<shell::ReceiptFileCache> cache = files;
-        s.deleteServices = [this, d, book, w, cache] {
+        s.deleteServices = [this, d, book, w, cache, ocr] {
             intake::ReceiptDeleteServices r;
             r.drive = d;
             r.cashbook = book;
             r.fileCache = cache;
+            r.ocrCache = ocr;
             r.workspace = [w] { return std::optional<workspace::AppWorkspace>(w); };
             r.regionConfig = [] { return std::optional<shell::RegionConfig>(region()); };
             r.log = [this](const QString &line) { log.append(line); };
@@ -424,9 +447,18 @@ TEST_P(SaveEndToEnd, LandsOnceWhenTheConnectionDropsAfterAWrite)
     const QString fileId = addReceipt();
     server.clearFaults();
     ASSERT_EQ(filesIn(inbox()).size(), 1);
+    if (c.dropTheOcrCacheUpload) {
+        ws.ocrCacheFolderId = runTask(drive->findOrCreateFolder("OCR Cache", ws.rootFolderId));
+        ocrCache = std::make_shared<intake::OcrCacheService>(
+            *drive, std::make_shared<intake::LocalOcrCacheStore>(
+                        [path = documents.path()] { return std::optional<QString>(path); }));
+        server.addFault(drop("POST", "upload/drive/v3/files"));
+    }
 
     ProcessReceiptScreen *screen = openScreen();
     ASSERT_TRUE(waitUntil([&] { return screen->body() == ProcessReceiptScreen::Body::ready; }));
+    if (c.dropTheOcrCacheUpload)
+        EXPECT_EQ(filesIn(ws.ocrCacheFolderId).size(), 1);
     fill(screen, c.withUnit);
     for (const fakegoogle::Fault &fault : c.faults)
         server.addFault(fault);
@@ -474,6 +506,11 @@ TEST_P(SaveEndToEnd, LandsOnceWhenTheConnectionDropsAfterAWrite)
         EXPECT_EQ(units.first(), QStringList({"box", "1"}));
     }
     EXPECT_EQ(learned, 1);
+    if (c.dropTheOcrCacheUpload) {
+        // The entry was stored once, and goes with the filed receipt.
+        EXPECT_TRUE(waitUntil([&] { return filesIn(ws.ocrCacheFolderId).isEmpty(); }))
+            << logText.toStdString();
+    }
 }
 
 DropCase dropCase(const char *name, std::vector<fakegoogle::Fault> faults, const char *proof,
@@ -492,6 +529,13 @@ DropCase inboxUpload()
 {
     DropCase c = dropCase("InboxUpload", {}, "upload had actually");
     c.dropTheInboxUpload = true;
+    return c;
+}
+
+DropCase ocrCacheUpload()
+{
+    DropCase c = dropCase("OcrCacheUpload", {}, "upload had actually");
+    c.dropTheOcrCacheUpload = true;
     return c;
 }
 
@@ -515,7 +559,7 @@ DropCase flagRename()
 INSTANTIATE_TEST_SUITE_P(
     Drops, SaveEndToEnd,
     ::testing::Values(
-        dropCase("NothingDropped", {}, ""), inboxUpload(),
+        dropCase("NothingDropped", {}, ""), inboxUpload(), ocrCacheUpload(),
         dropCase("UnitCount", {drop("POST", "Units")}, "Save: failed", 1, false), append(),
         dropCase("MerchantList", {drop("POST", "MerchantList")}, "Save: failed", 1),
         dropCase("MerchantItems", {drop("PUT", "MerchantList")}, "Save: failed", 1),
