@@ -1137,6 +1137,12 @@ void ReceiptForm::pressSave()
     }
 }
 
+void ReceiptForm::resetValidation()
+{
+    m_showErrors = false;
+    refresh();
+}
+
 void ReceiptForm::scrollToSection(FormSection section)
 {
     QWidget *target = m_sections.value(section);

@@ -52,6 +52,8 @@ public:
     void addExpenseItemsAccessory(QWidget *accessory);
     // Scrolls the section into view, 0.08 of the height from the top.
     void scrollToSection(FormSection section);
+    // After a save the form is empty again, with no field marked.
+    void resetValidation();
 
     // For the hosting screen, tests and pictures.
     QLineEdit *merchantField() const { return m_merchant; }
