@@ -9,6 +9,7 @@
 #include "approot/screens/WorkspaceErrorScreen.h"
 
 #include <home/HomeScreen.h>
+#include <onboarding/OnboardingScreen.h>
 
 #include <crashreport/CrashReporter.h>
 #include <crashreport/NavigationBreadcrumbs.h>
@@ -60,7 +61,15 @@ std::vector<router::Route> appRoutes(state::ProviderContainer &container)
                          return new SignInScreen(*c);
                      }});
     table.push_back({routes::onboarding, [c](const router::RouterState &) -> QWidget * {
-                         return buildOnboardingScreen(*c);
+                         // First run: pages the wizard opens go over it on the router's stack.
+                         onboarding::OnboardingNavigation navigation;
+                         navigation.push = [c](QWidget *page) -> QCoro::Task<void> {
+                             std::shared_ptr<router::Router> r = c->read(routerProvider);
+                             co_await r->push(page, QStringLiteral("chooseDriveFolder"));
+                         };
+                         navigation.pop = [c] { c->read(routerProvider)->pop(); };
+                         return onboarding::buildOnboardingScreen(*c, std::move(navigation),
+                                                                  false, false);
                      }});
     table.push_back({routes::home, [c](const router::RouterState &) -> QWidget * {
                          home::HomeContext context;
