@@ -79,10 +79,12 @@ TEST_F(Wizard, NextWaitsForTheFolderTheEndOfThePageAndTheBusinessNameAndBackKeep
 {
     const QString folder = emptyFolder(QStringLiteral("Books"));
     open(false, false);
+    // Short enough that "Currency & date format" has to be scrolled.
+    screen->setGeometry(0, 0, 900, 460);
     skipDemo();
     ASSERT_TRUE(waitReady());
     EXPECT_FALSE(nextEnabled());
-    EXPECT_EQ(screen->progress()->value(), 1000 / 7);
+    EXPECT_EQ(screen->progress()->value(), qRound(1000.0 / 7));
     pick(folder, QStringLiteral("Books"));
     EXPECT_EQ(state->chosenFolder, (workspace::PickedFolder{folder, "Books"}));
     EXPECT_FALSE(state->existingWorkspace);
