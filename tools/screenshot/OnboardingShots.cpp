@@ -86,14 +86,21 @@ QWidget *currencyList()
     // The raised list as it opens under the field.
     QAbstractItemView *list = field->completer()->popup();
     list->setParent(holder, Qt::Widget);
+    list->hide();
     step->show();
     step->layout()->activate();
+    field->layout()->activate();
     const QPoint below = field->field()->mapTo(holder, QPoint(0, field->field()->height() + 2));
     list->setGeometry(QRect(below, QSize(onboarding::CurrencySearchField::kListWidth,
                                          onboarding::CurrencySearchField::kListHeight)));
     list->show();
     list->raise();
-    return holder;
+    // Beside it the whole page as it opens.
+    auto *plain = new onboarding::CurrencyAndDateFormatStep(
+        QString(), QStringLiteral("A$"), shell::DateFormatPreference::dayMonthYear, 1, {});
+    plain->setFixedSize(720, 760);
+    plain->setAutoFillBackground(true);
+    return side(QSize(1490, 800), {holder, plain});
 }
 
 QWidget *errorPanel()

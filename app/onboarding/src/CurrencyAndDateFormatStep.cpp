@@ -1,7 +1,6 @@
 #include "onboarding/CurrencyAndDateFormatStep.h"
 
 #include <shell/theme/AppTheme.h>
-#include <shell/widgets/FormParts.h>
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -191,7 +190,17 @@ CurrencyAndDateFormatStep::CurrencyAndDateFormatStep(QString businessName, QStri
                                            "pick whichever format most of yours use."),
                             this);
     card->setWordWrap(true);
-    column->addWidget(shell::sectionPanel(card, this));
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("dateFormatCard"));
+    panel->setAutoFillBackground(true);
+    QPalette cardPalette = panel->palette();
+    cardPalette.setColor(QPalette::Window, shell::appTheme().cardSurface);
+    panel->setPalette(cardPalette);
+    auto *inside = new QVBoxLayout(panel);
+    inside->setContentsMargins(12, 12, 12, 12);
+    card->setParent(panel);
+    inside->addWidget(card);
+    column->addWidget(panel);
     auto *group = new QButtonGroup(this);
     const shell::DateFormatPreference orders[] = {shell::DateFormatPreference::dayMonthYear,
                                                   shell::DateFormatPreference::monthDayYear,
