@@ -363,6 +363,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : emailShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : exampleTableShots())
+            all.push_back(std::move(shot));
         return all;
     }();
     return list;

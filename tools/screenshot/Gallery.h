@@ -61,6 +61,9 @@ std::vector<Shot> formShots();
 // The logbook's not-synced prompt and its "Syncing…" dialog (LogbookShots.cpp).
 std::vector<Shot> logbookShots();
 
+// The example tables of set-up and the demo, and the column list (ExampleTableShots.cpp).
+std::vector<Shot> exampleTableShots();
+
 // Receipts by e-mail: the import screen, the address chooser, the onboarding step (EmailShots.cpp).
 std::vector<Shot> emailShots();
 

@@ -9,6 +9,7 @@
 #include <shell/Errors.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/BlockingProgressDialog.h>
+#include <shell/widgets/Dialogs.h>
 
 #include <QCoro/QCoroTimer>
 #include <QDialog>
@@ -38,6 +39,50 @@ QWidget *notSyncedPage()
     place(logbook::buildNotSyncedDialog(nullptr, 1, QStringLiteral("download")), 0, 0);
     place(logbook::buildNotSyncedDialog(nullptr, 3, QStringLiteral("download")), 0, 1);
     place(shell::buildBlockingProgressDialog(nullptr, logbook::kSyncingMessage), 1, 0);
+    g->setRowStretch(2, 1);
+    return w;
+}
+
+// The unit question, the delete and reset questions and the reset's busy dialog.
+QWidget *logbookDialogsPage()
+{
+    auto *w = new QWidget;
+    w->setFixedSize(1180, 620);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, shell::appTheme().surface);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    auto *g = new QGridLayout(w);
+    g->setContentsMargins(24, 24, 24, 24);
+    g->setSpacing(24);
+    const auto place = [g](QDialog *dialog, int row, int column) {
+        // Sized as its own window would be (wrapped texts take their full height), then inline.
+        dialog->adjustSize();
+        dialog->setFixedSize(dialog->size());
+        dialog->setWindowFlags(Qt::Widget);
+        g->addWidget(dialog, row, column, Qt::AlignTop | Qt::AlignLeft);
+    };
+    place(logbook::buildDistanceUnitDialog(nullptr, shell::DistanceUnit::miles), 0, 0);
+    shell::ConfirmOptions remove;
+    remove.title = QStringLiteral("Delete this trip?");
+    remove.text = QStringLiteral("This permanently removes this trip. This can't be undone.");
+    remove.confirmLabel = QStringLiteral("Delete");
+    remove.destructive = true;
+    place(shell::buildConfirmDialog(nullptr, remove), 0, 1);
+    shell::ConfirmOptions reset;
+    reset.title = logbook::kResetTitle;
+    reset.text = logbook::kResetText;
+    reset.confirmLabel = QStringLiteral("Reset");
+    reset.destructive = true;
+    place(shell::buildConfirmDialog(nullptr, reset), 1, 0);
+    place(shell::buildBlockingProgressDialog(nullptr, logbook::kResettingMessage), 1, 1);
+    shell::ConfirmOptions confirm;
+    confirm.title = QStringLiteral("Confirm trip");
+    confirm.text = logbook::TripEditorScreen::confirmationText(65.5, shell::DistanceUnit::kilometres,
+                                                               logbook::TripType::business);
+    confirm.cancelLabel = QStringLiteral("No");
+    confirm.confirmLabel = QStringLiteral("Yes");
+    place(shell::buildConfirmDialog(nullptr, confirm), 0, 2);
     g->setRowStretch(2, 1);
     return w;
 }
@@ -150,7 +195,11 @@ std::vector<Shot> logbookShots()
              QStringLiteral("editing a trip, with a check's message"), editorPage(true)},
             {QStringLiteral("logbook-not-synced"),
              QStringLiteral("the not-synced prompt for one and three trips, and \"Syncing…\""),
-             notSyncedPage}};
+             notSyncedPage},
+            {QStringLiteral("logbook-dialogs"),
+             QStringLiteral("the unit question, the delete, reset and trip questions, "
+                            "\"Resetting…\""),
+             logbookDialogsPage}};
 }
 
 } // namespace screenshot

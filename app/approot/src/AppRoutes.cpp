@@ -8,6 +8,7 @@
 #include "approot/screens/StartupScreen.h"
 #include "approot/screens/WorkspaceErrorScreen.h"
 
+#include <home/HomeDestinations.h>
 #include <home/HomeScreen.h>
 #include <onboarding/OnboardingScreen.h>
 
@@ -53,6 +54,8 @@ struct RouterHolder
 std::vector<router::Route> appRoutes(state::ProviderContainer &container)
 {
     state::ProviderContainer *c = &container;
+    // Settings reaches the set-up wizard through home's registration point.
+    home::setProjectWizardBuilder(&onboarding::settingsWizardPage);
     std::vector<router::Route> table;
     table.push_back({routes::splash, [c](const router::RouterState &) -> QWidget * {
                          return new StartupScreen(*c);

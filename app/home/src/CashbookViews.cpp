@@ -1,5 +1,7 @@
 #include "home/CashbookViews.h"
 
+#include <shell/theme/AppTheme.h>
+
 #include <shell/TextForms.h>
 #include <shell/widgets/ScrollableTable.h>
 #include <workspace/cashbook/ReceiptEntry.h>
@@ -122,7 +124,8 @@ SheetTabStrip::SheetTabStrip(QStringList labels, QString selected,
 {
     setObjectName(QStringLiteral("sheetTabStrip"));
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#sheetTabStrip { background: #EEF3F8; }"));
+    setStyleSheet(QStringLiteral("#sheetTabStrip { background: %1; }")
+                      .arg(shell::tintedSurfaceColour().name(QColor::HexArgb)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto *scroller = new shell::ScrollableTable([this, selected](QWidget *context, QScrollBar *) {

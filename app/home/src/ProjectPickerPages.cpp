@@ -1,34 +1,35 @@
 #include "ProjectPickerPages.h"
 
-#include <onboarding/OnboardingScreen.h>
-
 namespace home {
 
 namespace {
 
-// The wizard opened from Settings: never the demo, never a resume of the current project; its
-// folder browser goes over it on the router's stack, and Back returns to Settings.
-QWidget *wizardPage(const HomeContext &context, PageClose close, bool creatingNewProject)
+ProjectWizardBuilder g_wizard = nullptr;
+
+QWidget *wizardPage(const HomeContext &context, PageClose close, bool creatingNewProject,
+                    const QString &title)
 {
-    HomeContext c = context;
-    onboarding::OnboardingNavigation navigation;
-    navigation.push = [c](QWidget *page) -> QCoro::Task<void> { co_await c.push(page); };
-    navigation.pop = [c] { c.pop(); };
-    navigation.close = std::move(close);
-    return onboarding::buildOnboardingScreen(*context.container, std::move(navigation), true,
-                                             creatingNewProject);
+    if (!g_wizard)
+        return buildPlaceholderPage(title, std::move(close));
+    return g_wizard(context, std::move(close), creatingNewProject);
 }
 
 } // namespace
 
+void setProjectWizardBuilder(ProjectWizardBuilder builder)
+{
+    g_wizard = builder;
+}
+
 QWidget *switchProjectPickerPage(const HomeContext &context, PageClose close)
 {
-    return wizardPage(context, std::move(close), false);
+    return wizardPage(context, std::move(close), false,
+                      QStringLiteral("Switch to Existing Project"));
 }
 
 QWidget *createProjectPickerPage(const HomeContext &context, PageClose close)
 {
-    return wizardPage(context, std::move(close), true);
+    return wizardPage(context, std::move(close), true, QStringLiteral("Create New Project"));
 }
 
 } // namespace home

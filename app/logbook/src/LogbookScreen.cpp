@@ -11,12 +11,20 @@
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
+#include <shell/widgets/BlockingProgressDialog.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
 #include <state/ProviderScope.h>
 #include <workspace/WorkspaceProviders.h>
+#include <workspace/settings/DriveSettings.h>
 
+#include <QButtonGroup>
 #include <QFrame>
+#include <QHash>
+#include <QLocale>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +85,70 @@ QList<ListedTrip> listedTrips(const QList<LogbookTrip> &synced, const QList<Logb
     return all;
 }
 
+QString currentRegionCode(const QString &code)
+{
+    static const QHash<QString, QString> successors = {
+        {QStringLiteral("BU"), QStringLiteral("MM")}, {QStringLiteral("DD"), QStringLiteral("DE")},
+        {QStringLiteral("FX"), QStringLiteral("FR")}, {QStringLiteral("TP"), QStringLiteral("TL")},
+        {QStringLiteral("YD"), QStringLiteral("YE")}, {QStringLiteral("ZR"), QStringLiteral("CD")},
+    };
+    return successors.value(code, code);
+}
+
+std::optional<QString> deviceRegionCode()
+{
+    const QLocale::Territory territory = QLocale::system().territory();
+    if (territory == QLocale::AnyTerritory)
+        return std::nullopt;
+    const QString code = QLocale::territoryToCode(territory);
+    if (code.isEmpty())
+        return std::nullopt;
+    return code;
+}
+
+QDialog *buildDistanceUnitDialog(QWidget *context, DistanceUnit start)
+{
+    auto *dialog = new shell::AppDialog(context, kUnitQuestionTitle, /*dismissible=*/false);
+    dialog->setObjectName(QStringLiteral("distanceUnitDialog"));
+    auto *text = new QLabel(kUnitQuestionText);
+    text->setWordWrap(true);
+    dialog->body()->addWidget(text);
+    auto *group = new QButtonGroup(dialog);
+    group->setObjectName(QStringLiteral("units"));
+    const auto choice = [&](const QString &label, DistanceUnit unit, const QString &name) {
+        auto *radio = new QRadioButton(label);
+        radio->setObjectName(name);
+        radio->setChecked(unit == start);
+        group->addButton(radio, static_cast<int>(unit));
+        dialog->body()->addWidget(radio);
+    };
+    choice(QStringLiteral("Kilometres"), DistanceUnit::kilometres, QStringLiteral("kilometres"));
+    choice(QStringLiteral("Miles"), DistanceUnit::miles, QStringLiteral("miles"));
+    dialog->addButton(QStringLiteral("Continue"), QDialog::Accepted, /*filled=*/true)
+        ->setObjectName(QStringLiteral("continue"));
+    return dialog;
+}
+
+DistanceUnit selectedDistanceUnit(const QDialog *dialog)
+{
+    const auto *group = dialog->findChild<QButtonGroup *>(QStringLiteral("units"));
+    return group && group->checkedId() == static_cast<int>(DistanceUnit::miles)
+               ? DistanceUnit::miles
+               : DistanceUnit::kilometres;
+}
+
+QCoro::Task<std::optional<DistanceUnit>> askDistanceUnit(QWidget *context, DistanceUnit start)
+{
+    QPointer<QDialog> dialog = buildDistanceUnitDialog(context, start);
+    // Read when Continue is pressed: the dialog is gone by the time the wait ends.
+    auto chosen = std::make_shared<std::optional<DistanceUnit>>();
+    QObject::connect(dialog, &QDialog::accepted, dialog,
+                     [chosen, dialog] { *chosen = selectedDistanceUnit(dialog); });
+    co_await shell::runDialog(dialog);
+    const std::optional<DistanceUnit> answer = *chosen;
+    co_return answer;
+}
+
 QCoro::Task<QString> saveExportToDownloads(QByteArray bytes, QString fileName, QString mimeType)
 {
     co_return shell::FileSaver::saveBytesToDownloads(bytes, fileName, mimeType);
@@ -118,6 +190,19 @@ LogbookScreen::LogbookScreen(state::ProviderContainer &container, Dialogs dialog
 {
     if (!m_dialogs.confirmDelete)
         m_dialogs.confirmDelete = &shell::confirmDelete;
+    if (!m_dialogs.confirmReset)
+        m_dialogs.confirmReset = [](QWidget *context) {
+            shell::ConfirmOptions options;
+            options.title = kResetTitle;
+            options.text = kResetText;
+            options.confirmLabel = QStringLiteral("Reset");
+            options.destructive = true;
+            return shell::showConfirmDialog(context, options);
+        };
+    if (!m_dialogs.chooseUnit)
+        m_dialogs.chooseUnit = &askDistanceUnit;
+    if (!m_dialogs.deviceRegion)
+        m_dialogs.deviceRegion = &deviceRegionCode;
     const shell::AppTheme &theme = shell::appTheme();
     setObjectName(QStringLiteral("vehicleLogbook"));
     setAutoFillBackground(true);
@@ -145,9 +230,29 @@ LogbookScreen::LogbookScreen(state::ProviderContainer &container, Dialogs dialog
     title->setFont(shell::fontWithWeight(title->font(), 700, 1.4));
     barRow->addWidget(title);
     barRow->addStretch(1);
+    m_menu = new QToolButton;
+    m_menu->setObjectName(QStringLiteral("menu"));
+    m_menu->setToolTip(QStringLiteral("More"));
+    m_menu->setIcon(shell::makeIcon(shell::IconShape::MoreVertical, theme.barForeground, 20));
+    m_menu->setAutoRaise(true);
+    m_menu->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_menu);
+    QAction *changeUnit = menu->addAction(QStringLiteral("Change Distance Unit"));
+    changeUnit->setObjectName(QStringLiteral("changeDistanceUnit"));
+    QAction *reset = menu->addAction(QStringLiteral("Reset Logbook"));
+    reset->setObjectName(QStringLiteral("resetLogbook"));
+    m_menu->setMenu(menu);
+    connect(changeUnit, &QAction::triggered, this, [this] {
+        shell::launchDetached(chooseDistanceUnit(), QStringLiteral("Vehicle Logbook: distance unit"));
+    });
+    connect(reset, &QAction::triggered, this, [this] {
+        shell::launchDetached(confirmAndResetLogbook(), QStringLiteral("Vehicle Logbook: reset"));
+    });
+    barRow->addWidget(m_menu);
     column->addWidget(bar);
 
     auto *scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget;
@@ -157,6 +262,14 @@ LogbookScreen::LogbookScreen(state::ProviderContainer &container, Dialogs dialog
     m_content->setSpacing(8);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
+    // More cards as the end of the list comes near, and while the made ones do not fill the view.
+    const auto moreWhenNearEnd = [this] {
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        if (!m_unbuilt.isEmpty() && bar->value() >= bar->maximum() - bar->pageStep())
+            appendCards(kCardsPerPage);
+    };
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, moreWhenNearEnd);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, moreWhenNearEnd);
 
     m_download = new QPushButton(shell::makeIcon(shell::IconShape::ArrowDown, theme.onPrimary, 18),
                                  QStringLiteral("Download"));
@@ -182,11 +295,25 @@ LogbookScreen::LogbookScreen(state::ProviderContainer &container, Dialogs dialog
     const auto changed = [this](const auto &, const auto &) { rebuild(); };
     state::listenWhileAlive(this, m_container, syncedTripsProvider, changed);
     state::listenWhileAlive(this, m_container, pendingTripsProvider, changed);
-    state::listenWhileAlive(this, m_container, distanceUnitProvider, changed);
+    state::listenWhileAlive(this, m_container, distanceUnitProvider,
+                            [this](const auto &, const auto &) {
+                                rebuild();
+                                unitChanged();
+                            });
     // One automatic sync attempt; it reloads the lists itself when it moved trips.
     state::listenWhileAlive(this, m_container, logbookAutoSyncProvider,
                             [](const auto &, const auto &) {});
     rebuild();
+    // A unit already known to be missing is asked for once the page is up.
+    QMetaObject::invokeMethod(this, &LogbookScreen::unitChanged, Qt::QueuedConnection);
+}
+
+void LogbookScreen::unitChanged()
+{
+    const auto current = m_container.read(distanceUnitProvider);
+    if (m_askingUnit || !current.settledValue() || current.value().has_value())
+        return;
+    shell::launchDetached(chooseDistanceUnit(), QStringLiteral("Vehicle Logbook: distance unit"));
 }
 
 DistanceUnit LogbookScreen::unit() const
@@ -199,6 +326,7 @@ DistanceUnit LogbookScreen::unit() const
 
 void LogbookScreen::rebuild()
 {
+    m_unbuilt.clear();
     while (QLayoutItem *item = m_content->takeAt(0)) {
         // Out of the tree at once, deleted later: the button whose click started this may
         // still be delivering its signal.
@@ -249,9 +377,19 @@ void LogbookScreen::rebuild()
     QList<LogbookTrip> all = synced.value();
     all.append(queued);
     m_content->addWidget(summaryCard(all, u));
-    for (const ListedTrip &t : listed)
-        m_content->addWidget(tripItem(t, u));
     m_content->addStretch(1);
+    m_unbuilt = listed;
+    m_cardUnit = u;
+    appendCards(kCardsPerPage);
+}
+
+void LogbookScreen::appendCards(int count)
+{
+    // Cards go above the closing stretch.
+    const int n = std::min<int>(count, m_unbuilt.size());
+    for (int i = 0; i < n; ++i)
+        m_content->insertWidget(m_content->count() - 1, tripItem(m_unbuilt.at(i), m_cardUnit));
+    m_unbuilt.remove(0, n);
 }
 
 QWidget *LogbookScreen::summaryCard(const QList<LogbookTrip> &trips, DistanceUnit unit)
@@ -447,6 +585,96 @@ QCoro::Task<void> LogbookScreen::confirmAndDeleteTrip(LogbookTrip trip, bool que
     if (!failure.isNull() && guard)
         co_await shell::showMessageDialog(this, QStringLiteral("Delete failed"),
                                           QStringLiteral("Couldn't delete this trip: ") + failure);
+}
+
+QCoro::Task<void> LogbookScreen::confirmAndResetLogbook()
+{
+    shell::ScreenGuard guard(this);
+    state::ProviderContainer &container = m_container;
+    const bool yes = co_await m_dialogs.confirmReset(this);
+    if (!yes || !guard)
+        co_return;
+    std::optional<QString> id;
+    try {
+        id = co_await state::future(container, logbookSpreadsheetIdProvider);
+    } catch (...) {
+        id.reset();
+    }
+    if (!id || !guard)
+        co_return;
+    const QString sheetId = *id;
+    std::shared_ptr<LogbookSheet> sheet = container.read(logbookSheetProvider);
+    std::shared_ptr<PendingTripStore> store = container.read(pendingTripStoreProvider);
+    auto settings = std::make_shared<workspace::DriveSettings>(
+        container.read(workspace::filePropertyStoreProvider),
+        container.read(workspace::driveGatewayProvider));
+    std::function<QCoro::Task<void>()> reset = [sheet, store, settings,
+                                                sheetId]() -> QCoro::Task<void> {
+        co_await sheet->resetTab(sheetId);
+        co_await settings->clearLogbookUnit(sheetId);
+        const QList<LogbookTrip> queued = co_await store->load(sheetId);
+        for (const LogbookTrip &t : queued)
+            co_await store->remove(sheetId, t.id);
+    };
+    QString failure;
+    try {
+        auto work = shell::runWithBlockingProgressDialog(std::move(reset), kResettingMessage, this);
+        co_await std::move(work);
+    } catch (...) {
+        failure = shell::errorText(std::current_exception());
+    }
+    // Read again whatever the outcome: a reset that failed part-way may have cleared some.
+    container.invalidate(syncedTripsProvider);
+    container.invalidate(pendingTripsProvider);
+    if (failure.isNull()) {
+        container.invalidate(distanceUnitProvider);
+        co_return;
+    }
+    if (guard)
+        co_await shell::showMessageDialog(this, QStringLiteral("Reset failed"),
+                                          QStringLiteral("Couldn't reset the logbook: ") + failure);
+}
+
+QCoro::Task<void> LogbookScreen::chooseDistanceUnit()
+{
+    if (m_askingUnit)
+        co_return;
+    shell::ScreenGuard guard(this);
+    state::ProviderContainer &container = m_container;
+    m_askingUnit = true;
+    const std::optional<DistanceUnit> stored =
+        container.read(distanceUnitProvider).settledValue().value_or(std::nullopt);
+    std::optional<QString> region = m_dialogs.deviceRegion();
+    if (region)
+        region = currentRegionCode(region->toUpper());
+    const DistanceUnit start = stored.value_or(defaultDistanceUnitForRegion(region));
+    const std::optional<DistanceUnit> answer = co_await m_dialogs.chooseUnit(this, start);
+    if (!guard)
+        co_return;
+    if (!answer) {
+        m_askingUnit = false;
+        co_return;
+    }
+    QString failure;
+    try {
+        co_await storeDistanceUnit(container, *answer);
+        const std::optional<QString> id =
+            co_await state::future(container, logbookSpreadsheetIdProvider);
+        if (id) {
+            std::shared_ptr<LogbookSheet> sheet = container.read(logbookSheetProvider);
+            co_await sheet->labelTotalsWithUnit(*id, *answer);
+        }
+    } catch (...) {
+        failure = shell::errorText(std::current_exception());
+    }
+    if (!guard)
+        co_return;
+    m_askingUnit = false;
+    // The unit stays unknown then, so the question comes back on the next visit.
+    if (!failure.isNull())
+        co_await shell::showMessageDialog(this, QStringLiteral("Save failed"),
+                                          QStringLiteral("Couldn't save the distance unit: ") +
+                                              failure);
 }
 
 QCoro::Task<void> LogbookScreen::downloadLogbook()

@@ -72,7 +72,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 // ---- the currency field ----
 
-CurrencySearchField::CurrencySearchField(const CurrencyOption &selected, QWidget *parent)
+CurrencySearchField::CurrencySearchField(const shell::CurrencyOption &selected, QWidget *parent)
     : QWidget(parent), m_selected(selected), m_field(new QLineEdit(this)),
       m_completer(new QCompleter(this)), m_model(new QStandardItemModel(this))
 {
@@ -104,9 +104,9 @@ CurrencySearchField::CurrencySearchField(const CurrencyOption &selected, QWidget
 
 void CurrencySearchField::refreshSuggestions(bool open)
 {
-    m_suggestions = searchCurrencies(m_field->text());
+    m_suggestions = shell::searchCurrencies(m_field->text());
     m_model->clear();
-    for (const CurrencyOption &option : m_suggestions) {
+    for (const shell::CurrencyOption &option : m_suggestions) {
         auto *item = new QStandardItem(option.name);
         item->setData(option.symbol, kSymbolRole);
         item->setData(option.displayLabel(), kLabelRole);
@@ -180,7 +180,7 @@ CurrencyAndDateFormatStep::CurrencyAndDateFormatStep(QString businessName, QStri
     column->addWidget(line(QStringLiteral("This is shown on every invoice, quote, and receipt you "
                                           "generate, and everywhere else in the app."),
                            this));
-    m_currency = new CurrencySearchField(CurrencyOption::forSymbol(currencySymbol), this);
+    m_currency = new CurrencySearchField(shell::CurrencyOption::forSymbol(currencySymbol), this);
     column->addWidget(m_currency);
     connect(m_currency, &CurrencySearchField::chosen, this, [this] { report(); });
 
@@ -245,7 +245,7 @@ QRadioButton *CurrencyAndDateFormatStep::orderChoice(shell::DateFormatPreference
     return index >= 0 && index < m_orders.size() ? m_orders.at(index) : nullptr;
 }
 
-CurrencyOption CurrencyAndDateFormatStep::selectedCurrency() const
+shell::CurrencyOption CurrencyAndDateFormatStep::selectedCurrency() const
 {
     return m_currency->selected();
 }

@@ -478,4 +478,16 @@ OnboardingScreen *buildOnboardingScreen(state::ProviderContainer &container,
                                 current);
 }
 
+QWidget *settingsWizardPage(const home::HomeContext &context, home::PageClose close,
+                            bool creatingNewProject)
+{
+    home::HomeContext c = context;
+    OnboardingNavigation navigation;
+    navigation.push = [c](QWidget *page) -> QCoro::Task<void> { co_await c.push(page); };
+    navigation.pop = [c] { c.pop(); };
+    navigation.close = std::move(close);
+    return buildOnboardingScreen(*context.container, std::move(navigation), true,
+                                 creatingNewProject);
+}
+
 } // namespace onboarding

@@ -4,6 +4,7 @@
 #include "HomeFixture.h"
 
 #include <home/SettingsScreen.h>
+#include <onboarding/OnboardingScreen.h>
 #include <workspace/picker/ProjectFolderPicker.h>
 
 #include <gmock/gmock.h>
@@ -79,6 +80,7 @@ protected:
 
 TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenTheWizardInTheirModes)
 {
+    home::setProjectWizardBuilder(&onboarding::settingsWizardPage);
     SettingsScreen *settings = openSettings();
     ASSERT_TRUE(settings);
     tap(settings->entryRow(13));
@@ -110,6 +112,15 @@ TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenTheWizardInTheirModes)
     picker = top()->findChild<workspace::ProjectFolderPicker *>();
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->switchMode());
+    router->pop();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+
+    // Without a wizard registered the entries open their placeholder.
+    home::setProjectWizardBuilder(nullptr);
+    tap(settings->entryRow(14));
+    ASSERT_TRUE(answerDialog(QStringLiteral("Continue")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
     router->pop();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
 }

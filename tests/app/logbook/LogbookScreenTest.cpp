@@ -14,12 +14,16 @@
 
 #include <state/ProviderScope.h>
 
+#include <QCoro/QCoroTimer>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace logbook;
@@ -64,6 +68,11 @@ protected:
     std::unique_ptr<state::ProviderScope> scope;
     LogbookScreen *screen = nullptr;
     bool answerDelete = true;
+    bool answerReset = true;
+    // The unit question: what it answers, and the start value of every time it was asked.
+    std::optional<DistanceUnit> unitAnswer;
+    QList<DistanceUnit> unitAsked;
+    std::optional<QString> region;
 
     void SetUp() override
     {
@@ -96,6 +105,17 @@ protected:
         dialogs.confirmDelete = [this](QWidget *, QString, QString) -> QCoro::Task<bool> {
             co_return answerDelete;
         };
+        dialogs.confirmReset = [this](QWidget *) -> QCoro::Task<bool> { co_return answerReset; };
+        dialogs.chooseUnit = [this](QWidget *, DistanceUnit start)
+            -> QCoro::Task<std::optional<DistanceUnit>> {
+            unitAsked.append(start);
+            const std::optional<DistanceUnit> answer = unitAnswer;
+            // An answer takes a moment, as a person's does. (Nothing of the fixture is touched
+            // after the wait: the screen may be gone by then.)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            co_return answer;
+        };
+        dialogs.deviceRegion = [this] { return region; };
         screen = new LogbookScreen(container(), dialogs);
         scope->setContent(screen);
         scope->resize(600, 700);
@@ -115,6 +135,37 @@ protected:
         for (QFrame *f : cards())
             ids << f->property("tripId").toString();
         return ids;
+    }
+    // The texts of the message dialog that is open, once one is; then closes it. (Busy dialogs
+    // cannot be closed and are passed over.)
+    QStringList takeDialogTexts()
+    {
+        shell::AppDialog *found = nullptr;
+        waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<shell::AppDialog *>(w);
+                    d && d->isVisible() && d->isDismissible())
+                    found = d;
+            return found != nullptr;
+        });
+        QStringList texts;
+        if (!found)
+            return texts;
+        texts << found->windowTitle();
+        for (QLabel *l : found->findChildren<QLabel *>())
+            texts << l->text();
+        found->reject();
+        return texts;
+    }
+    static bool anyStartsWith(const QStringList &texts, const QString &start)
+    {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const QString &t) { return t.startsWith(start); });
+    }
+    std::optional<DistanceUnit> storedUnit()
+    {
+        container().invalidate(distanceUnitProvider);
+        return runTask(state::future(container(), distanceUnitProvider));
     }
     QString shownText(const QString &name) const
     {
@@ -245,6 +296,164 @@ TEST_F(LogbookScreenTest, TwoDownloadsNeverOverwriteAndAFailedExportIsShown)
     found->reject();
     waitUntil([&] { return !screen->isDownloading(); });
     EXPECT_FALSE(QFile::exists(downloads + QStringLiteral("/Vehicle Logbook (3).xlsx")));
+}
+
+TEST_F(LogbookScreenTest, TheUnitQuestionStartsFromTheRegionAndIsAskedOnceUntilAnswered)
+{
+    const QString id = logbookId();
+    open();
+    // No unit stored: the first visit asks, once, with kilometres for a device without region.
+    ASSERT_TRUE(waitUntil([&] { return unitAsked.size() == 1 && !screen->isAskingForUnit(); }));
+    EXPECT_EQ(unitAsked.first(), DistanceUnit::kilometres);
+
+    struct Case
+    {
+        std::optional<QString> region;
+        DistanceUnit offered;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("GB"), DistanceUnit::miles},
+        {QStringLiteral("DE"), DistanceUnit::kilometres},
+        {QStringLiteral("BU"), DistanceUnit::miles}, // withdrawn code of MM
+        {QStringLiteral("US"), DistanceUnit::miles},
+        {std::nullopt, DistanceUnit::kilometres},
+    };
+    for (const Case &c : cases) {
+        region = c.region;
+        unitAsked.clear();
+        runTask(screen->chooseDistanceUnit());
+        ASSERT_EQ(unitAsked.size(), 1);
+        EXPECT_EQ(unitAsked.first(), c.offered) << c.region.value_or("none").toStdString();
+    }
+
+    // Never two questions at once; the answer is stored, the totals are labelled with it, and
+    // the reloaded unit asks nothing more.
+    region = QStringLiteral("GB");
+    unitAnswer = DistanceUnit::miles;
+    unitAsked.clear();
+    shell::launchDetached(screen->chooseDistanceUnit());
+    shell::launchDetached(screen->chooseDistanceUnit());
+    ASSERT_TRUE(waitUntil([&] { return !screen->isAskingForUnit(); }));
+    EXPECT_EQ(unitAsked.size(), 1);
+    EXPECT_EQ(storedUnit(), DistanceUnit::miles);
+    const auto labelledInMiles = [&] {
+        int labelled = 0;
+        for (int r = totalsRow(id); r <= totalsRow(id) + 3; ++r)
+            labelled += text(id, r, 1).endsWith(QStringLiteral(" (mi)"));
+        return labelled;
+    };
+    EXPECT_EQ(labelledInMiles(), 2);
+    runTask(sheet->appendTrip(id, trip("s1", 0, 10)));
+    container().invalidate(syncedTripsProvider);
+    ASSERT_TRUE(waitUntil([&] { return cards().size() == 1; }));
+    EXPECT_EQ(shownText("readings"), QStringLiteral("0.0 → 10.0 mi (10.0 mi)"));
+    EXPECT_EQ(unitAsked.size(), 1);
+    // The stored unit is where a change starts.
+    region = QStringLiteral("DE");
+    unitAnswer.reset();
+    runTask(screen->chooseDistanceUnit());
+    EXPECT_EQ(unitAsked.last(), DistanceUnit::miles);
+}
+
+TEST_F(LogbookScreenTest, AUnitThatCouldNotBeSavedIsSaidAndAskedForAgainNextTime)
+{
+    logbookId();
+    open();
+    ASSERT_TRUE(waitUntil([&] { return unitAsked.size() == 1 && !screen->isAskingForUnit(); }));
+    server.addFault({"PATCH", QStringLiteral("/files/"), 100, {}, 503});
+    unitAnswer = DistanceUnit::miles;
+    shell::launchDetached(screen->chooseDistanceUnit());
+    const QStringList texts = takeDialogTexts();
+    EXPECT_TRUE(anyStartsWith(texts, QStringLiteral("Couldn't save the distance unit: ")))
+        << texts.join(" | ").toStdString();
+    server.clearFaults();
+    EXPECT_EQ(storedUnit(), std::nullopt);
+
+    // The next visit asks again.
+    delete screen;
+    screen = nullptr;
+    unitAsked.clear();
+    unitAnswer.reset();
+    open();
+    EXPECT_TRUE(waitUntil([&] { return unitAsked.size() == 1 && !screen->isAskingForUnit(); }));
+}
+
+TEST_F(LogbookScreenTest, ResetEmptiesTheSheetTheQueueAndTheUnitAndAFailureShowsWhatIsLeft)
+{
+    const QString id = logbookId();
+    runTask(storeDistanceUnit(container(), DistanceUnit::miles));
+    runTask(sheet->appendTrip(id, trip("s1", 0, 10)));
+    runTask(sheet->appendTrip(id, trip("s2", 10, 40)));
+    runTask(store->add(id, trip("q1", 40, 50)));
+    runTask(store->add(QStringLiteral("another-sheet"), trip("x1", 1, 2)));
+    // The sheet takes no rows, so the queued trip stays queued.
+    const fakegoogle::Fault noAppends{QByteArray(), QStringLiteral(":append"), 1000, {}, 503};
+    server.addFault(noAppends);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return cards().size() == 3; }));
+
+    answerReset = false;
+    runTask(screen->confirmAndResetLogbook());
+    EXPECT_EQ(cards().size(), 3);
+
+    // Offline: nothing is cleared and the list stays as it was.
+    answerReset = true;
+    server.addFault({QByteArray(), QStringLiteral(":batchUpdate"), 100, {}, 503});
+    server.addFault({QByteArray(), QStringLiteral(":batchClear"), 100, {}, 503});
+    server.addFault({QByteArray(), QStringLiteral(":clear"), 100, {}, 503});
+    shell::launchDetached(screen->confirmAndResetLogbook());
+    QStringList texts = takeDialogTexts();
+    EXPECT_TRUE(anyStartsWith(texts, QStringLiteral("Couldn't reset the logbook: ")))
+        << texts.join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return cards().size() == 3; }));
+    server.clearFaults();
+    server.addFault(noAppends);
+
+    // Part-way: the sheet is emptied but the unit cannot be forgotten; the lists read again.
+    server.addFault({"PATCH", QStringLiteral("/files/"), 100, {}, 503});
+    shell::launchDetached(screen->confirmAndResetLogbook());
+    texts = takeDialogTexts();
+    EXPECT_TRUE(anyStartsWith(texts, QStringLiteral("Couldn't reset the logbook: ")));
+    ASSERT_TRUE(waitUntil([&] { return cardIds() == QStringList({"q1"}); }))
+        << cardIds().join(",").toStdString();
+    server.clearFaults();
+    server.addFault(noAppends);
+
+    runTask(screen->confirmAndResetLogbook());
+    ASSERT_TRUE(waitUntil([&] { return !shownText("noTrips").isEmpty(); }));
+    EXPECT_TRUE(runTask(store->load(id)).isEmpty());
+    EXPECT_EQ(runTask(store->load(QStringLiteral("another-sheet"))).size(), 1);
+    EXPECT_EQ(storedUnit(), std::nullopt);
+    // With the unit gone the question comes back.
+    EXPECT_TRUE(waitUntil([&] { return unitAsked.size() == 1 && !screen->isAskingForUnit(); }));
+}
+
+TEST_F(LogbookScreenTest, ALongLogbookMakesItsCardsAPageAtATime)
+{
+    QList<LogbookTrip> synced;
+    for (int i = 0; i < 3 * LogbookScreen::kCardsPerPage; ++i)
+        synced.append(trip(QString::number(i), i * 10, i * 10 + 5));
+    std::vector<state::Override> overrides;
+    overrides.push_back(syncedTripsProvider.overrideWithValue(synced));
+    overrides.push_back(pendingTripsProvider.overrideWithValue(QList<LogbookTrip>{}));
+    overrides.push_back(logbookAutoSyncProvider.overrideWithValue(false));
+    overrides.push_back(distanceUnitProvider.overrideWithValue(
+        std::optional<DistanceUnit>(DistanceUnit::kilometres)));
+    scope = std::make_unique<state::ProviderScope>(state::ContainerOptions{},
+                                                   std::move(overrides));
+    open();
+    const auto made = [&] { return screen->findChildren<QFrame *>(QStringLiteral("trip")).size(); };
+    ASSERT_TRUE(waitUntil([&] { return made() > 0; }));
+    EXPECT_EQ(made(), LogbookScreen::kCardsPerPage);
+    auto *scroll = screen->findChild<QScrollArea *>();
+    for (int i = 0; i < 10 && made() < synced.size(); ++i) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(made(), synced.size());
+    // Newest first, all of them.
+    const QList<QFrame *> all = screen->findChildren<QFrame *>(QStringLiteral("trip"));
+    EXPECT_EQ(all.last()->property("tripId").toString(), QStringLiteral("0"));
 }
 
 } // namespace

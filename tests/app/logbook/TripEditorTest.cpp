@@ -159,4 +159,40 @@ TEST_F(TripEditorTest, AnEditOfARowChangedElsewhereShowsTheConflictAndLeavesTheS
     EXPECT_EQ(runTask(sheet->readTrips(id)).first().description, "Changed elsewhere");
 }
 
+TEST_F(TripEditorTest, AnAddWhoseAnswerIsLostIsOneRowAndThePickerRunsFrom2000ToTomorrow)
+{
+    const QString id = logbookId();
+    fakegoogle::Fault lost;
+    lost.pathContains = QStringLiteral(":append");
+    lost.applyThenDrop = true;
+    server.addFault(lost);
+    TripEditorScreen *e = open();
+    fill(e, "100", "140", "Feed run");
+    runTask(e->save());
+    EXPECT_EQ(savedCount, 1);
+    EXPECT_EQ(runTask(sheet->readTrips(id)).size(), 1);
+    EXPECT_TRUE(runTask(store->load(id)).isEmpty());
+
+    // The date picker's bounds: 1 January 2000 to a day from now; a cancelled pick keeps the
+    // date.
+    QDateTime first, last;
+    TripEditorScreen::Dialogs dialogs;
+    dialogs.confirm = [](QWidget *, QString) -> QCoro::Task<bool> { co_return true; };
+    dialogs.pickDate = [&first, &last](QWidget *, QDateTime from, QDateTime, QDateTime to)
+        -> QCoro::Task<std::optional<QDate>> {
+        first = from;
+        last = to;
+        co_return std::nullopt;
+    };
+    auto *picker = new TripEditorScreen(container(), std::nullopt, std::nullopt, dialogs);
+    const QDateTime before = picker->date();
+    const QDateTime now = QDateTime::currentDateTime();
+    runTask(picker->pickDate());
+    EXPECT_EQ(first.date(), QDate(2000, 1, 1));
+    EXPECT_GE(last, now.addSecs(23 * 3600));
+    EXPECT_LE(last, now.addSecs(25 * 3600));
+    EXPECT_EQ(picker->date(), before);
+    delete picker;
+}
+
 } // namespace

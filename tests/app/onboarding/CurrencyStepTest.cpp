@@ -49,7 +49,7 @@ struct Page
     QStringList suggestionCodes() const
     {
         QStringList codes;
-        for (const CurrencyOption &o : step->currencyField()->suggestions())
+        for (const shell::CurrencyOption &o : step->currencyField()->suggestions())
             codes.append(o.code);
         return codes;
     }

@@ -2,6 +2,7 @@
 // the symbol lookup, the search, the date-order examples and the default columns.
 
 #include <onboarding/RegionDefaults.h>
+#include <shell/RegionOptions.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <QSet>
 
 using namespace onboarding;
+using shell::CurrencyOption;
+using shell::currencyOptions;
+using shell::searchCurrencies;
 
 namespace {
 
@@ -38,10 +42,10 @@ TEST(CurrencyTable, HoldsOneHundredAndFiftyDistinctCurrenciesInItsOwnOrder)
     // Not alphabetical: the list stands as it is, with the pounds and the dollar together.
     EXPECT_EQ(all.at(139).code, "AED");
     EXPECT_EQ(all.at(140), (CurrencyOption{"GBP", "British Pound", QStringLiteral("£")}));
-    EXPECT_EQ(all.at(141), usDollar());
+    EXPECT_EQ(all.at(141), shell::defaultCurrency());
     EXPECT_EQ(all.at(70).code, "KPW");
     EXPECT_EQ(all.at(122).code, "SHP");
-    EXPECT_EQ(usDollar(), (CurrencyOption{"USD", "US Dollar", "$"}));
+    EXPECT_EQ(shell::defaultCurrency(), (CurrencyOption{"USD", "US Dollar", "$"}));
     EXPECT_EQ(CurrencyOption::forSymbol(QStringLiteral("A$")).displayLabel(),
               "Australian Dollar (A$)");
     EXPECT_EQ(countryCurrencyCount(), 195);

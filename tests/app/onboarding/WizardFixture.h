@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
 
 namespace wizardtest {
@@ -103,6 +104,16 @@ protected:
     bool waitReady()
     {
         return testsupport::waitUntil([&] { return state->stepReady; });
+    }
+    // Scrolls the step's page to its end (a page that fits is ready by itself).
+    bool reachEnd()
+    {
+        QTest::qWait(30);
+        if (!state->stepReady && screen->stepFrame()) {
+            QScrollBar *bar = screen->stepFrame()->controller();
+            bar->setValue(bar->maximum());
+        }
+        return waitReady();
     }
     QString title() const { return screen->title()->text(); }
     bool nextEnabled() const { return screen->nextButton()->isEnabled(); }

@@ -55,7 +55,7 @@ TEST_F(Wizard, EachEntryStartsInItsOwnWay)
             skipDemo();
         EXPECT_EQ(title(), c.steps.front());
         EXPECT_FALSE(screen->backButton()->isEnabled());
-        ASSERT_TRUE(waitReady());
+        ASSERT_TRUE(reachEnd());
         // Nothing is chosen on a new project's folder step, and no name is typed on a resume.
         EXPECT_FALSE(nextEnabled());
         if (c.existing) {

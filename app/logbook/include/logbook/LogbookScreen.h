@@ -15,7 +15,10 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QPushButton;
+class QScrollArea;
+class QToolButton;
 class QVBoxLayout;
 
 namespace state {
@@ -58,6 +61,29 @@ struct ListedTrip
 };
 QList<ListedTrip> listedTrips(const QList<LogbookTrip> &synced, const QList<LogbookTrip> &queued);
 
+inline const QString kUnitQuestionTitle = QStringLiteral("Kilometres or miles?");
+inline const QString kUnitQuestionText = QStringLiteral(
+    "How does your vehicle measure distance? This decides how the Vehicle Logbook labels every "
+    "reading — you can change it later from this screen's own menu.");
+inline const QString kResetTitle = QStringLiteral("Reset Vehicle Logbook?");
+inline const QString kResetText = QStringLiteral(
+    "This permanently deletes every trip you have logged, synced or not. This can't be undone.");
+inline const QString kResettingMessage = QStringLiteral("Resetting…");
+
+// A device region code with the withdrawn codes replaced by their successors (BU → MM, DD → DE,
+// FX → FR, TP → TL, YD → YE, ZR → CD).
+QString currentRegionCode(const QString &code);
+// The region of the device's locale, or none (the "C" locale has no region).
+std::optional<QString> deviceRegionCode();
+
+// The unit question, built but not opened: the two choices with `start` selected and one
+// "Continue" button; a tap outside does not close it. The selected unit is read back with
+// selectedDistanceUnit().
+QDialog *buildDistanceUnitDialog(QWidget *context, DistanceUnit start);
+DistanceUnit selectedDistanceUnit(const QDialog *dialog);
+// Opens it and gives the chosen unit, or none when it closed without an answer.
+QCoro::Task<std::optional<DistanceUnit>> askDistanceUnit(QWidget *context, DistanceUnit start);
+
 // Writes the bytes into the Downloads folder under the name (never over an existing file);
 // returns the path written. Failures reach the caller.
 QCoro::Task<QString> saveExportToDownloads(QByteArray bytes, QString fileName, QString mimeType);
@@ -70,6 +96,11 @@ public:
     struct Dialogs
     {
         std::function<QCoro::Task<bool>(QWidget *, QString message, QString title)> confirmDelete;
+        std::function<QCoro::Task<bool>(QWidget *)> confirmReset;
+        std::function<QCoro::Task<std::optional<DistanceUnit>>(QWidget *, DistanceUnit start)>
+            chooseUnit;
+        // The device's region code (none: kilometres are offered).
+        std::function<std::optional<QString>()> deviceRegion;
     };
 
     explicit LogbookScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -78,11 +109,20 @@ public:
 
     // Asks, then removes the trip from the queue file (queued) or the sheet (synced).
     QCoro::Task<void> confirmAndDeleteTrip(LogbookTrip trip, bool queued);
+    // Asks, then empties the sheet, forgets the unit and drops this sheet's queued trips, behind
+    // a "Resetting…" dialog; the lists are read again after every attempt.
+    QCoro::Task<void> confirmAndResetLogbook();
+    // Asks for the unit (the stored one, else the region's, selected) and stores it on the
+    // logbook spreadsheet, labelling its totals with it. Never two questions at once.
+    QCoro::Task<void> chooseDistanceUnit();
     // The queued-trips question, the export and its save; a second press while one runs does
     // nothing. A failure is shown, not swallowed.
     QCoro::Task<void> downloadLogbook();
 
     bool isDownloading() const { return m_downloading; }
+    bool isAskingForUnit() const { return m_askingUnit; }
+    // Trip cards are made a page at a time as the list scrolls; this many are made at once.
+    static constexpr int kCardsPerPage = 40;
 
     // How the trip editor is shown over this page and taken away again. Without one the editor
     // covers this page as a child.
@@ -102,6 +142,8 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void appendCards(int count);
+    void unitChanged();
     QWidget *summaryCard(const QList<LogbookTrip> &trips, DistanceUnit unit);
     QWidget *tripItem(const ListedTrip &listed, DistanceUnit unit);
     DistanceUnit unit() const;
@@ -109,7 +151,13 @@ private:
     state::ProviderContainer &m_container;
     Dialogs m_dialogs;
     bool m_downloading = false;
+    bool m_askingUnit = false;
     QVBoxLayout *m_content = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QToolButton *m_menu = nullptr;
+    // The cards not made yet, and the unit they will show.
+    QList<ListedTrip> m_unbuilt;
+    DistanceUnit m_cardUnit = DistanceUnit::kilometres;
     QPushButton *m_download = nullptr;
     QPushButton *m_add = nullptr;
     PageHost m_host;

@@ -7,6 +7,8 @@
 
 #include "onboarding/RegionDefaults.h"
 
+#include <shell/RegionOptions.h>
+
 #include <shell/Enums.h>
 
 #include <QList>
@@ -33,26 +35,26 @@ public:
     static constexpr int kListWidth = 320;
     static constexpr int kListHeight = 280;
 
-    explicit CurrencySearchField(const CurrencyOption &selected, QWidget *parent = nullptr);
+    explicit CurrencySearchField(const shell::CurrencyOption &selected, QWidget *parent = nullptr);
 
-    CurrencyOption selected() const { return m_selected; }
+    shell::CurrencyOption selected() const { return m_selected; }
     QLineEdit *field() const { return m_field; }
     QCompleter *completer() const { return m_completer; }
     // What the list offers for the field's current text, in table order.
-    QList<CurrencyOption> suggestions() const { return m_suggestions; }
+    QList<shell::CurrencyOption> suggestions() const { return m_suggestions; }
     // Chooses the suggestion at that row (as a click on it does).
     void chooseSuggestion(int row);
     // Puts the text into the field as if typed, without opening the list (for pictures).
     void setQuery(const QString &text);
 
 Q_SIGNALS:
-    void chosen(const onboarding::CurrencyOption &option);
+    void chosen(const shell::CurrencyOption &option);
 
 private:
     void refreshSuggestions(bool open);
 
-    CurrencyOption m_selected;
-    QList<CurrencyOption> m_suggestions;
+    shell::CurrencyOption m_selected;
+    QList<shell::CurrencyOption> m_suggestions;
     QLineEdit *m_field;
     QCompleter *m_completer;
     QStandardItemModel *m_model;
@@ -75,7 +77,7 @@ public:
     QRadioButton *orderChoice(shell::DateFormatPreference order) const;
     QComboBox *monthChoice() const { return m_month; }
 
-    CurrencyOption selectedCurrency() const;
+    shell::CurrencyOption selectedCurrency() const;
     shell::DateFormatPreference selectedOrder() const { return m_order; }
     int selectedMonth() const { return m_startMonth; }
 

@@ -10,6 +10,8 @@
 
 #include "onboarding/OnboardingState.h"
 
+#include <home/HomeDestinations.h>
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
@@ -104,6 +106,12 @@ private:
 OnboardingScreen *buildOnboardingScreen(state::ProviderContainer &container,
                                         OnboardingNavigation navigation, bool openedFromSettings,
                                         bool creatingNewProject);
+
+// The wizard as Settings opens it (registered with home::setProjectWizardBuilder): never the
+// demo, never a resume of the current project; the folder browser goes over it on the router's
+// stack and its Back returns to Settings.
+QWidget *settingsWizardPage(const home::HomeContext &context, home::PageClose close,
+                            bool creatingNewProject);
 
 // The demo offer, alone (the first phase of the wizard; also for pictures).
 QWidget *buildDemoOffer(std::function<void()> yes, std::function<void()> skip,

@@ -195,4 +195,13 @@ QFont fontWithWeight(const QFont &base, int weight, qreal sizeFactor)
     return font;
 }
 
+QColor tintedSurfaceColour(const AppTheme &theme)
+{
+    const QColor a = theme.surface;
+    const QColor b = theme.primary;
+    const auto mix = [](float x, float y) { return std::clamp(x * 0.82f + y * 0.18f, 0.0f, 1.0f); };
+    return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()),
+                            mix(a.blueF(), b.blueF()), mix(a.alphaF(), b.alphaF()));
+}
+
 } // namespace shell

@@ -134,6 +134,23 @@ QPainterPath bin()
     return stroked(lines);
 }
 
+QPainterPath moreVertical()
+{
+    QPainterPath dots;
+    for (qreal y : {5.0, 12.0, 19.0})
+        dots.addEllipse(QPointF(12, y), 2, 2);
+    return dots;
+}
+
+QPainterPath table()
+{
+    QPainterPath lines = polyline({{3, 5}, {21, 5}, {21, 19}, {3, 19}, {3, 5}});
+    lines.addPath(polyline({{3, 10}, {21, 10}}));
+    lines.addPath(polyline({{3, 14.5}, {21, 14.5}}));
+    lines.addPath(polyline({{9, 5}, {9, 19}}));
+    return stroked(lines);
+}
+
 QPainterPath rotated(const QPainterPath &path, qreal degrees)
 {
     QTransform t;
@@ -190,6 +207,10 @@ QPainterPath iconPath(IconShape shape)
         return pencil();
     case IconShape::Bin:
         return bin();
+    case IconShape::MoreVertical:
+        return moreVertical();
+    case IconShape::Table:
+        return table();
     }
     return {};
 }

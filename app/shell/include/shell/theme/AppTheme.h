@@ -50,6 +50,10 @@ struct AppTheme
 // Built once at first use.
 const AppTheme &appTheme();
 
+// The theme's surface tinted 18 % toward its accent, channel by channel: the background of the
+// cashbook tab strips and of the demo table's title strip.
+QColor tintedSurfaceColour(const AppTheme &theme = appTheme());
+
 // Installs the palette and the style on the application.
 void applyAppTheme(QApplication &app);
 

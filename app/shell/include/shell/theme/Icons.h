@@ -28,6 +28,8 @@ enum class IconShape {
     Close,    // a diagonal cross: close the view
     Pencil,   // a slanted pencil: rename or edit
     Bin,      // a bin with its lid: delete
+    MoreVertical, // three stacked dots: more actions
+    Table,    // a ruled grid: a spreadsheet
 };
 
 QPainterPath iconPath(IconShape shape);
