@@ -13,6 +13,7 @@
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/Dialogs.h>
+#include <shell/widgets/ProgressSpinner.h>
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -231,9 +232,11 @@ void ProjectFolderPicker::rebuild()
             col->addWidget(errorText(*m_error, m_content));
         if (m_switchMode) {
             if (m_knownLoading) {
-                QProgressBar *bar = smallProgress(m_content);
-                bar->setObjectName(QStringLiteral("knownProjectsLoading"));
-                col->addWidget(bar, 0, Qt::AlignHCenter);
+                auto *spinner = new shell::ProgressSpinner(20, 2, m_content);
+                spinner->setObjectName(QStringLiteral("knownProjectsLoading"));
+                col->addSpacing(8);
+                col->addWidget(spinner, 0, Qt::AlignHCenter);
+                col->addSpacing(8);
             } else if (!m_known.isEmpty()) {
                 for (const KnownProject &project : m_known) {
                     auto *b = new QPushButton(project.label, m_content);
