@@ -3,6 +3,7 @@
 #include "Gallery.h"
 
 #include <onboarding/ColumnList.h>
+#include <onboarding/DemoCashbookCard.h>
 #include <onboarding/ExampleCashbook.h>
 #include <onboarding/ExampleSpreadsheet.h>
 #include <shell/theme/AppTheme.h>
@@ -96,6 +97,28 @@ QWidget *columnList()
     return w;
 }
 
+QWidget *demoCashbook(const QString &tab)
+{
+    using onboarding::DemoReceiptType;
+    QWidget *w = page(900, 760);
+    const int year = QDate::currentDate().year();
+    QList<onboarding::DemoReceiptResult> entries = {
+        result(DemoReceiptType::expense, QStringLiteral("Servo Bathurst"), 44.35,
+               QStringLiteral("Fuel"), QStringLiteral("Diesel")),
+        result(DemoReceiptType::expense, QStringLiteral("Hardware Co"), 129.9,
+               QStringLiteral("Tools"), QStringLiteral("Hedge trimmer")),
+        result(DemoReceiptType::income, QStringLiteral("Smith Landscaping"), 480, std::nullopt,
+               {})};
+    const int days[] = {4, 11, 18};
+    for (int i = 0; i < entries.size(); ++i)
+        entries[i].date = QDate(year, 3, days[i]);
+    auto *card = new onboarding::DemoCashbookCard(entries);
+    card->select(tab);
+    w->layout()->addWidget(card);
+    static_cast<QVBoxLayout *>(w->layout())->addStretch(1);
+    return w;
+}
+
 } // namespace
 
 std::vector<Shot> exampleTableShots()
@@ -114,7 +137,13 @@ std::vector<Shot> exampleTableShots()
              QStringLiteral("the set-up example cashbook without a category"),
              [] { return exampleCashbook(QStringLiteral("July"), {}); }},
             {QStringLiteral("column-list"), QStringLiteral("the reorderable column list"),
-             columnList}};
+             columnList},
+            {QStringLiteral("demo-cashbook-summary"),
+             QStringLiteral("the demo's cashbook card on its Summary"),
+             [] { return demoCashbook(QStringLiteral("Summary")); }},
+            {QStringLiteral("demo-cashbook-month"),
+             QStringLiteral("the demo's cashbook card on a month"),
+             [] { return demoCashbook(QStringLiteral("March")); }}};
 }
 
 } // namespace screenshot

@@ -8,6 +8,7 @@
 #include <review/DuplicateComparisonView.h>
 #include <review/ReceiptFilePreview.h>
 #include <review/process/ProcessReceiptScreen.h>
+#include <shell/Errors.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <state/Container.h>
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -123,10 +125,32 @@ PreviewFixture &fixture()
     return *made;
 }
 
+// How a process-receipt picture is taken.
+struct ProcessShot
+{
+    int width = 1100;
+    bool highlights = false;       // items typed and their lines highlighted
+    bool hangOnSecondPage = false; // OCR stops at "Reading Page 2"
+    bool failDownload = false;     // the file cannot be fetched: the caught error
+};
+
+// A Drive whose downloads fail, as a dropped connection does.
+class FailingDrive : public workspace::DemoDriveGateway
+{
+public:
+    using DemoDriveGateway::DemoDriveGateway;
+    QCoro::Task<QByteArray> downloadFile(QString fileId) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        throw shell::ApiError(503, QStringLiteral("Backend Error while downloading ") + fileId);
+    }
+};
+
 // The process-receipt screen over the fixture's Drive: the drawn receipt beside its form, or
-// (text file) the unreadable state. The OCR step answers canned boxes; nothing leaves the
-// machine.
-QWidget *processScreen(const QString &fileId, const QString &name, const QString &mime)
+// (text file) the unreadable state, or (an id Drive does not know) the caught error. The OCR
+// step answers canned boxes and lines; nothing leaves the machine.
+QWidget *processScreen(const QString &fileId, const QString &name, const QString &mime,
+                       ProcessShot shot = {})
 {
     PreviewFixture &f = fixture();
     review::ProcessReceiptServices s;
@@ -143,9 +167,18 @@ QWidget *processScreen(const QString &fileId, const QString &name, const QString
         co_return intake::defaultMerchantDetectionSettings();
     };
     std::shared_ptr<workspace::DriveGateway> drive = f.drive;
+    if (shot.failDownload)
+        drive = std::make_shared<FailingDrive>(std::make_shared<workspace::DemoDriveStore>());
     s.intake.drive = [drive] { return drive; };
     s.intake.log = [](const QString &) {};
-    s.ocr = [](QString, intake::OcrDocumentRun run) -> QCoro::Task<intake::DocumentOcrResult> {
+    const bool hang = shot.hangOnSecondPage;
+    s.ocr = [hang](QString,
+                   intake::OcrDocumentRun run) -> QCoro::Task<intake::DocumentOcrResult> {
+        if (hang) {
+            run.onPage(1);
+            run.onPage(2);
+            co_await QCoro::sleepFor(std::chrono::hours(1));
+        }
         const auto candidate = [](intake::OcrCandidateKind kind, const char *text, double top,
                                   double left, double width) {
             intake::OcrCandidate c;
@@ -161,6 +194,12 @@ QWidget *processScreen(const QString &fileId, const QString &name, const QString
              candidate(intake::OcrCandidateKind::price, "6.00", 153, 142, 46),
              candidate(intake::OcrCandidateKind::price, "4.00", 187, 168, 46),
              candidate(intake::OcrCandidateKind::price, "28.50", 243, 266, 62)});
+        intake::OcrPageResult page;
+        page.fullText = QStringLiteral("Ace Hardware\nHAMMER 16OZ 18.50\nNAILS 6.00");
+        page.lines = {{QStringLiteral("HAMMER 16OZ 18.50"), {36, 117, 290, 30}},
+                      {QStringLiteral("NAILS 6.00"), {36, 151, 290, 30}},
+                      {QStringLiteral("SANDPAPER 4.00"), {36, 185, 290, 30}}};
+        result.pageResults.append(page);
         result.priceCandidates = {28.50, 18.50, 6.00, 4.00};
         intake::ExtractionFormFields fields = run.form->read();
         fields.merchant = QStringLiteral("Ace Hardware");
@@ -174,8 +213,22 @@ QWidget *processScreen(const QString &fileId, const QString &name, const QString
     item.mimeType = mime;
     workspace::DriveItem other = item;
     other.id = f.saved;
+    other.name = QStringLiteral("05-07-2024 - Ace Hardware - 28.50.jpg");
     auto *screen = new review::ProcessReceiptScreen(std::move(s), {item, other}, [] {});
-    screen->resize(1100, 720);
+    screen->resize(shot.width, 720);
+    if (shot.highlights) {
+        // Once the form is up: items typed, highlights on.
+        QPointer<review::ProcessReceiptScreen> guard(screen);
+        auto *timer = new QTimer(screen);
+        QObject::connect(timer, &QTimer::timeout, screen, [guard, timer] {
+            if (!guard || !guard->form())
+                return;
+            timer->stop();
+            guard->state().controllers()->items()->setText(QStringLiteral("Hammer, Nails"));
+            guard->setShowItemHighlights(true);
+        });
+        timer->start(10);
+    }
     return screen;
 }
 
@@ -324,6 +377,50 @@ std::vector<Shot> reviewShots()
          [] {
              return processScreen(fixture().text, QStringLiteral("notes.txt"),
                                   QStringLiteral("text/plain"));
+         }},
+        {QStringLiteral("process-receipt-highlights"),
+         QStringLiteral("process receipt: side by side with OCR boxes and item highlights"),
+         [] {
+             ProcessShot shot;
+             shot.highlights = true;
+             return processScreen(fixture().fresh, QStringLiteral("IMG_0042.jpg"),
+                                  QStringLiteral("image/jpeg"), shot);
+         }},
+        {QStringLiteral("process-receipt-narrow"),
+         QStringLiteral("process receipt: the full-scroll column of a narrow window"),
+         [] {
+             ProcessShot shot;
+             shot.width = 520;
+             return processScreen(fixture().fresh, QStringLiteral("IMG_0042.jpg"),
+                                  QStringLiteral("image/jpeg"), shot);
+         }},
+        {QStringLiteral("process-receipt-reading"),
+         QStringLiteral("process receipt: \"Reading Page 2\" under the spinner"),
+         [] {
+             ProcessShot shot;
+             shot.hangOnSecondPage = true;
+             return processScreen(fixture().fresh, QStringLiteral("IMG_0042.jpg"),
+                                  QStringLiteral("image/jpeg"), shot);
+         }},
+        {QStringLiteral("process-receipt-error"),
+         QStringLiteral("process receipt: a download that failed, with Retry"),
+         [] {
+             ProcessShot shot;
+             shot.failDownload = true;
+             return processScreen(fixture().fresh, QStringLiteral("IMG_0043.jpg"),
+                                  QStringLiteral("image/jpeg"), shot);
+         }},
+        {QStringLiteral("process-rescan"),
+         QStringLiteral("the \"Rescanning receipt\" dialog of a three-page file"),
+         [] {
+             auto *host = new QWidget;
+             host->resize(420, 200);
+             shell::AppDialog *dialog = review::buildRescanDialog(host, 3, 2);
+             dialog->setParent(nullptr);
+             dialog->setWindowFlags(Qt::Widget);
+             dialog->resize(380, 160);
+             delete host;
+             return static_cast<QWidget *>(dialog);
          }},
     };
 }

@@ -58,18 +58,38 @@ QLabel *mutedNote(const QString &text, QWidget *parent)
     return label;
 }
 
+// The cell fonts, made once: a table of a busy month holds tens of thousands of cells.
+struct CellFonts
+{
+    QFont plain, bold, link;
+    CellFonts()
+    {
+        plain = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        plain.setPointSizeF(plain.pointSizeF() * 0.9);
+        bold = plain;
+        bold.setBold(true);
+        link = plain;
+        link.setUnderline(true);
+    }
+};
+
+const CellFonts &cellFonts()
+{
+    static const CellFonts fonts;
+    return fonts;
+}
+
+// Plain cells take the table's font (set to the plain cell font); only bold and link cells carry
+// a font of their own, which keeps sizing a long table cheap.
 QTableWidgetItem *cell(const QString &text, const QColor &background, bool bold, bool link)
 {
+    const CellFonts &fonts = cellFonts();
     auto *item = new QTableWidgetItem(text); // plain text: merchants never render as markup
     item->setFlags(Qt::ItemIsEnabled);
     item->setBackground(background);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(font.pointSizeF() * 0.9);
-    font.setBold(bold);
     // The UI font draws its digits at one width (tabular by default), so columns of money line up.
-    if (link)
-        font.setUnderline(true);
-    item->setFont(font);
+    if (link || bold)
+        item->setFont(link ? fonts.link : fonts.bold);
     item->setForeground(link ? QColor(0x1E, 0x6F, 0xD9) : kCellText);
     return item;
 }
@@ -175,6 +195,7 @@ CashbookTable::CashbookTable(CashbookTableData data, QWidget *parent)
         const int rows = int(m_data.rows.size()) + 1;
         m_table = new QTableWidget(rows, columns, context);
         m_table->setObjectName(QStringLiteral("cashbookTableGrid"));
+        m_table->setFont(cellFonts().plain);
         m_table->verticalHeader()->hide();
         m_table->horizontalHeader()->hide();
         m_table->setShowGrid(false);

@@ -147,6 +147,15 @@ void DashboardScreen::rebuild()
         m_options->hyperlink = true;
     }
     const auto yearsValue = container.read(workspace::yearTabListProvider);
+    if (!m_options && optionsValue.hasError() && !optionsValue.hasValue()) {
+        // Never a spinner for good: without the saved options nothing below can be shown.
+        QLabel *error = plainLabel(QStringLiteral("Could not load: ") +
+                                       shell::errorText(optionsValue.error()),
+                                   QStringLiteral("dashboardError"), this);
+        error->setAlignment(Qt::AlignCenter);
+        show(error);
+        return;
+    }
     if (!m_options || (yearsValue.isLoading() && !yearsValue.hasValue())) {
         show(spinner(this, QStringLiteral("dashboardLoading")), Qt::AlignCenter);
         return;

@@ -3,6 +3,7 @@
 #include "home/EmailNudge.h"
 #include "home/HomePages.h"
 #include "home/HomeStatsStrip.h"
+#include "home/ReceiptCountersStrip.h"
 #include "home/UpdateNotice.h"
 
 #include <intake/BulkOcrController.h>
@@ -625,6 +626,7 @@ QCoro::Task<void> openInputReceiptsQueue(HomeScreen &home)
             };
             return d;
         };
+        services.countersStrip = receiptCountersStripFactory(*container);
         HomeContext c = context;
         auto *page = new review::ProcessReceiptScreen(std::move(services), files,
                                                       [c] { c.pop(); });

@@ -7,10 +7,14 @@
 #include <review/process/ProcessReceiptScreen.h>
 
 #include <home/HomeDestinations.h>
+#include <home/HomeStatsStrip.h>
 #include <home/ImportHistoryScreen.h>
+#include <home/ReceiptCountersStrip.h>
+#include <intake/ReceiptRefreshTicks.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/widgets/SnackMessage.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QToolButton>
 
@@ -292,7 +296,19 @@ TEST_F(HomeWithInbox, InputReceiptsOpensTheQueueOverTheListedInbox)
     auto *screen = qobject_cast<review::ProcessReceiptScreen *>(top());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->queue().files().first().name, QStringLiteral("a.jpg")); // by name
-    top()->findChild<QPushButton *>("homeButton")->click();
+    // The receipt counters above the body: Remaining is the queue still ahead.
+    auto *strip = qobject_cast<HomeReceiptCountersStrip *>(screen->countersStrip());
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(strip->cell(QStringLiteral("Remaining Receipts")));
+    EXPECT_EQ(strip->cell(QStringLiteral("Remaining Receipts"))->view().count, 2);
+    const int rebuilds = strip->rebuilds();
+    state::updateState(container(), intake::receiptRefreshTicksProvider,
+                       [](intake::ReceiptRefreshTicks t) {
+                           ++t.skipped;
+                           return t;
+                       });
+    EXPECT_GT(strip->rebuilds(), rebuilds);
+    top()->findChild<QAbstractButton *>("homeButton")->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 1; }));
     EXPECT_TRUE(testsupport::waitUntil([&] { return !home()->state().openingQueue; }));
 }

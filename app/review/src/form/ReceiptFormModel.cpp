@@ -898,4 +898,12 @@ void ReceiptFormModel::clearAfterSave()
     rebuild();
 }
 
+void ReceiptFormModel::setOcrInputs(QList<double> amounts, QStringList dates, QString receiptText)
+{
+    m_inputs.candidateAmounts = std::move(amounts);
+    m_inputs.candidateDates = std::move(dates);
+    m_inputs.receiptText = std::move(receiptText);
+    emit rebuildRequested();
+}
+
 } // namespace review

@@ -9,22 +9,35 @@
 #include <shell/Async.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
+#include <shell/ErrorCapture.h>
 #include <shell/caches/ReceiptFileCache.h>
+#include <shell/screens/ErrorPanel.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
 #include <state/Container.h>
 #include <workspace/DriveGateway.h>
 #include <workspace/WorkspaceProviders.h>
 
+#include <shell/theme/Motion.h>
+#include <shell/widgets/ProgressSpinner.h>
+#include <workspace/ReferenceListsProviders.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QSplitter>
-#include <QStackedWidget>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace review {
 
@@ -122,6 +135,13 @@ QCoro::Task<intake::DocumentOcrResult> appReceiptOcr(state::ProviderContainer *c
                                                  std::move(fileId), std::move(run));
 }
 
+QCoro::Task<void> saveRescanEntry(std::shared_ptr<intake::OcrCacheService> cache,
+                                  std::optional<QString> folder, intake::OcrCacheEntry entry,
+                                  QString fileId)
+{
+    co_await cache->save(std::move(folder), std::move(entry), std::move(fileId));
+}
+
 } // namespace
 
 ProcessReceiptServices processReceiptServicesOf(state::ProviderContainer &container)
@@ -132,6 +152,23 @@ ProcessReceiptServices processReceiptServicesOf(state::ProviderContainer &contai
     // The step's coroutine takes its values as parameters: the lambda may go before it ends.
     services.ocr = [c](QString fileId, intake::OcrDocumentRun run) {
         return appReceiptOcr(c, std::move(fileId), std::move(run));
+    };
+    services.referenceLists = [c]() -> QCoro::Task<shell::ReferenceLists> {
+        co_return co_await state::future(*c, workspace::referenceListsProvider);
+    };
+    services.rescan = [c](intake::OcrDocumentRun run) {
+        return intake::ocrDocumentPages(c->read(intake::ocrEngineSetupProvider), std::move(run));
+    };
+    services.saveOcrCache = [c](QString fileId, intake::OcrCacheEntry entry) {
+        std::shared_ptr<intake::OcrCacheService> cache = c->read(intake::ocrCacheServiceProvider);
+        const std::optional<workspace::AppWorkspace> ws =
+            c->read(workspace::workspaceProvider).valueOrNone().value_or(std::nullopt);
+        std::optional<QString> folder;
+        if (ws && !ws->ocrCacheFolderId.isEmpty())
+            folder = ws->ocrCacheFolderId;
+        shell::launchDetached(saveRescanEntry(std::move(cache), std::move(folder),
+                                              std::move(entry), std::move(fileId)),
+                              QStringLiteral("Rescan: OCR cache"));
     };
     services.deleteServices = [c] { return intake::receiptDeleteServicesOf(*c); };
     services.bumpSkipped = [c] {
@@ -144,207 +181,315 @@ ProcessReceiptServices processReceiptServicesOf(state::ProviderContainer &contai
     return services;
 }
 
-// ---- the page canvas ----
+// ---- the body's change-over ----
 
 namespace {
 
-QColor kindColour(intake::OcrCandidateKind kind)
+QEasingCurve bezier(QPointF c1, QPointF c2)
 {
-    switch (kind) {
-    case intake::OcrCandidateKind::price:
-        return QColor(0x2e, 0x7d, 0x32);
-    case intake::OcrCandidateKind::date:
-        return QColor(0x15, 0x65, 0xc0);
-    case intake::OcrCandidateKind::merchant:
-        return QColor(0x8e, 0x24, 0xaa);
-    case intake::OcrCandidateKind::item:
-        return QColor(0xef, 0x6c, 0x00);
-    }
-    return Qt::gray;
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(c1, c2, QPointF(1, 1));
+    return curve;
 }
-
-constexpr double kHitMargin = 4.0;
 
 } // namespace
 
-ReceiptPageCanvas::ReceiptPageCanvas(QWidget *parent) : QWidget(parent)
+BodySwitcher::BodySwitcher(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("receiptPageCanvas"));
-    setMinimumSize(120, 120);
+    setObjectName(QStringLiteral("bodySwitcher"));
+    m_outgoing = new QLabel(this);
+    m_outgoing->setObjectName(QStringLiteral("outgoingBody"));
+    m_outgoing->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_outgoing->hide();
 }
 
-void ReceiptPageCanvas::setPage(const QImage &image, QSize ocrSize,
-                                QList<intake::OcrCandidate> boxes)
+void BodySwitcher::addState(QWidget *state)
 {
-    m_image = image;
-    m_ocrSize = ocrSize;
-    m_boxes = std::move(boxes);
-    update();
+    state->setParent(this);
+    state->hide();
 }
 
-QTransform ReceiptPageCanvas::pageToWidget() const
+bool BodySwitcher::isAnimating() const
 {
-    // A page of no size is still drawn (as nothing), never divided by.
-    if (m_ocrSize.width() <= 0 || m_ocrSize.height() <= 0 || width() <= 0 || height() <= 0)
-        return {};
-    const double scale = std::min(double(width()) / m_ocrSize.width(),
-                                  double(height()) / m_ocrSize.height());
-    const double dx = (width() - m_ocrSize.width() * scale) / 2;
-    const double dy = (height() - m_ocrSize.height() * scale) / 2;
-    return QTransform(scale, 0, 0, scale, dx, dy);
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 
-std::optional<intake::OcrCandidate> ReceiptPageCanvas::boxAt(QPointF point) const
+void BodySwitcher::show(QWidget *state, const QString &key, int slideDirection)
 {
-    const QTransform t = pageToWidget();
-    std::optional<intake::OcrCandidate> best;
-    double bestArea = 0;
-    for (const intake::OcrCandidate &c : m_boxes) {
-        const QRectF r = t.mapRect(QRectF(c.box.rect.left, c.box.rect.top, c.box.rect.width,
-                                          c.box.rect.height))
-                             .adjusted(-kHitMargin, -kHitMargin, kHitMargin, kHitMargin);
-        // Half-open: the right and bottom edges belong to the next box.
-        const bool inside = point.x() >= r.left() && point.x() < r.right() &&
-                            point.y() >= r.top() && point.y() < r.bottom();
-        if (!inside)
-            continue;
-        const double area = r.width() * r.height();
-        if (!best || area < bestArea) {
-            best = c;
-            bestArea = area;
-        }
-    }
-    return best;
-}
-
-void ReceiptPageCanvas::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0x30, 0x30, 0x30));
-    const QTransform t = pageToWidget();
-    if (!m_image.isNull() && m_ocrSize.width() > 0 && m_ocrSize.height() > 0)
-        p.drawImage(t.mapRect(QRectF(QPointF(0, 0), QSizeF(m_ocrSize))), m_image);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (const intake::OcrCandidate &c : m_boxes) {
-        const QColor colour = kindColour(c.kind);
-        QColor fill = colour;
-        fill.setAlphaF(0.18);
-        const QRectF r = t.mapRect(
-            QRectF(c.box.rect.left, c.box.rect.top, c.box.rect.width, c.box.rect.height));
-        p.setPen(QPen(colour, 2));
-        p.setBrush(fill);
-        p.drawRect(r);
-    }
-}
-
-void ReceiptPageCanvas::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
+    if (key == m_key && state == m_current)
         return;
-    if (const std::optional<intake::OcrCandidate> box = boxAt(event->position()))
-        emit boxClicked(*box);
+    const bool animate = !m_key.isEmpty() && isVisible() && width() > 0 &&
+                         shell::animationDuration(durationMs) > 0;
+    if (isAnimating())
+        m_animation->stop(); // its finish places the last incoming state
+    finishAnimation();
+    QPixmap outgoing;
+    if (animate && m_current)
+        outgoing = m_current->grab();
+    if (m_current && m_current != state)
+        m_current->hide();
+    m_current = state;
+    m_key = key;
+    state->setGeometry(rect());
+    state->show();
+    state->raise();
+    if (!animate)
+        return;
+    m_outgoing->setPixmap(outgoing);
+    m_outgoing->setGeometry(rect());
+    auto *outEffect = new QGraphicsOpacityEffect(m_outgoing);
+    m_outgoing->setGraphicsEffect(outEffect);
+    m_outgoing->show();
+    m_outgoing->raise();
+    auto *inEffect = new QGraphicsOpacityEffect(state);
+    inEffect->setOpacity(0);
+    state->setGraphicsEffect(inEffect);
+    state->raise();
+    const QEasingCurve incoming = bezier(QPointF(0, 0), QPointF(0.58, 1));
+    const QEasingCurve leaving = bezier(QPointF(0.42, 0), QPointF(1, 1));
+    const double offset = slideDirection * 0.04 * width();
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(shell::animationDuration(durationMs));
+    QPointer<QWidget> target(state);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [target, incoming, leaving, offset, outEffect](const QVariant &v) {
+                const double t = v.toDouble();
+                if (target) {
+                    const double in = incoming.valueForProgress(t);
+                    if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(target->graphicsEffect()))
+                        e->setOpacity(in);
+                    target->move(int(std::lround(offset * (1 - in))), 0);
+                }
+                outEffect->setOpacity(1 - leaving.valueForProgress(t));
+            });
+    connect(animation, &QVariantAnimation::finished, this, [this] { finishAnimation(); });
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void BodySwitcher::finishAnimation()
+{
+    m_outgoing->hide();
+    m_outgoing->setGraphicsEffect(nullptr);
+    m_outgoing->setPixmap(QPixmap());
+    if (m_current) {
+        m_current->setGraphicsEffect(nullptr);
+        m_current->setGeometry(rect());
+    }
+}
+
+void BodySwitcher::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_current && !isAnimating())
+        m_current->setGeometry(rect());
+    m_outgoing->setGeometry(rect());
 }
 
 // ---- the screen ----
+
+namespace {
+
+QToolButton *actionButton(const QString &glyph, const QString &tip, const char *name,
+                          QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(glyph);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setMinimumSize(40, 40);
+    return b;
+}
+
+} // namespace
 
 ProcessReceiptScreen::ProcessReceiptScreen(ProcessReceiptServices services,
                                            QList<workspace::DriveItem> queue,
                                            std::function<void()> close, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_queue(std::move(queue)),
       m_close(std::move(close)),
-      m_state(new ReviewScreenState(ReviewScreenState::Kind::process, this))
+      m_state(new ReviewScreenState(ReviewScreenState::Kind::process, this)),
+      m_highlighter(ItemHighlighter::Access{})
 {
     setObjectName(QStringLiteral("processReceiptScreen"));
     setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(this);
+    QPointer<ProcessReceiptScreen> self(this);
+    m_highlighter = ItemHighlighter(ItemHighlighter::Access{
+        [self] {
+            return self ? self->m_state->pageOcrResults
+                        : QList<std::optional<intake::OcrPageResult>>{};
+        },
+        [self] { return self ? self->m_highlights : QList<QList<intake::OcrCandidate>>{}; },
+        [self](QList<QList<intake::OcrCandidate>> boxes) {
+            if (!self)
+                return;
+            self->m_highlights = std::move(boxes);
+            self->refreshViewer();
+        },
+        [self] { return !self.isNull() && !self->m_closed; },
+        [log = m_services.intake.log](const QString &line) {
+            if (log)
+                log(line);
+        }});
 
-    auto *bar = new QHBoxLayout;
-    auto *home = new QPushButton(QStringLiteral("Home"), this);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, [this] {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // App bar: Home and the title (the queue selector), then the action row.
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("processAppBar"));
+    auto *barColumn = new QVBoxLayout(m_bar);
+    barColumn->setContentsMargins(8, 4, 8, 0);
+    barColumn->setSpacing(0);
+    auto *titleRow = new QHBoxLayout;
+    auto *home = actionButton(QStringLiteral("⌂ Home"), QStringLiteral("Home"), "homeButton", m_bar);
+    connect(home, &QToolButton::clicked, this, [this] {
         if (!m_closed) {
             m_closed = true;
             m_close();
         }
     });
-    m_title = new QLabel(QStringLiteral("Process receipt"), this);
+    titleRow->addWidget(home);
+    m_selector = new QComboBox(m_bar);
+    m_selector->setObjectName(QStringLiteral("queueSelector"));
+    m_selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_selector->setMinimumContentsLength(8);
+    m_selector->setStyleSheet(
+        QStringLiteral("QComboBox { border-radius: 20px; padding: 4px 12px; font-size: 16px; }"));
+    if (auto *view = qobject_cast<QAbstractItemView *>(m_selector->view()))
+        view->setTextElideMode(Qt::ElideRight);
+    titleRow->addSpacing(12);
+    titleRow->addWidget(m_selector, 1);
+    titleRow->addSpacing(12);
+    m_title = new QLabel(QStringLiteral("Process receipt"), m_bar);
     m_title->setObjectName(QStringLiteral("queueTitle"));
-    m_previous = new QPushButton(QStringLiteral("Previous"), this);
-    m_next = new QPushButton(QStringLiteral("Next"), this);
-    m_skip = new QPushButton(QStringLiteral("Skip this receipt"), this);
-    m_delete = new QPushButton(QStringLiteral("Delete this receipt"), this);
-    bar->addWidget(home);
-    bar->addWidget(m_title, 1);
-    bar->addWidget(m_previous);
-    bar->addWidget(m_next);
-    bar->addWidget(m_skip);
-    bar->addWidget(m_delete);
-    column->addLayout(bar);
-    connect(m_previous, &QPushButton::clicked, this, [this] {
-        shell::launchDetached(goToQueueIndex(m_queue.currentIndex() - 1),
-                              QStringLiteral("Process receipt: previous"));
+    titleRow->addWidget(m_title, 1);
+    connect(m_selector, &QComboBox::activated, this, [this](int index) {
+        if (index != m_queue.currentIndex() && !m_state->isLoading)
+            shell::launchDetached(goToQueueIndex(index),
+                                  QStringLiteral("Process receipt: selector"));
     });
-    connect(m_next, &QPushButton::clicked, this, [this] {
-        shell::launchDetached(goToQueueIndex(m_queue.currentIndex() + 1),
-                              QStringLiteral("Process receipt: next"));
+    barColumn->addLayout(titleRow);
+
+    auto *actionsRow = new QHBoxLayout;
+    auto *actionsScroll = new QScrollArea(m_bar);
+    actionsScroll->setObjectName(QStringLiteral("actionRow"));
+    actionsScroll->setFixedHeight(48);
+    actionsScroll->setFrameShape(QFrame::NoFrame);
+    actionsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    actionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    actionsScroll->setWidgetResizable(true);
+    auto *actions = new QWidget;
+    auto *actionLayout = new QHBoxLayout(actions);
+    actionLayout->setContentsMargins(0, 0, 0, 0);
+    m_layoutToggle = layoutToggleButton(ReceiptLayoutMode::sideBySide, actions);
+    connect(m_layoutToggle, &QToolButton::clicked, this, [this] {
+        setLayoutOverride(layoutMode() == ReceiptLayoutMode::sideBySide
+                              ? ReceiptLayoutMode::fullScroll
+                              : ReceiptLayoutMode::sideBySide);
     });
-    connect(m_skip, &QPushButton::clicked, this, [this] { skipCurrent(); });
-    connect(m_delete, &QPushButton::clicked, this, [this] { deleteCurrent(); });
+    m_peek = new HoldToPeekButton(actions);
+    connect(m_peek, &HoldToPeekButton::peekChanged, this, [this](bool held) { setHideBoxes(held); });
+    m_rescan = actionButton(QStringLiteral("⟳ Rescan"), QStringLiteral("Rescan text"), "rescanButton",
+                            actions);
+    connect(m_rescan, &QToolButton::clicked, this, [this] {
+        shell::launchDetached(rescanText(), QStringLiteral("Process receipt: rescan"));
+    });
+    m_rescanSpinner = new shell::ProgressSpinner(20, 2, actions);
+    m_rescanSpinner->hide();
+    m_skip = actionButton(QStringLiteral("» Skip"), QStringLiteral("Skip this receipt"), "skipButton",
+                          actions);
+    connect(m_skip, &QToolButton::clicked, this, [this] { skipCurrent(); });
+    m_highlight = actionButton(QStringLiteral("# Items"), QString(), "highlightButton", actions);
+    connect(m_highlight, &QToolButton::clicked, this,
+            [this] { setShowItemHighlights(!m_showHighlights); });
+    m_delete = actionButton(QStringLiteral("✕ Delete"), QStringLiteral("Delete this receipt"),
+                            "deleteButton", actions);
+    connect(m_delete, &QToolButton::clicked, this, [this] { deleteCurrent(); });
+    for (QWidget *w : std::initializer_list<QWidget *>{m_layoutToggle, m_peek, m_rescan,
+                                                       m_rescanSpinner, m_skip, m_highlight,
+                                                       m_delete})
+        actionLayout->addWidget(w);
+    actionLayout->addStretch(1);
+    actionsScroll->setWidget(actions);
+    actionsRow->addWidget(actionsScroll, 1);
+    m_textSize = new TextSizeControl(m_state->textScale, m_bar);
+    connect(m_textSize, &TextSizeControl::scaleChanged, this,
+            [this](double scale) { setTextScale(scale); });
+    actionsRow->addWidget(m_textSize);
+    barColumn->addLayout(actionsRow);
+    column->addWidget(m_bar);
 
-    m_stack = new QStackedWidget(this);
-    column->addWidget(m_stack, 1);
+    if (m_services.countersStrip) {
+        m_strip = m_services.countersStrip(this);
+        if (m_strip)
+            column->addWidget(m_strip);
+    }
 
-    m_progress = new QLabel(m_stack);
-    m_progress->setObjectName(QStringLiteral("loadProgress"));
-    m_progress->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(m_progress);
+    // The body's four states.
+    m_bodySwitcher = new BodySwitcher(this);
+    column->addWidget(m_bodySwitcher, 1);
 
-    m_split = new QSplitter(Qt::Horizontal, m_stack);
-    m_viewer = new QWidget(m_split);
-    auto *viewerColumn = new QVBoxLayout(m_viewer);
-    m_canvas = new ReceiptPageCanvas(m_viewer);
-    viewerColumn->addWidget(m_canvas, 1);
-    auto *pageRow = new QHBoxLayout;
-    auto *pagePrevious = new QPushButton(QStringLiteral("‹"), m_viewer);
-    auto *pageNext = new QPushButton(QStringLiteral("›"), m_viewer);
-    m_pageLabel = new QLabel(m_viewer);
-    m_pageLabel->setAlignment(Qt::AlignCenter);
-    pageRow->addWidget(pagePrevious);
-    pageRow->addWidget(m_pageLabel, 1);
-    pageRow->addWidget(pageNext);
-    viewerColumn->addLayout(pageRow);
-    connect(pagePrevious, &QPushButton::clicked, this,
-            [this] { showPage(m_state->currentPage - 1); });
-    connect(pageNext, &QPushButton::clicked, this, [this] { showPage(m_state->currentPage + 1); });
-    connect(m_canvas, &ReceiptPageCanvas::boxClicked, this,
-            [this](const intake::OcrCandidate &c) {
-                if (ReceiptFormControllers *controllers = m_state->controllers())
-                    fillFieldFromCandidate(*controllers, c);
-            });
-    m_split->addWidget(m_viewer);
-    m_stack->addWidget(m_split);
+    m_loadingBody = new QWidget;
+    m_loadingBody->setObjectName(QStringLiteral("loadingBody"));
+    {
+        auto *c = new QVBoxLayout(m_loadingBody);
+        c->addStretch(1);
+        c->addWidget(new shell::ProgressSpinner(36, 3, m_loadingBody), 0, Qt::AlignCenter);
+        c->addSpacing(16);
+        m_progress = new QLabel(m_loadingBody);
+        m_progress->setObjectName(QStringLiteral("loadProgress"));
+        m_progress->setAlignment(Qt::AlignCenter);
+        c->addWidget(m_progress);
+        c->addStretch(1);
+    }
+    m_bodySwitcher->addState(m_loadingBody);
 
-    m_unreadable = new QLabel(m_stack);
+    m_unreadable = new QLabel;
     m_unreadable->setObjectName(QStringLiteral("unreadableMessage"));
     m_unreadable->setAlignment(Qt::AlignCenter);
     m_unreadable->setWordWrap(true);
-    m_stack->addWidget(m_unreadable);
+    m_bodySwitcher->addState(m_unreadable);
 
-    auto *errorPanel = new QWidget(m_stack);
-    auto *errorColumn = new QVBoxLayout(errorPanel);
-    errorColumn->addStretch(1);
-    m_errorText = new QLabel(errorPanel);
-    m_errorText->setObjectName(QStringLiteral("loadErrorText"));
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    m_retry = new QPushButton(QStringLiteral("Retry"), errorPanel);
-    errorColumn->addWidget(m_retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    connect(m_retry, &QPushButton::clicked, this, [this] {
-        shell::launchDetached(loadCurrentReceipt(), QStringLiteral("Process receipt: retry"));
-    });
-    m_stack->addWidget(errorPanel);
+    m_errorBody = new QWidget;
+    m_errorBody->setObjectName(QStringLiteral("caughtErrorBody"));
+    {
+        auto *c = new QVBoxLayout(m_errorBody);
+        c->setContentsMargins(16, 16, 16, 16);
+        c->addStretch(1);
+        m_errorHolder = new QWidget(m_errorBody);
+        m_errorHolder->setObjectName(QStringLiteral("loadErrorHolder"));
+        auto *holder = new QVBoxLayout(m_errorHolder);
+        holder->setContentsMargins(0, 0, 0, 0);
+        c->addWidget(m_errorHolder, 0, Qt::AlignCenter);
+        m_retry = new QPushButton(QStringLiteral("Retry"), m_errorBody);
+        c->addWidget(m_retry, 0, Qt::AlignCenter);
+        c->addStretch(1);
+        connect(m_retry, &QPushButton::clicked, this, [this] {
+            if (!m_state->isLoading)
+                shell::launchDetached(loadCurrentReceipt(),
+                                      QStringLiteral("Process receipt: retry"));
+        });
+    }
+    m_bodySwitcher->addState(m_errorBody);
+
+    m_contentBody = new QWidget;
+    m_contentBody->setObjectName(QStringLiteral("contentBody"));
+    auto *content = new QVBoxLayout(m_contentBody);
+    content->setContentsMargins(0, 0, 0, 0);
+    m_panel = new ReceiptViewerPanel(m_state->viewTransform(), m_contentBody);
+    m_panel->hide();
+    connect(m_panel->viewer(), &ReceiptPageViewer::candidateClicked, this,
+            &ProcessReceiptScreen::candidateClicked);
+    connect(m_panel->zoomBar(), &ViewerZoomBar::rotateRequested, this,
+            &ProcessReceiptScreen::rotateCurrentPage);
+    connect(m_panel->pageSwitcher(), &PageSwitcher::pageRequested, this,
+            &ProcessReceiptScreen::setCurrentPage);
+    m_bodySwitcher->addState(m_contentBody);
 
     showBody(Body::loading);
     setProgress(1, false);
@@ -354,6 +499,8 @@ ProcessReceiptScreen::ProcessReceiptScreen(ProcessReceiptServices services,
 
 ProcessReceiptScreen::~ProcessReceiptScreen()
 {
+    m_closed = true;
+    closeRescanDialog();
     m_state->dispose();
 }
 
@@ -383,6 +530,37 @@ QString ProcessReceiptScreen::progressText() const
         .arg(m_progressPage);
 }
 
+QString ProcessReceiptScreen::bodyKey() const
+{
+    const QString index = QString::number(m_queue.currentIndex());
+    switch (m_body) {
+    case Body::loading:
+        return QStringLiteral("loading-") + index;
+    case Body::error:
+        return QStringLiteral("caught-") + index;
+    case Body::unreadable:
+        return QStringLiteral("error-") + index;
+    case Body::ready:
+        break;
+    }
+    return QStringLiteral("content-") + index;
+}
+
+bool ProcessReceiptScreen::isChangingOver() const
+{
+    return m_bodySwitcher->isAnimating();
+}
+
+ReceiptLayoutMode ProcessReceiptScreen::layoutMode() const
+{
+    return m_layoutOverride.value_or(chooseReceiptLayout(width()));
+}
+
+ReceiptPageViewer *ProcessReceiptScreen::viewer() const
+{
+    return m_panel->viewer();
+}
+
 void ProcessReceiptScreen::setProgress(int page, bool ocr)
 {
     m_progressPage = page;
@@ -393,48 +571,168 @@ void ProcessReceiptScreen::setProgress(int page, bool ocr)
 void ProcessReceiptScreen::showBody(Body body)
 {
     m_body = body;
+    QWidget *state = m_loadingBody;
     switch (body) {
     case Body::loading:
-        m_stack->setCurrentIndex(0);
+        state = m_loadingBody;
         break;
     case Body::ready:
-        m_stack->setCurrentIndex(1);
+        state = m_contentBody;
         break;
     case Body::unreadable:
-        m_stack->setCurrentIndex(2);
+        state = m_unreadable;
         break;
     case Body::error:
-        m_stack->setCurrentIndex(3);
+        state = m_errorBody;
         break;
     }
+    m_bodySwitcher->show(state, bodyKey(), m_slideDirection);
     refreshBar();
 }
 
 void ProcessReceiptScreen::refreshBar()
 {
     const bool loading = m_state->isLoading;
-    const int index = m_queue.currentIndex();
-    m_title->setText(m_queue.size() > 1
-                         ? QStringLiteral("Receipt %1 of %2").arg(index + 1).arg(m_queue.size())
-                         : QStringLiteral("Process receipt"));
-    m_previous->setVisible(m_queue.size() > 1);
-    m_next->setVisible(m_queue.size() > 1);
-    m_skip->setVisible(m_queue.size() > 1);
-    m_previous->setEnabled(!loading && index > 0);
-    m_next->setEnabled(!loading && index + 1 < m_queue.size());
+    const bool several = m_queue.size() > 1;
+    const bool hasPages = !m_state->pages.isEmpty();
+    m_selector->setVisible(several);
+    m_title->setVisible(!several);
+    {
+        const QSignalBlocker blocker(m_selector);
+        if (m_selector->count() != m_queue.size() ||
+            [&] {
+                for (int i = 0; i < m_selector->count(); ++i)
+                    if (m_selector->itemData(i).toString() != m_queue.files().at(i).id)
+                        return true;
+                return false;
+            }()) {
+            m_selector->clear();
+            for (const workspace::DriveItem &f : m_queue.files())
+                m_selector->addItem(f.name, f.id);
+        }
+        m_selector->setCurrentIndex(m_queue.currentIndex());
+    }
+    m_selector->setEnabled(!loading);
+    const ReceiptLayoutMode mode = layoutMode();
+    const bool side = mode == ReceiptLayoutMode::sideBySide;
+    m_layoutToggle->setText(side ? QStringLiteral("☰ Full view") : QStringLiteral("◫ Side by side"));
+    m_layoutToggle->setToolTip(side ? QStringLiteral("Switch to full receipt (scroll)")
+                                    : QStringLiteral("Switch to side by side"));
+    m_layoutToggle->setAccessibleName(m_layoutToggle->toolTip());
+    m_peek->setVisible(hasPages);
+    m_rescan->setVisible(!m_rescanning);
+    m_rescanSpinner->setVisible(m_rescanning);
+    m_rescan->setEnabled(!loading && !m_rescanning && hasPages);
+    m_skip->setVisible(several);
     m_skip->setEnabled(!loading);
+    m_highlight->setToolTip(m_showHighlights ? QStringLiteral("Hide item highlights (beta)")
+                                             : QStringLiteral("Highlight items on receipt (beta)"));
+    m_highlight->setAccessibleName(m_highlight->toolTip());
+    m_highlight->setStyleSheet(m_showHighlights ? QStringLiteral("color: #9C27B0;") : QString());
+    m_highlight->setText(m_showHighlights ? QStringLiteral("■ Items") : QStringLiteral("□ Items"));
     m_delete->setEnabled(!loading && m_queue.current().has_value());
+    m_textSize->setVisible(hasPages && width() >= kSideBySideMinWidth);
+    if (m_strip)
+        m_strip->setRemaining(int(m_queue.size()) - m_queue.currentIndex());
+}
+
+void ProcessReceiptScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_split)
+        m_split->setMode(layoutMode());
+    m_panel->setMode(layoutMode());
+    refreshBar();
+}
+
+void ProcessReceiptScreen::setLayoutOverride(ReceiptLayoutMode mode)
+{
+    m_layoutOverride = mode;
+    if (m_split)
+        m_split->setMode(mode);
+    m_panel->setMode(mode);
+    refreshBar();
+}
+
+void ProcessReceiptScreen::setTextScale(double scale)
+{
+    m_state->textScale = scale;
+    m_textSize->setScale(scale);
+    applyTextScale();
+}
+
+void ProcessReceiptScreen::applyTextScale()
+{
+    if (!m_form)
+        return;
+    QFont f = font();
+    f.setPointSizeF(font().pointSizeF() * m_state->textScale);
+    m_form->setFont(f);
+}
+
+void ProcessReceiptScreen::setShowItemHighlights(bool on)
+{
+    m_showHighlights = on;
+    refreshViewer();
+    refreshBar();
+}
+
+void ProcessReceiptScreen::setHideBoxes(bool hide)
+{
+    m_hideBoxes = hide;
+    viewer()->setBoxesShown(!hide);
+}
+
+void ProcessReceiptScreen::setCurrentPage(int page)
+{
+    showPage(page);
+}
+
+void ProcessReceiptScreen::rotateCurrentPage(int quarterTurns)
+{
+    const int page = m_state->currentPage;
+    if (page < 0 || page >= m_turns.size())
+        return;
+    m_turns[page] = ((m_turns[page] + quarterTurns) % 4 + 4) % 4;
+    viewer()->setQuarterTurns(m_turns[page]);
+}
+
+void ProcessReceiptScreen::candidateClicked(const intake::OcrCandidate &candidate)
+{
+    if (m_closed)
+        return;
+    if (ReceiptFormControllers *controllers = m_state->controllers())
+        fillFieldFromCandidate(*controllers, candidate);
+}
+
+QList<intake::OcrCandidate> ProcessReceiptScreen::viewerCandidates() const
+{
+    const int page = m_state->currentPage;
+    QList<intake::OcrCandidate> list;
+    if (page >= 0 && page < m_state->pageCandidates.size())
+        list = m_state->pageCandidates.at(page);
+    if (m_showHighlights && page >= 0 && page < m_highlights.size())
+        list.append(m_highlights.at(page));
+    return list;
+}
+
+void ProcessReceiptScreen::refreshViewer()
+{
+    viewer()->setCandidates(viewerCandidates());
 }
 
 QCoro::Task<void> ProcessReceiptScreen::goToQueueIndex(int index)
 {
     if (index < 0 || index >= m_queue.size())
         co_return;
+    m_slideDirection = index < m_queue.currentIndex() ? -1 : 1;
     m_queue.goTo(index);
     m_state->isLoading = true;
     m_state->pages.clear();
+    m_turns.clear();
     m_state->pageCandidates.clear();
     m_state->pageOcrResults.clear();
+    m_highlights.clear();
     m_state->priceCandidates.clear();
     m_state->dateCandidates.clear();
     m_state->currentPage = 0;
@@ -443,6 +741,8 @@ QCoro::Task<void> ProcessReceiptScreen::goToQueueIndex(int index)
     if (m_state->viewTransform())
         m_state->viewTransform()->setValue(QTransform());
     // The old receipt's form goes before its controllers are cleared for the next file.
+    if (m_split)
+        m_split->setForm(nullptr);
     delete m_form;
     if (ReceiptFormControllers *controllers = m_state->controllers()) {
         controllers->clearAfterSave();
@@ -496,6 +796,7 @@ ProcessReceiptScreen::fetchAndRead(workspace::DriveItem file)
     if (pages && !pages->isEmpty()) {
         m_state->pages = *pages;
         m_state->currentPage = 0;
+        m_turns = QList<int>(pages->size(), 0);
         services.append(QStringLiteral("Load: decoded %1 page(s)").arg(pages->size()));
         co_await runOcr();
     } else {
@@ -519,12 +820,14 @@ QCoro::Task<void> ProcessReceiptScreen::loadCurrentReceipt()
 
     LoadOutcome outcome;
     std::exception_ptr failure;
+    QString failureTrace;
     try {
         outcome = co_await fetchAndRead(file);
     } catch (...) {
         failure = std::current_exception();
+        failureTrace = shell::currentStackText();
     }
-    if (!self || outcome.gone)
+    if (!self || outcome.gone || m_closed)
         co_return;
     const QString unreadable = outcome.unreadable;
     ++m_loadsFinished;
@@ -532,7 +835,11 @@ QCoro::Task<void> ProcessReceiptScreen::loadCurrentReceipt()
     if (failure) {
         m_loadError = shell::errorText(failure);
         services.append(QStringLiteral("Load: threw ") + m_loadError);
-        m_errorText->setText(QStringLiteral("Load receipt failed: ") + m_loadError);
+        // The shared panel: a plain message on screen, the full report one click away.
+        delete m_errorPanel;
+        m_errorPanel = new shell::ErrorPanel(QStringLiteral("Load receipt"), failure, failureTrace,
+                                             nullptr, m_errorHolder);
+        m_errorHolder->layout()->addWidget(m_errorPanel);
         showBody(Body::error);
         co_return;
     }
@@ -555,7 +862,24 @@ QCoro::Task<void> ProcessReceiptScreen::runOcr()
     if (!self)
         co_return;
     const std::optional<shell::RegionConfig> region = co_await services.regionConfig();
-    if (!self || !ws || !region || !m_services.ocr)
+    if (!self)
+        co_return;
+    m_region = region;
+    if (m_services.referenceLists) {
+        std::function<QCoro::Task<shell::ReferenceLists>()> lists = m_services.referenceLists;
+        shell::ReferenceLists read;
+        try {
+            read = co_await lists();
+        } catch (...) {
+            // The form then offers no suggestions; the lists come back with the next receipt.
+            services.append(QStringLiteral("Load: reference lists unavailable — ") +
+                            shell::errorText(std::current_exception()));
+        }
+        if (!self)
+            co_return;
+        m_lists = read;
+    }
+    if (!ws || !region || !m_services.ocr)
         co_return;
     const QStringList merchants = co_await services.knownMerchants();
     if (!self)
@@ -566,7 +890,7 @@ QCoro::Task<void> ProcessReceiptScreen::runOcr()
     intake::OcrDocumentRun run;
     run.screen = this;
     run.form = m_state->controllers()->ocrFields();
-    run.shouldContinue = [self] { return !self.isNull(); };
+    run.shouldContinue = [self] { return !self.isNull() && !self->m_closed; };
     run.merchantSettings = settings;
     run.knownMerchants = merchants;
     run.pages = m_state->pages;
@@ -579,8 +903,17 @@ QCoro::Task<void> ProcessReceiptScreen::runOcr()
     const intake::DocumentOcrResult result = co_await m_services.ocr(fileId, std::move(run));
     if (!self)
         co_return;
+    applyOcrResult(result);
+    m_ocrMerchant = result.merchant;
+    m_ocrDate = result.date;
+    m_ocrTotal = result.total;
+}
+
+void ProcessReceiptScreen::applyOcrResult(const intake::DocumentOcrResult &result)
+{
     m_state->pageCandidates = result.candidatesPerPage;
     m_state->pageOcrResults = result.pageResults;
+    m_highlights.clear();
     m_state->priceCandidates = result.priceCandidates;
     m_state->dateCandidates = result.dateCandidates;
     m_joinedText = joinPageTexts(result);
@@ -598,24 +931,50 @@ QCoro::Task<void> ProcessReceiptScreen::offerMoveUnreadableToRubbish(QString mes
     options.confirmLabel = QStringLiteral("Move to Rubbish");
     options.destructive = true;
     const bool move = co_await shell::showConfirmDialog(this, options);
-    if (!self || !move)
+    if (!self || !move || m_closed)
         co_return;
     co_await intake::deleteReceipt(*this, std::nullopt);
 }
 
 void ProcessReceiptScreen::rebuildForm()
 {
+    if (m_split)
+        m_split->setForm(nullptr);
     delete m_form;
+    QPointer<ProcessReceiptScreen> self(this);
     ReceiptFormInputs inputs;
     inputs.controllers = m_state->controllers();
+    if (m_region)
+        inputs.region.emplace(*m_region);
+    inputs.categories = m_lists.categories();
+    inputs.merchants = m_lists.merchants();
+    inputs.units = m_lists.units();
     inputs.candidateAmounts = m_state->priceCandidates;
     inputs.candidateDates = m_state->dateCandidates;
     inputs.receiptText = m_joinedText;
-    m_form = new ReceiptForm(std::move(inputs), m_split);
+    inputs.hooks.itemsChanged = [self](const QStringList &items) {
+        if (self && !self->m_closed)
+            self->m_highlighter.matchExistingItems(items);
+    };
+    m_form = new ReceiptForm(std::move(inputs), m_contentBody);
     m_form->setObjectName(QStringLiteral("receiptForm_") + currentFile().id);
-    m_split->addWidget(m_form);
-    m_split->setStretchFactor(0, 1);
-    m_split->setStretchFactor(1, 1);
+    applyTextScale();
+    if (!m_state->pages.isEmpty()) {
+        if (!m_split) {
+            m_split = new ReceiptSplitLayout(layoutMode(), m_panel, m_form, m_contentBody);
+            m_contentBody->layout()->addWidget(m_split);
+        } else {
+            m_split->setForm(m_form);
+            m_split->setMode(layoutMode());
+        }
+        m_panel->setMode(layoutMode());
+        m_split->show();
+    } else {
+        if (m_split)
+            m_split->hide();
+        m_form->setContentsMargins(16, 16, 16, 16);
+        m_contentBody->layout()->addWidget(m_form);
+    }
     showPage(0);
 }
 
@@ -626,16 +985,16 @@ void ProcessReceiptScreen::showPage(int page)
         return;
     m_state->currentPage = page;
     const intake::ReceiptPageImage &image = m_state->pages.at(page);
-    QImage decoded = QImage::fromData(image.displayImageBytes);
-    m_canvas->setPage(decoded, QSize(image.width, image.height),
-                      page < m_state->pageCandidates.size() ? m_state->pageCandidates.at(page)
-                                                            : QList<intake::OcrCandidate>{});
-    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(page + 1).arg(count));
+    ReceiptPageViewer *v = viewer();
+    v->setQuarterTurns(page < m_turns.size() ? m_turns.at(page) : 0);
+    v->setPage(image.displayImageBytes, QSize(image.width, image.height), viewerCandidates());
+    v->setBoxesShown(!m_hideBoxes);
+    m_panel->pageSwitcher()->setPage(page, int(count));
 }
 
 void ProcessReceiptScreen::skipCurrent()
 {
-    if (m_state->isLoading)
+    if (m_state->isLoading || m_closed)
         return;
     m_services.intake.append(QStringLiteral("Skip: file=") + currentFile().id);
     if (m_services.bumpSkipped)
@@ -645,11 +1004,190 @@ void ProcessReceiptScreen::skipCurrent()
 
 void ProcessReceiptScreen::deleteCurrent()
 {
-    if (m_state->isLoading || !m_queue.current())
+    if (m_state->isLoading || !m_queue.current() || m_closed)
         return;
-    shell::launchDetached(intake::deleteReceipt(*this, std::nullopt),
-                          QStringLiteral("Process receipt: delete"));
+    shell::launchDetached(confirmAndDelete(), QStringLiteral("Process receipt: delete"));
 }
+
+QCoro::Task<void> ProcessReceiptScreen::confirmAndDelete()
+{
+    QPointer<ProcessReceiptScreen> self(this);
+    const bool last = m_queue.currentIndex() + 1 >= m_queue.size();
+    shell::ConfirmOptions options;
+    options.title = QStringLiteral("Delete this receipt?");
+    options.text = QStringLiteral("The file will be moved to Rubbish and %1. This can't be undone "
+                                  "from here.")
+                       .arg(last ? QStringLiteral("you'll go back to Home")
+                                 : QStringLiteral("you'll move to the next receipt"));
+    options.cancelLabel = QStringLiteral("Cancel");
+    options.confirmLabel = QStringLiteral("Delete");
+    options.destructive = true;
+    const bool confirmed = co_await shell::showConfirmDialog(this, options);
+    if (self && confirmed && !m_closed && !m_state->isLoading)
+        co_await intake::deleteReceipt(*this, std::nullopt);
+    if (self)
+        ++m_deletesFinished;
+}
+
+// ---- rescan ----
+
+shell::AppDialog *buildRescanDialog(QWidget *context, int pageCount, std::optional<int> page)
+{
+    auto *dialog = new shell::AppDialog(context, QStringLiteral("Rescanning receipt"), false);
+    dialog->setObjectName(QStringLiteral("rescanDialog"));
+    if (pageCount <= 1) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new shell::ProgressSpinner(20, 2, dialog));
+        row->addSpacing(12);
+        auto *text = new QLabel(QStringLiteral("Reading text…"), dialog);
+        text->setObjectName(QStringLiteral("rescanText"));
+        row->addWidget(text, 1);
+        dialog->body()->addLayout(row);
+    } else {
+        auto *text = new QLabel(dialog);
+        text->setObjectName(QStringLiteral("rescanText"));
+        auto *bar = new QProgressBar(dialog);
+        bar->setObjectName(QStringLiteral("rescanProgress"));
+        bar->setRange(0, pageCount);
+        bar->setTextVisible(false);
+        dialog->body()->addWidget(text);
+        dialog->body()->addWidget(bar);
+        setRescanDialogPage(dialog, pageCount, page);
+    }
+    return dialog;
+}
+
+void setRescanDialogPage(QDialog *dialog, int pageCount, std::optional<int> page)
+{
+    auto *bar = dialog->findChild<QProgressBar *>(QStringLiteral("rescanProgress"));
+    auto *text = dialog->findChild<QLabel *>(QStringLiteral("rescanText"));
+    if (!bar || !text)
+        return; // one page: the spinner says it all
+    const int n = page.value_or(1);
+    text->setText(QStringLiteral("Reading page %1 of %2…").arg(n).arg(pageCount));
+    bar->setValue(n);
+}
+
+void ProcessReceiptScreen::openRescanDialog(int pageCount)
+{
+    if (m_rescanDialog)
+        return;
+    shell::AppDialog *dialog = buildRescanDialog(this, pageCount, m_rescanPage);
+    m_rescanDialog = dialog;
+    dialog->open();
+}
+
+void ProcessReceiptScreen::closeRescanDialog()
+{
+    // This dialog by its own handle: whatever else is on top (a time-out question) stays.
+    if (QPointer<QDialog> dialog = m_rescanDialog) {
+        m_rescanDialog.clear();
+        dialog->done(QDialog::Accepted);
+        dialog->deleteLater();
+    }
+}
+
+QCoro::Task<void> ProcessReceiptScreen::rescanText()
+{
+    if (m_state->pages.isEmpty() || m_state->isLoading || m_rescanning || m_closed ||
+        !m_services.rescan)
+        co_return;
+    QPointer<ProcessReceiptScreen> self(this);
+    const intake::PreScanServices services = m_services.intake;
+    const std::optional<workspace::AppWorkspace> ws = co_await services.workspace();
+    if (!self || m_closed)
+        co_return;
+    const std::optional<shell::RegionConfig> region = co_await services.regionConfig();
+    if (!self || m_closed || !ws || !region)
+        co_return;
+    const QStringList merchants = co_await services.knownMerchants();
+    if (!self || m_closed)
+        co_return;
+    const intake::MerchantDetectionSettings settings = co_await services.merchantSettings();
+    if (!self || m_closed)
+        co_return;
+
+    m_rescanning = true;
+    m_rescanPage.reset();
+    refreshBar();
+    // Only the fields still holding what the last read chose are read again.
+    ReceiptFormControllers *controllers = m_state->controllers();
+    struct Cleared
+    {
+        FormText *field;
+        QString text;
+    };
+    QList<Cleared> cleared;
+    const auto clearIfOcr = [&cleared](FormText *field, const std::optional<QString> &ocr) {
+        if (ocr && field->text() == *ocr) {
+            cleared.append({field, field->text()});
+            field->setText(QString());
+        }
+    };
+    clearIfOcr(controllers->merchant(), m_ocrMerchant);
+    clearIfOcr(controllers->date(), m_ocrDate);
+    clearIfOcr(controllers->total(), m_ocrTotal);
+
+    const intake::ReceiptPageImages pages = m_state->pages;
+    openRescanDialog(int(pages.size()));
+    intake::OcrDocumentRun run;
+    run.screen = this;
+    run.form = controllers->ocrFields();
+    run.shouldContinue = [self] { return !self.isNull() && !self->m_closed; };
+    run.merchantSettings = settings;
+    run.knownMerchants = merchants;
+    run.pages = pages;
+    run.regionConfig = *region;
+    run.onPage = [self, count = int(pages.size())](int page) {
+        if (!self)
+            return;
+        self->m_rescanPage = page;
+        if (self->m_rescanDialog)
+            setRescanDialogPage(self->m_rescanDialog, count, page);
+    };
+    const QString fileId = currentFile().id;
+    ReceiptRescanStep step = m_services.rescan;
+    std::optional<intake::DocumentOcrResult> result;
+    QString failure;
+    try {
+        result = co_await step(std::move(run));
+    } catch (...) {
+        failure = shell::errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (result && !m_closed) {
+        applyOcrResult(*result);
+        m_ocrMerchant = result->merchant;
+        m_ocrDate = result->date;
+        m_ocrTotal = result->total;
+        // Stored only when every page was read: a page skipped after a time-out would
+        // otherwise come back empty from the cache for good.
+        if (m_services.saveOcrCache && intake::isCacheableOcrResult(*result, pages.size()))
+            m_services.saveOcrCache(
+                fileId, intake::OcrCacheEntry::fromDocumentResult(result->usedFallback, pages,
+                                                                  *result));
+        // The same form takes the new read: what the user typed (rows included) stays.
+        if (m_form && m_form->model())
+            m_form->model()->setOcrInputs(m_state->priceCandidates, m_state->dateCandidates,
+                                          m_joinedText);
+        refreshViewer();
+        shell::showSnackMessage(this, QStringLiteral("Rescan complete."));
+    } else if (!m_closed) {
+        // What the rescan emptied comes back where the user has not typed since.
+        for (const Cleared &c : cleared)
+            if (c.field->text().isEmpty())
+                c.field->setText(c.text);
+        services.append(QStringLiteral("OCR: rescan failed — ") + failure);
+        shell::showSnackMessage(this, kRescanFailedPrefix + failure);
+    }
+    closeRescanDialog();
+    m_rescanning = false;
+    if (!m_closed)
+        refreshBar();
+}
+
+// ---- moving on ----
 
 QCoro::Task<void> ProcessReceiptScreen::advanceOrFinish(bool skipCurrent)
 {
@@ -668,7 +1206,9 @@ QCoro::Task<std::optional<int>> ProcessReceiptScreen::countInboxFiles()
     try {
         const std::optional<workspace::AppWorkspace> ws = co_await services.workspace();
         const QString inbox = ws ? ws->subfolderIds.value(intake::kInboxFolderName) : QString();
-        if (!inbox.isEmpty()) {
+        if (inbox.isEmpty()) {
+            count = 0;
+        } else {
             std::shared_ptr<workspace::DriveGateway> drive = services.drive();
             count = co_await drive->countFilesInFolder(inbox);
         }

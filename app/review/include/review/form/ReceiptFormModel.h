@@ -111,6 +111,9 @@ public:
     void start();
 
     const ReceiptFormInputs &inputs() const { return m_inputs; }
+    // A new read of the same receipt (a rescan): its amounts, dates and text replace the old
+    // ones; the rows and everything typed stay.
+    void setOcrInputs(QList<double> amounts, QStringList dates, QString receiptText);
     ReceiptFormControllers *controllers() const { return m_controllers; }
     bool isExpense() const;
 
