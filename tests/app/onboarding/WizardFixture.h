@@ -108,7 +108,10 @@ protected:
     // Scrolls the step's page to its end (a page that fits is ready by itself).
     bool reachEnd()
     {
-        QTest::qWait(30);
+        // Wait until the frame has looked at the laid-out page: ready, or an arrow to scroll.
+        testsupport::waitUntil([&] {
+            return state->stepReady || (screen->stepFrame() && screen->stepFrame()->showDown());
+        });
         if (!state->stepReady && screen->stepFrame()) {
             QScrollBar *bar = screen->stepFrame()->controller();
             bar->setValue(bar->maximum());
