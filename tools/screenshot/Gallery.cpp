@@ -359,11 +359,15 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : referenceListShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : settingsPageShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : logbookShots())
             all.push_back(std::move(shot));
         for (Shot &shot : emailShots())
             all.push_back(std::move(shot));
         for (Shot &shot : exampleTableShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : wifiDeviceShots())
             all.push_back(std::move(shot));
         return all;
     }();

@@ -54,6 +54,9 @@ std::vector<Shot> photoShots();
 
 // The reference list pages, Merchant Detection and their dialogs (ReferenceListShots.cpp).
 std::vector<Shot> referenceListShots();
+// Currency, Business Name, Business %, Tax, Categories & Columns, Clear Spreadsheet and its
+// dialogs (SettingsPageShots.cpp).
+std::vector<Shot> settingsPageShots();
 
 // The receipt form and its missing-fields dialog (FormShots.cpp).
 std::vector<Shot> formShots();
@@ -66,5 +69,8 @@ std::vector<Shot> exampleTableShots();
 
 // Receipts by e-mail: the import screen, the address chooser, the onboarding step (EmailShots.cpp).
 std::vector<Shot> emailShots();
+
+// The Wi-Fi scanner and print screens (WifiDeviceShots.cpp).
+std::vector<Shot> wifiDeviceShots();
 
 } // namespace screenshot

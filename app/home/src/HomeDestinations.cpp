@@ -1,6 +1,9 @@
 #include "home/HomeDestinations.h"
 
+#include "home/CategoriesColumnsScreen.h"
+#include "home/ClearSpreadsheetScreen.h"
 #include "home/DashboardScreen.h"
+#include "home/SettingsPages.h"
 #include "IntakeEntries.h"
 #include "ProjectPickerPages.h"
 
@@ -116,21 +119,21 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::wifiScan, "Scan Receipt With WiFi Scanner", nullptr},
     {Destination::preScan, "Pre-Scan Text On Receipts For Faster Loading", &buildPreScanPage},
     {Destination::processReceipts, "Input Receipts", nullptr},
-    {Destination::businessName, "Business Name", nullptr},
-    {Destination::categories, "Categories", nullptr},
+    {Destination::businessName, "Business Name", &buildBusinessNamePage},
+    {Destination::categories, "Categories", &buildCategoriesPage},
     {Destination::merchantsAndItems, "Merchant and Items", &buildManageMerchantsPage},
     {Destination::merchantDetection, "Merchant Detection", &buildMerchantDetectionPage},
     {Destination::receiptAssistant, "Receipt Assistant", nullptr},
     {Destination::clients, "Clients", &clientsPage},
     {Destination::units, "Units", &buildManageUnitsPage},
-    {Destination::currency, "Currency", nullptr},
-    {Destination::tax, "Tax", nullptr},
+    {Destination::currency, "Currency", &buildCurrencyPage},
+    {Destination::tax, "Tax", &buildTaxPage},
     {Destination::invoicing, "Invoicing", nullptr},
     {Destination::emailImport, "Import Receipts by Email", &emailImportPage},
-    {Destination::businessUse, "Business %", nullptr},
+    {Destination::businessUse, "Business %", &buildBusinessUsePage},
     {Destination::switchProject, "Switch to Existing Project", &switchProjectPickerPage},
     {Destination::createProject, "Create New Project", &createProjectPickerPage},
-    {Destination::clearSpreadsheet, "Clear Spreadsheet", nullptr},
+    {Destination::clearSpreadsheet, "Clear Spreadsheet", &buildClearSpreadsheetPage},
     {Destination::diagnostics, "Diagnostics", &diagnosticsPage},
     {Destination::importHistory, "Import history", &buildImportHistoryPage},
 };
@@ -138,7 +141,7 @@ const std::vector<DestinationEntry> kTable = {
 // The home's actions, wired the same way: name the action's run in the second column.
 const std::vector<HomeActionEntry> kActions = {
     {Destination::importFromDevice, &importFromDeviceAction},
-    {Destination::wifiScan, nullptr},
+    {Destination::wifiScan, &importWifiScan},
     {Destination::preScan, nullptr},
     {Destination::processReceipts, &openInputReceiptsQueue},
 };

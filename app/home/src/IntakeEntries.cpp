@@ -7,7 +7,13 @@
 #include <intake/ImportReceipts.h>
 #include <intake/ImportReceiptsScreen.h>
 #include <intake/PreScanScreen.h>
+#include <devices/DeviceLog.h>
 #include <shell/OcrRunSpeedSetting.h>
+#include <shell/RegionConfig.h>
+#include <wifidevices/ScanFiles.h>
+#include <wifidevices/WifiScanLauncher.h>
+
+#include <QDateTime>
 
 #include <QPointer>
 
@@ -72,6 +78,57 @@ QCoro::Task<void> importFromDeviceAction(HomeScreen &home)
     intake::ImportHost host = importHostOf(home, ImportKind::files);
     co_await intake::importFromDeviceAction(std::move(host), std::move(push), std::move(pop),
                                             std::move(runners));
+}
+
+QCoro::Task<void> importWifiScan(HomeScreen &home)
+{
+    QPointer<HomeScreen> screen(&home);
+    const HomeContext context = home.context();
+    state::ProviderContainer *container = context.container;
+    const intake::PreScanServices services = intake::preScanServicesOf(*container);
+    auto readingWorkspace = services.workspace();
+    const std::optional<workspace::AppWorkspace> ws = co_await std::move(readingWorkspace);
+    if (!ws || !ws->subfolderIds.contains(intake::kInboxFolderName) || !screen)
+        co_return;
+    const QString inbox = ws->subfolderIds.value(intake::kInboxFolderName);
+
+    wifidevices::PageNavigation navigation{[context](QWidget *page) { return context.push(page); },
+                                           [context](QVariant result) { context.pop(result); }};
+    const wifidevices::WifiScanScreenOptions options =
+        container->read(wifidevices::wifiScanScreenOptionsProvider);
+    auto scanning = wifidevices::openWifiScanScreen(std::move(navigation), options);
+    const std::optional<QStringList> paths = co_await std::move(scanning);
+    if (!paths || paths->isEmpty() || !screen)
+        co_return;
+
+    auto readingRegion = services.regionConfig();
+    const std::optional<shell::RegionConfig> region = co_await std::move(readingRegion);
+    const shell::DateFormatPreference format =
+        region ? region->dateFormatPreference : shell::DateFormatPreference::dayMonthYear;
+    const QString prefix = wifidevices::wifiScanFileName(QDateTime::currentDateTime(), format);
+    std::shared_ptr<workspace::DriveGateway> drive = services.drive();
+    auto numbering = wifidevices::nextWifiScanNumber(*drive, inbox, prefix,
+                                                     [](const QString &line) {
+                                                         devices::deviceLog(line);
+                                                     });
+    const int first = co_await std::move(numbering);
+    if (!screen)
+        co_return;
+
+    QList<intake::ImportFileJob> jobs;
+    for (int i = 0; i < paths->size(); ++i) {
+        const QString path = paths->at(i);
+        intake::ImportFileJob job;
+        job.name = QStringLiteral("%1_%2.jpg").arg(prefix).arg(first + i);
+        job.mimeType = QStringLiteral("image/jpeg");
+        job.readBytes = [path] { return wifidevices::WifiScanLauncher::shared().readPageBytes(path); };
+        // The local copy is only kept until the receipt is safely in the inbox.
+        job.uploaded = [path] { wifidevices::removeScannedPage(path); };
+        jobs.append(job);
+    }
+    intake::ImportHost host = importHostOf(home, ImportKind::wifi);
+    co_await intake::importReceiptFiles(services, std::move(host), false, std::move(jobs), inbox,
+                                        QStringLiteral("Import (WiFi scanner)"));
 }
 
 } // namespace home

@@ -22,4 +22,9 @@ QWidget *buildPreScanPage(const HomeContext &context, PageClose close);
 // "Remaining" count refreshed.
 QCoro::Task<void> importFromDeviceAction(HomeScreen &home);
 
+// "Scan Receipt With WiFi Scanner": the scanner screen, then its receipts uploaded into the inbox
+// under the day's next free "WIFI_Scan_<date>_<n>.jpg" names, with the tile's progress. Without
+// a project or its inbox, or when the screen gives nothing, nothing happens.
+QCoro::Task<void> importWifiScan(HomeScreen &home);
+
 } // namespace home

@@ -157,6 +157,8 @@ QCoro::Task<void> importLoop(const PreScanServices &services, const ImportHost &
             const QString fileId =
                 co_await drive->uploadFile(bytes, job.name, job.mimeType, inboxFolderId);
             ++imported;
+            if (job.uploaded)
+                job.uploaded();
             if (canPreScan) {
                 if (services.receiptFiles)
                     shell::launchDetached(storeInFileCache(services.receiptFiles, fileId, bytes),

@@ -1,38 +1,8 @@
 #include "invoicing/InvoicePrinting.h"
 
 #include <shell/platform/Printing.h>
-#include <shell/screens/ScreenParts.h>
-
-#include <QLabel>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace invoicing {
-
-namespace {
-
-// The Wi-Fi print screen's place until it lands.
-QWidget *wifiPrintPlaceholder(PageStack pages)
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("placeholderPage"));
-    page->setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(page);
-    QToolButton *back =
-        shell::textButton(QStringLiteral("Back"), shell::IconShape::ArrowLeft, page);
-    back->setObjectName(QStringLiteral("placeholderBack"));
-    QObject::connect(back, &QToolButton::clicked, page, [pages] { pages.pop(QVariant()); });
-    column->addWidget(back, 0, Qt::AlignLeft);
-    column->addStretch(1);
-    auto *note = shell::centredText(
-        QStringLiteral("Placeholder: \"Print directly over WiFi\" is not built yet."), page);
-    note->setObjectName(QStringLiteral("placeholderNote"));
-    column->addWidget(note);
-    column->addStretch(2);
-    return page;
-}
-
-} // namespace
 
 QCoro::Task<void> printGeneratedPdf(PrintContext context, QByteArray pdf, QString documentName)
 {
@@ -48,21 +18,22 @@ QCoro::Task<void> printGeneratedPdf(PrintContext context, QByteArray pdf, QStrin
         co_await printWithSystemDialog(pdf, documentName);
 }
 
-QCoro::Task<std::optional<bool>> openWifiPrintScreen(PrintContext context, QByteArray, QString)
+QCoro::Task<std::optional<bool>> openWifiPrintScreen(PrintContext context, QByteArray pdf,
+                                                     QString documentName)
 {
-    std::optional<bool> answer;
-    if (!context.pages.push)
-        co_return answer;
-    const QVariant result = co_await context.pages.push(wifiPrintPlaceholder(context.pages));
-    if (result.isValid())
-        answer = result.toBool();
+    wifidevices::PageNavigation navigation{context.pages.push, context.pages.pop};
+    auto opening = wifidevices::WifiPrintLauncher::shared().openWifiPrintScreen(
+        std::move(navigation), std::move(pdf), std::move(documentName), context.wifiPrint);
+    std::optional<bool> answer = co_await std::move(opening);
     co_return answer;
 }
 
 QCoro::Task<void> printWithSystemDialog(QByteArray pdf, QString documentName)
 {
     // The platform lays out A4 with 2 cm margins and is handed the finished bytes unchanged.
-    (void)co_await shell::Printing::printPdf(std::move(pdf), std::move(documentName));
+    const wifidevices::PdfLayoutCallback layout = wifidevices::pdfBytesLayoutCallback(std::move(pdf));
+    const QSizeF a4(595.28, 841.89);
+    (void)co_await shell::Printing::printPdf(layout(a4), std::move(documentName));
 }
 
 } // namespace invoicing

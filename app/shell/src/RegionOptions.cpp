@@ -1,161 +1,187 @@
 #include "shell/RegionOptions.h"
 
+#include "shell/RegionConfig.h"
+#include "shell/TextForms.h"
+
+#include <cmath>
+#include <iterator>
+
 namespace shell {
 
 namespace {
 
-const QList<CurrencyOption> kCurrencies = {
-        {QStringLiteral("AFN"), QStringLiteral("Afghan Afghani"), QStringLiteral("؋")},
-        {QStringLiteral("ALL"), QStringLiteral("Albanian Lek"), QStringLiteral("L")},
-        {QStringLiteral("DZD"), QStringLiteral("Algerian Dinar"), QStringLiteral("دج")},
-        {QStringLiteral("AOA"), QStringLiteral("Angolan Kwanza"), QStringLiteral("Kz")},
-        {QStringLiteral("ARS"), QStringLiteral("Argentine Peso"), QStringLiteral("AR$")},
-        {QStringLiteral("AMD"), QStringLiteral("Armenian Dram"), QStringLiteral("֏")},
-        {QStringLiteral("AWG"), QStringLiteral("Aruban Florin"), QStringLiteral("ƒ")},
-        {QStringLiteral("AUD"), QStringLiteral("Australian Dollar"), QStringLiteral("A$")},
-        {QStringLiteral("AZN"), QStringLiteral("Azerbaijani Manat"), QStringLiteral("₼")},
-        {QStringLiteral("BSD"), QStringLiteral("Bahamian Dollar"), QStringLiteral("BS$")},
-        {QStringLiteral("BHD"), QStringLiteral("Bahraini Dinar"), QStringLiteral(".د.ب")},
-        {QStringLiteral("BDT"), QStringLiteral("Bangladeshi Taka"), QStringLiteral("৳")},
-        {QStringLiteral("BBD"), QStringLiteral("Barbadian Dollar"), QStringLiteral("Bds$")},
-        {QStringLiteral("BYN"), QStringLiteral("Belarusian Ruble"), QStringLiteral("Rbl")},
-        {QStringLiteral("BZD"), QStringLiteral("Belize Dollar"), QStringLiteral("BZ$")},
-        {QStringLiteral("BMD"), QStringLiteral("Bermudian Dollar"), QStringLiteral("BD$")},
-        {QStringLiteral("BTN"), QStringLiteral("Bhutanese Ngultrum"), QStringLiteral("Nu.")},
-        {QStringLiteral("BOB"), QStringLiteral("Bolivian Boliviano"), QStringLiteral("Bs.")},
-        {QStringLiteral("BAM"), QStringLiteral("Bosnia-Herzegovina Convertible Mark"), QStringLiteral("KM")},
-        {QStringLiteral("BWP"), QStringLiteral("Botswana Pula"), QStringLiteral("P")},
-        {QStringLiteral("BRL"), QStringLiteral("Brazilian Real"), QStringLiteral("R$")},
-        {QStringLiteral("BND"), QStringLiteral("Brunei Dollar"), QStringLiteral("B$")},
-        {QStringLiteral("BGN"), QStringLiteral("Bulgarian Lev"), QStringLiteral("лв")},
-        {QStringLiteral("BIF"), QStringLiteral("Burundian Franc"), QStringLiteral("FBu")},
-        {QStringLiteral("KHR"), QStringLiteral("Cambodian Riel"), QStringLiteral("៛")},
-        {QStringLiteral("CAD"), QStringLiteral("Canadian Dollar"), QStringLiteral("C$")},
-        {QStringLiteral("CVE"), QStringLiteral("Cape Verdean Escudo"), QStringLiteral("Esc")},
-        {QStringLiteral("XAF"), QStringLiteral("Central African CFA Franc"), QStringLiteral("FCFA")},
-        {QStringLiteral("XPF"), QStringLiteral("CFP Franc"), QStringLiteral("₣")},
-        {QStringLiteral("CLP"), QStringLiteral("Chilean Peso"), QStringLiteral("CL$")},
-        {QStringLiteral("CNY"), QStringLiteral("Chinese Yuan"), QStringLiteral("CN¥")},
-        {QStringLiteral("COP"), QStringLiteral("Colombian Peso"), QStringLiteral("CO$")},
-        {QStringLiteral("KMF"), QStringLiteral("Comorian Franc"), QStringLiteral("CF")},
-        {QStringLiteral("CDF"), QStringLiteral("Congolese Franc"), QStringLiteral("FC")},
-        {QStringLiteral("CRC"), QStringLiteral("Costa Rican Colón"), QStringLiteral("₡")},
-        {QStringLiteral("CUP"), QStringLiteral("Cuban Peso"), QStringLiteral("CU$")},
-        {QStringLiteral("CZK"), QStringLiteral("Czech Koruna"), QStringLiteral("Kč")},
-        {QStringLiteral("DKK"), QStringLiteral("Danish Krone"), QStringLiteral("Dkr")},
-        {QStringLiteral("DJF"), QStringLiteral("Djiboutian Franc"), QStringLiteral("Fdj")},
-        {QStringLiteral("DOP"), QStringLiteral("Dominican Peso"), QStringLiteral("RD$")},
-        {QStringLiteral("XCD"), QStringLiteral("East Caribbean Dollar"), QStringLiteral("EC$")},
-        {QStringLiteral("EGP"), QStringLiteral("Egyptian Pound"), QStringLiteral("E£")},
-        {QStringLiteral("ERN"), QStringLiteral("Eritrean Nakfa"), QStringLiteral("Nfk")},
-        {QStringLiteral("SZL"), QStringLiteral("Eswatini Lilangeni"), QStringLiteral("E")},
-        {QStringLiteral("ETB"), QStringLiteral("Ethiopian Birr"), QStringLiteral("Br")},
-        {QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€")},
-        {QStringLiteral("FKP"), QStringLiteral("Falkland Islands Pound"), QStringLiteral("FK£")},
-        {QStringLiteral("FJD"), QStringLiteral("Fijian Dollar"), QStringLiteral("FJ$")},
-        {QStringLiteral("GMD"), QStringLiteral("Gambian Dalasi"), QStringLiteral("D")},
-        {QStringLiteral("GEL"), QStringLiteral("Georgian Lari"), QStringLiteral("₾")},
-        {QStringLiteral("GHS"), QStringLiteral("Ghanaian Cedi"), QStringLiteral("GH₵")},
-        {QStringLiteral("GIP"), QStringLiteral("Gibraltar Pound"), QStringLiteral("GI£")},
-        {QStringLiteral("GTQ"), QStringLiteral("Guatemalan Quetzal"), QStringLiteral("Q")},
-        {QStringLiteral("GNF"), QStringLiteral("Guinean Franc"), QStringLiteral("FG")},
-        {QStringLiteral("GYD"), QStringLiteral("Guyanese Dollar"), QStringLiteral("GY$")},
-        {QStringLiteral("HTG"), QStringLiteral("Haitian Gourde"), QStringLiteral("G")},
-        {QStringLiteral("HNL"), QStringLiteral("Honduran Lempira"), QStringLiteral("Lps")},
-        {QStringLiteral("HKD"), QStringLiteral("Hong Kong Dollar"), QStringLiteral("HK$")},
-        {QStringLiteral("HUF"), QStringLiteral("Hungarian Forint"), QStringLiteral("Ft")},
-        {QStringLiteral("ISK"), QStringLiteral("Icelandic Króna"), QStringLiteral("Ikr")},
-        {QStringLiteral("INR"), QStringLiteral("Indian Rupee"), QStringLiteral("₹")},
-        {QStringLiteral("IDR"), QStringLiteral("Indonesian Rupiah"), QStringLiteral("Rp")},
-        {QStringLiteral("IRR"), QStringLiteral("Iranian Rial"), QStringLiteral("﷼")},
-        {QStringLiteral("IQD"), QStringLiteral("Iraqi Dinar"), QStringLiteral("ع.د")},
-        {QStringLiteral("ILS"), QStringLiteral("Israeli New Shekel"), QStringLiteral("₪")},
-        {QStringLiteral("JMD"), QStringLiteral("Jamaican Dollar"), QStringLiteral("J$")},
-        {QStringLiteral("JPY"), QStringLiteral("Japanese Yen"), QStringLiteral("¥")},
-        {QStringLiteral("JOD"), QStringLiteral("Jordanian Dinar"), QStringLiteral("د.ا")},
-        {QStringLiteral("KZT"), QStringLiteral("Kazakhstani Tenge"), QStringLiteral("₸")},
-        {QStringLiteral("KES"), QStringLiteral("Kenyan Shilling"), QStringLiteral("KSh")},
-        {QStringLiteral("KPW"), QStringLiteral("North Korean Won"), QStringLiteral("K₩")},
-        {QStringLiteral("KRW"), QStringLiteral("South Korean Won"), QStringLiteral("₩")},
-        {QStringLiteral("KWD"), QStringLiteral("Kuwaiti Dinar"), QStringLiteral("د.ك")},
-        {QStringLiteral("KGS"), QStringLiteral("Kyrgyzstani Som"), QStringLiteral("с")},
-        {QStringLiteral("LAK"), QStringLiteral("Lao Kip"), QStringLiteral("₭")},
-        {QStringLiteral("LBP"), QStringLiteral("Lebanese Pound"), QStringLiteral("L£")},
-        {QStringLiteral("LSL"), QStringLiteral("Lesotho Loti"), QStringLiteral("M")},
-        {QStringLiteral("LRD"), QStringLiteral("Liberian Dollar"), QStringLiteral("L$")},
-        {QStringLiteral("LYD"), QStringLiteral("Libyan Dinar"), QStringLiteral("ل.د")},
-        {QStringLiteral("MOP"), QStringLiteral("Macanese Pataca"), QStringLiteral("MOP$")},
-        {QStringLiteral("MKD"), QStringLiteral("Macedonian Denar"), QStringLiteral("ден")},
-        {QStringLiteral("MGA"), QStringLiteral("Malagasy Ariary"), QStringLiteral("Ar")},
-        {QStringLiteral("MWK"), QStringLiteral("Malawian Kwacha"), QStringLiteral("MK")},
-        {QStringLiteral("MYR"), QStringLiteral("Malaysian Ringgit"), QStringLiteral("RM")},
-        {QStringLiteral("MVR"), QStringLiteral("Maldivian Rufiyaa"), QStringLiteral("Rf")},
-        {QStringLiteral("MRU"), QStringLiteral("Mauritanian Ouguiya"), QStringLiteral("UM")},
-        {QStringLiteral("MUR"), QStringLiteral("Mauritian Rupee"), QStringLiteral("MURs")},
-        {QStringLiteral("MXN"), QStringLiteral("Mexican Peso"), QStringLiteral("Mex$")},
-        {QStringLiteral("MDL"), QStringLiteral("Moldovan Leu"), QStringLiteral("MDL")},
-        {QStringLiteral("MNT"), QStringLiteral("Mongolian Tögrög"), QStringLiteral("₮")},
-        {QStringLiteral("MAD"), QStringLiteral("Moroccan Dirham"), QStringLiteral("د.م.")},
-        {QStringLiteral("MZN"), QStringLiteral("Mozambican Metical"), QStringLiteral("MT")},
-        {QStringLiteral("MMK"), QStringLiteral("Myanmar Kyat"), QStringLiteral("Ks")},
-        {QStringLiteral("NAD"), QStringLiteral("Namibian Dollar"), QStringLiteral("N$")},
-        {QStringLiteral("NPR"), QStringLiteral("Nepalese Rupee"), QStringLiteral("NPRs")},
-        {QStringLiteral("NZD"), QStringLiteral("New Zealand Dollar"), QStringLiteral("NZ$")},
-        {QStringLiteral("NIO"), QStringLiteral("Nicaraguan Córdoba"), QStringLiteral("Cór")},
-        {QStringLiteral("NGN"), QStringLiteral("Nigerian Naira"), QStringLiteral("₦")},
-        {QStringLiteral("NOK"), QStringLiteral("Norwegian Krone"), QStringLiteral("Nkr")},
-        {QStringLiteral("OMR"), QStringLiteral("Omani Rial"), QStringLiteral("ر.ع.")},
-        {QStringLiteral("PKR"), QStringLiteral("Pakistani Rupee"), QStringLiteral("PKRs")},
-        {QStringLiteral("PAB"), QStringLiteral("Panamanian Balboa"), QStringLiteral("B/.")},
-        {QStringLiteral("PGK"), QStringLiteral("Papua New Guinean Kina"), QStringLiteral("K")},
-        {QStringLiteral("PYG"), QStringLiteral("Paraguayan Guaraní"), QStringLiteral("₲")},
-        {QStringLiteral("PEN"), QStringLiteral("Peruvian Sol"), QStringLiteral("S/")},
-        {QStringLiteral("PHP"), QStringLiteral("Philippine Peso"), QStringLiteral("₱")},
-        {QStringLiteral("PLN"), QStringLiteral("Polish Złoty"), QStringLiteral("zł")},
-        {QStringLiteral("QAR"), QStringLiteral("Qatari Riyal"), QStringLiteral("ر.ق")},
-        {QStringLiteral("RON"), QStringLiteral("Romanian Leu"), QStringLiteral("lei")},
-        {QStringLiteral("RUB"), QStringLiteral("Russian Ruble"), QStringLiteral("₽")},
-        {QStringLiteral("RWF"), QStringLiteral("Rwandan Franc"), QStringLiteral("RF")},
-        {QStringLiteral("WST"), QStringLiteral("Samoan Tālā"), QStringLiteral("WS$")},
-        {QStringLiteral("SAR"), QStringLiteral("Saudi Riyal"), QStringLiteral("SR")},
-        {QStringLiteral("RSD"), QStringLiteral("Serbian Dinar"), QStringLiteral("дин.")},
-        {QStringLiteral("SCR"), QStringLiteral("Seychellois Rupee"), QStringLiteral("SRe")},
-        {QStringLiteral("SLE"), QStringLiteral("Sierra Leonean Leone"), QStringLiteral("Le")},
-        {QStringLiteral("SGD"), QStringLiteral("Singapore Dollar"), QStringLiteral("S$")},
-        {QStringLiteral("SBD"), QStringLiteral("Solomon Islands Dollar"), QStringLiteral("SI$")},
-        {QStringLiteral("SOS"), QStringLiteral("Somali Shilling"), QStringLiteral("SoSh")},
-        {QStringLiteral("ZAR"), QStringLiteral("South African Rand"), QStringLiteral("R")},
-        {QStringLiteral("SSP"), QStringLiteral("South Sudanese Pound"), QStringLiteral("SSP")},
-        {QStringLiteral("LKR"), QStringLiteral("Sri Lankan Rupee"), QStringLiteral("SLRs")},
-        {QStringLiteral("SHP"), QStringLiteral("Saint Helena Pound"), QStringLiteral("SH£")},
-        {QStringLiteral("SDG"), QStringLiteral("Sudanese Pound"), QStringLiteral("SDG")},
-        {QStringLiteral("SRD"), QStringLiteral("Surinamese Dollar"), QStringLiteral("Sr$")},
-        {QStringLiteral("SEK"), QStringLiteral("Swedish Krona"), QStringLiteral("Skr")},
-        {QStringLiteral("CHF"), QStringLiteral("Swiss Franc"), QStringLiteral("Fr")},
-        {QStringLiteral("SYP"), QStringLiteral("Syrian Pound"), QStringLiteral("LS")},
-        {QStringLiteral("TWD"), QStringLiteral("New Taiwan Dollar"), QStringLiteral("NT$")},
-        {QStringLiteral("TJS"), QStringLiteral("Tajikistani Somoni"), QStringLiteral("SM")},
-        {QStringLiteral("TZS"), QStringLiteral("Tanzanian Shilling"), QStringLiteral("TSh")},
-        {QStringLiteral("THB"), QStringLiteral("Thai Baht"), QStringLiteral("฿")},
-        {QStringLiteral("TOP"), QStringLiteral("Tongan Paʻanga"), QStringLiteral("T$")},
-        {QStringLiteral("TTD"), QStringLiteral("Trinidad and Tobago Dollar"), QStringLiteral("TT$")},
-        {QStringLiteral("TND"), QStringLiteral("Tunisian Dinar"), QStringLiteral("د.ت")},
-        {QStringLiteral("TRY"), QStringLiteral("Turkish Lira"), QStringLiteral("₺")},
-        {QStringLiteral("TMT"), QStringLiteral("Turkmenistan Manat"), QStringLiteral("m")},
-        {QStringLiteral("UGX"), QStringLiteral("Ugandan Shilling"), QStringLiteral("USh")},
-        {QStringLiteral("UAH"), QStringLiteral("Ukrainian Hryvnia"), QStringLiteral("₴")},
-        {QStringLiteral("AED"), QStringLiteral("United Arab Emirates Dirham"), QStringLiteral("د.إ")},
-        {QStringLiteral("GBP"), QStringLiteral("British Pound"), QStringLiteral("£")},
-        {QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")},
-        {QStringLiteral("UYU"), QStringLiteral("Uruguayan Peso"), QStringLiteral("$U")},
-        {QStringLiteral("UZS"), QStringLiteral("Uzbekistani So'm"), QStringLiteral("so'm")},
-        {QStringLiteral("VUV"), QStringLiteral("Vanuatu Vatu"), QStringLiteral("VT")},
-        {QStringLiteral("VES"), QStringLiteral("Venezuelan Bolívar"), QStringLiteral("Bs.S")},
-        {QStringLiteral("VND"), QStringLiteral("Vietnamese Dong"), QStringLiteral("₫")},
-        {QStringLiteral("XOF"), QStringLiteral("West African CFA Franc"), QStringLiteral("CFA")},
-        {QStringLiteral("YER"), QStringLiteral("Yemeni Rial"), QStringLiteral("YR")},
-        {QStringLiteral("ZMW"), QStringLiteral("Zambian Kwacha"), QStringLiteral("ZK")},
+struct Row
+{
+    const char *code;
+    const char *name;
+    const char *symbol;
 };
+
+// The pickers' order: mostly, not strictly, alphabetical by name (the British Pound and the US
+// Dollar stand after the United Arab Emirates Dirham, and several others are out of order too);
+// it is kept as it is. Dollars carry a country prefix so that only the US Dollar has the bare "$".
+const Row kRows[] = {
+        {"AFN", "Afghan Afghani", "؋"},
+        {"ALL", "Albanian Lek", "L"},
+        {"DZD", "Algerian Dinar", "دج"},
+        {"AOA", "Angolan Kwanza", "Kz"},
+        {"ARS", "Argentine Peso", "AR$"},
+        {"AMD", "Armenian Dram", "֏"},
+        {"AWG", "Aruban Florin", "ƒ"},
+        {"AUD", "Australian Dollar", "A$"},
+        {"AZN", "Azerbaijani Manat", "₼"},
+        {"BSD", "Bahamian Dollar", "BS$"},
+        {"BHD", "Bahraini Dinar", ".د.ب"},
+        {"BDT", "Bangladeshi Taka", "৳"},
+        {"BBD", "Barbadian Dollar", "Bds$"},
+        {"BYN", "Belarusian Ruble", "Rbl"},
+        {"BZD", "Belize Dollar", "BZ$"},
+        {"BMD", "Bermudian Dollar", "BD$"},
+        {"BTN", "Bhutanese Ngultrum", "Nu."},
+        {"BOB", "Bolivian Boliviano", "Bs."},
+        {"BAM", "Bosnia-Herzegovina Convertible Mark", "KM"},
+        {"BWP", "Botswana Pula", "P"},
+        {"BRL", "Brazilian Real", "R$"},
+        {"BND", "Brunei Dollar", "B$"},
+        {"BGN", "Bulgarian Lev", "лв"},
+        {"BIF", "Burundian Franc", "FBu"},
+        {"KHR", "Cambodian Riel", "៛"},
+        {"CAD", "Canadian Dollar", "C$"},
+        {"CVE", "Cape Verdean Escudo", "Esc"},
+        {"XAF", "Central African CFA Franc", "FCFA"},
+        {"XPF", "CFP Franc", "₣"},
+        {"CLP", "Chilean Peso", "CL$"},
+        {"CNY", "Chinese Yuan", "CN¥"},
+        {"COP", "Colombian Peso", "CO$"},
+        {"KMF", "Comorian Franc", "CF"},
+        {"CDF", "Congolese Franc", "FC"},
+        {"CRC", "Costa Rican Colón", "₡"},
+        {"CUP", "Cuban Peso", "CU$"},
+        {"CZK", "Czech Koruna", "Kč"},
+        {"DKK", "Danish Krone", "Dkr"},
+        {"DJF", "Djiboutian Franc", "Fdj"},
+        {"DOP", "Dominican Peso", "RD$"},
+        {"XCD", "East Caribbean Dollar", "EC$"},
+        {"EGP", "Egyptian Pound", "E£"},
+        {"ERN", "Eritrean Nakfa", "Nfk"},
+        {"SZL", "Eswatini Lilangeni", "E"},
+        {"ETB", "Ethiopian Birr", "Br"},
+        {"EUR", "Euro", "€"},
+        {"FKP", "Falkland Islands Pound", "FK£"},
+        {"FJD", "Fijian Dollar", "FJ$"},
+        {"GMD", "Gambian Dalasi", "D"},
+        {"GEL", "Georgian Lari", "₾"},
+        {"GHS", "Ghanaian Cedi", "GH₵"},
+        {"GIP", "Gibraltar Pound", "GI£"},
+        {"GTQ", "Guatemalan Quetzal", "Q"},
+        {"GNF", "Guinean Franc", "FG"},
+        {"GYD", "Guyanese Dollar", "GY$"},
+        {"HTG", "Haitian Gourde", "G"},
+        {"HNL", "Honduran Lempira", "Lps"},
+        {"HKD", "Hong Kong Dollar", "HK$"},
+        {"HUF", "Hungarian Forint", "Ft"},
+        {"ISK", "Icelandic Króna", "Ikr"},
+        {"INR", "Indian Rupee", "₹"},
+        {"IDR", "Indonesian Rupiah", "Rp"},
+        {"IRR", "Iranian Rial", "﷼"},
+        {"IQD", "Iraqi Dinar", "ع.د"},
+        {"ILS", "Israeli New Shekel", "₪"},
+        {"JMD", "Jamaican Dollar", "J$"},
+        {"JPY", "Japanese Yen", "¥"},
+        {"JOD", "Jordanian Dinar", "د.ا"},
+        {"KZT", "Kazakhstani Tenge", "₸"},
+        {"KES", "Kenyan Shilling", "KSh"},
+        {"KPW", "North Korean Won", "K₩"},
+        {"KRW", "South Korean Won", "₩"},
+        {"KWD", "Kuwaiti Dinar", "د.ك"},
+        {"KGS", "Kyrgyzstani Som", "с"},
+        {"LAK", "Lao Kip", "₭"},
+        {"LBP", "Lebanese Pound", "L£"},
+        {"LSL", "Lesotho Loti", "M"},
+        {"LRD", "Liberian Dollar", "L$"},
+        {"LYD", "Libyan Dinar", "ل.د"},
+        {"MOP", "Macanese Pataca", "MOP$"},
+        {"MKD", "Macedonian Denar", "ден"},
+        {"MGA", "Malagasy Ariary", "Ar"},
+        {"MWK", "Malawian Kwacha", "MK"},
+        {"MYR", "Malaysian Ringgit", "RM"},
+        {"MVR", "Maldivian Rufiyaa", "Rf"},
+        {"MRU", "Mauritanian Ouguiya", "UM"},
+        {"MUR", "Mauritian Rupee", "MURs"},
+        {"MXN", "Mexican Peso", "Mex$"},
+        {"MDL", "Moldovan Leu", "MDL"},
+        {"MNT", "Mongolian Tögrög", "₮"},
+        {"MAD", "Moroccan Dirham", "د.م."},
+        {"MZN", "Mozambican Metical", "MT"},
+        {"MMK", "Myanmar Kyat", "Ks"},
+        {"NAD", "Namibian Dollar", "N$"},
+        {"NPR", "Nepalese Rupee", "NPRs"},
+        {"NZD", "New Zealand Dollar", "NZ$"},
+        {"NIO", "Nicaraguan Córdoba", "Cór"},
+        {"NGN", "Nigerian Naira", "₦"},
+        {"NOK", "Norwegian Krone", "Nkr"},
+        {"OMR", "Omani Rial", "ر.ع."},
+        {"PKR", "Pakistani Rupee", "PKRs"},
+        {"PAB", "Panamanian Balboa", "B/."},
+        {"PGK", "Papua New Guinean Kina", "K"},
+        {"PYG", "Paraguayan Guaraní", "₲"},
+        {"PEN", "Peruvian Sol", "S/"},
+        {"PHP", "Philippine Peso", "₱"},
+        {"PLN", "Polish Złoty", "zł"},
+        {"QAR", "Qatari Riyal", "ر.ق"},
+        {"RON", "Romanian Leu", "lei"},
+        {"RUB", "Russian Ruble", "₽"},
+        {"RWF", "Rwandan Franc", "RF"},
+        {"WST", "Samoan Tālā", "WS$"},
+        {"SAR", "Saudi Riyal", "SR"},
+        {"RSD", "Serbian Dinar", "дин."},
+        {"SCR", "Seychellois Rupee", "SRe"},
+        {"SLE", "Sierra Leonean Leone", "Le"},
+        {"SGD", "Singapore Dollar", "S$"},
+        {"SBD", "Solomon Islands Dollar", "SI$"},
+        {"SOS", "Somali Shilling", "SoSh"},
+        {"ZAR", "South African Rand", "R"},
+        {"SSP", "South Sudanese Pound", "SSP"},
+        {"LKR", "Sri Lankan Rupee", "SLRs"},
+        {"SHP", "Saint Helena Pound", "SH£"},
+        {"SDG", "Sudanese Pound", "SDG"},
+        {"SRD", "Surinamese Dollar", "Sr$"},
+        {"SEK", "Swedish Krona", "Skr"},
+        {"CHF", "Swiss Franc", "Fr"},
+        {"SYP", "Syrian Pound", "LS"},
+        {"TWD", "New Taiwan Dollar", "NT$"},
+        {"TJS", "Tajikistani Somoni", "SM"},
+        {"TZS", "Tanzanian Shilling", "TSh"},
+        {"THB", "Thai Baht", "฿"},
+        {"TOP", "Tongan Paʻanga", "T$"},
+        {"TTD", "Trinidad and Tobago Dollar", "TT$"},
+        {"TND", "Tunisian Dinar", "د.ت"},
+        {"TRY", "Turkish Lira", "₺"},
+        {"TMT", "Turkmenistan Manat", "m"},
+        {"UGX", "Ugandan Shilling", "USh"},
+        {"UAH", "Ukrainian Hryvnia", "₴"},
+        {"AED", "United Arab Emirates Dirham", "د.إ"},
+        {"GBP", "British Pound", "£"},
+        {"USD", "US Dollar", "$"},
+        {"UYU", "Uruguayan Peso", "$U"},
+        {"UZS", "Uzbekistani So'm", "so'm"},
+        {"VUV", "Vanuatu Vatu", "VT"},
+        {"VES", "Venezuelan Bolívar", "Bs.S"},
+        {"VND", "Vietnamese Dong", "₫"},
+        {"XOF", "West African CFA Franc", "CFA"},
+        {"YER", "Yemeni Rial", "YR"},
+        {"ZMW", "Zambian Kwacha", "ZK"},
+};
+
+QList<CurrencyOption> buildTable()
+{
+    QList<CurrencyOption> table;
+    table.reserve(int(std::size(kRows)));
+    for (const Row &row : kRows)
+        table.append({QString::fromUtf8(row.code), QString::fromUtf8(row.name),
+                      QString::fromUtf8(row.symbol)});
+    return table;
+}
 
 } // namespace
 
@@ -166,7 +192,7 @@ QString CurrencyOption::displayLabel() const
 
 CurrencyOption CurrencyOption::forSymbol(const QString &symbol)
 {
-    for (const CurrencyOption &option : kCurrencies)
+    for (const CurrencyOption &option : currencyOptions())
         if (option.symbol == symbol)
             return option;
     return defaultCurrency();
@@ -174,26 +200,65 @@ CurrencyOption CurrencyOption::forSymbol(const QString &symbol)
 
 const QList<CurrencyOption> &currencyOptions()
 {
-    return kCurrencies;
+    static const QList<CurrencyOption> table = buildTable();
+    return table;
 }
 
 CurrencyOption defaultCurrency()
 {
-    return CurrencyOption{QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")};
+    return {QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")};
 }
 
 QList<CurrencyOption> searchCurrencies(const QString &query)
 {
-    const QString folded = query.trimmed().toCaseFolded();
-    if (folded.isEmpty())
-        return kCurrencies;
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty())
+        return currencyOptions();
     QList<CurrencyOption> found;
-    for (const CurrencyOption &option : kCurrencies)
-        if (option.name.toCaseFolded().contains(folded) ||
-            option.code.toCaseFolded().contains(folded) ||
-            option.symbol.toCaseFolded().contains(folded))
+    for (const CurrencyOption &option : currencyOptions())
+        if (option.name.toLower().contains(q) || option.code.toLower().contains(q) ||
+            option.symbol.toLower().contains(q))
             found.append(option);
     return found;
+}
+
+QString formatNumberCompact(double value)
+{
+    const bool whole = std::isfinite(value) && value == std::trunc(value);
+    return textforms::fixedText(value, whole ? 0 : 2);
+}
+
+QString categoryCountText(int count)
+{
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" category") : QStringLiteral(" categories"));
+}
+
+QStringList taxNameChoices()
+{
+    return QStringList{kTaxChoiceNone} + taxNamePresets() + QStringList{kTaxChoiceCustom};
+}
+
+QString taxChoiceFor(const QString &storedName)
+{
+    if (storedName.isEmpty())
+        return kTaxChoiceNone;
+    if (taxNamePresets().contains(storedName))
+        return storedName;
+    return kTaxChoiceCustom;
+}
+
+PercentText parsePercentText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (t.endsWith(QLatin1Char('%')))
+        t = t.chopped(1).trimmed();
+    const std::optional<double> number = textforms::parseDecimal(t);
+    if (!number || !std::isfinite(*number))
+        return {false, std::nullopt};
+    return {true, number};
 }
 
 } // namespace shell

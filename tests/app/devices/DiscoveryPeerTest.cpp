@@ -5,6 +5,8 @@
 
 #include <devices/DeviceLog.h>
 #include <devices/Discovery.h>
+#include <devices/WifiScanController.h>
+#include <fakes/FakeEsclScanner.h>
 
 #include <mdns/MdnsClient.h>
 
@@ -125,9 +127,12 @@ QStringList labels(const QString &first, const QString &type)
     return QStringList{first} + type.split(QLatin1Char('.'));
 }
 
-// PTR, SRV, A and TXT of one instance of `type` at 10.231.7.1 (this namespace's own address).
+// PTR, SRV, A and TXT of one instance of `type` at `address` (by default 10.231.7.1, this
+// namespace's own address).
 void addInstance(TestResponder &responder, const QString &name, const QString &type,
-                 const QString &host, quint16 port)
+                 const QString &host, quint16 port,
+                 const QString &address = QStringLiteral("10.231.7.1"),
+                 const QByteArray &txtRecord = "rp=ipp/print")
 {
     auto ptr = record(mdns::PTR, type.split(QLatin1Char('.')), 4500);
     ptr.target = mdns::DnsName(labels(name, type));
@@ -137,10 +142,10 @@ void addInstance(TestResponder &responder, const QString &name, const QString &t
     srv.target = mdns::DnsName({host, QStringLiteral("local")});
     responder.add(srv);
     auto a = record(mdns::A, {host, QStringLiteral("local")});
-    a.ipv4 = QHostAddress(QStringLiteral("10.231.7.1")).toIPv4Address();
+    a.ipv4 = QHostAddress(address).toIPv4Address();
     responder.add(a);
     auto txt = record(mdns::TXT, labels(name, type), 4500);
-    txt.txt = {"rp=ipp/print"};
+    txt.txt = {txtRecord};
     responder.add(txt);
 }
 
@@ -295,4 +300,37 @@ TEST(DiscoveryPeer, WithoutACandidateTheSocketKeepsTheDefaultRoute)
               (QStringList{"WiFi scan discovery: candidate interfaces for the outgoing multicast pin = ",
                            "WiFi scan discovery: no safe interface found to pin — leaving OS default "
                            "routing in place."}));
+}
+
+// The scan controller's own search finds the fake eSCL scanner that the responder advertises (at
+// loopback, where the fake listens), and scans from it.
+TEST(DiscoveryPeer, TheScanControllerFindsTheAdvertisedScannerAndScansFromIt)
+{
+    REQUIRE_NAMESPACE();
+    fakes::FakeEsclScanner fake;
+    TestResponder responder;
+    addInstance(responder, QStringLiteral("Peer Scanner"), QStringLiteral("_uscan._tcp.local"),
+                QStringLiteral("peerscan"), fake.port(), QStringLiteral("127.0.0.1"), "rs=eSCL");
+    WifiScanTimings timings;
+    timings.discovery = quickTimings();
+    timings.interfaces = testInterfaces;
+    timings.nothingFound = 100ms;
+    WifiScanController controller(timings);
+    controller.startDiscovery();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !controller.state().scanners.isEmpty(); }, 15s));
+    const DiscoveredScanner found = controller.state().scanners.first();
+    EXPECT_EQ(found.name, "Peer Scanner");
+    EXPECT_EQ(deviceBaseUrl(found), QStringLiteral("http://127.0.0.1:%1/eSCL").arg(fake.port()));
+    EXPECT_FALSE(controller.state().nothingFound);
+
+    testsupport::runTask(controller.selectScanner(found));
+    ASSERT_TRUE(controller.state().capabilities);
+    PageReview keep = [](QByteArray page) -> QCoro::Task<QByteArray> { co_return page; };
+    testsupport::runTask(controller.startScan(keep));
+    ASSERT_EQ(controller.state().pages.size(), fake.pages.size());
+    EXPECT_EQ(controller.state().pages[0].bytes, fake.pages[0]);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fake.deletedJobs().size() == 1; }));
+    // The cancelled search's lookups end on the event loop; let them before the program ends.
+    controller.dispose();
+    testsupport::waitUntil([] { return false; }, 1s);
 }

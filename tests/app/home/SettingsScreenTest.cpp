@@ -150,13 +150,19 @@ TEST_F(Settings, DiagnosticsOpensTheRealScreenAndOtherEntriesTheirPlaceholders)
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
 }
 
-TEST_F(Settings, TheReferenceListEntriesOpenTheirPages)
+TEST_F(Settings, TheSettingsPagesOpenFromTheirEntries)
 {
     SettingsScreen *settings = openSettings();
     ASSERT_TRUE(settings);
     const QList<QPair<int, QString>> entries{{3, QStringLiteral("manageMerchantsScreen")},
                                              {4, QStringLiteral("merchantDetectionScreen")},
-                                             {7, QStringLiteral("manageUnitsScreen")}};
+                                             {7, QStringLiteral("manageUnitsScreen")},
+                                             {1, QStringLiteral("businessNameScreen")},
+                                             {2, QStringLiteral("categoriesColumnsScreen")},
+                                             {8, QStringLiteral("currencySettingsScreen")},
+                                             {9, QStringLiteral("taxSettingsScreen")},
+                                             {12, QStringLiteral("businessUseScreen")},
+                                             {15, QStringLiteral("clearSpreadsheetScreen")}};
     for (const auto &[entry, page] : entries) {
         tap(settings->entryRow(entry));
         ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));

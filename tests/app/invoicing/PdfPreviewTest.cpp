@@ -150,6 +150,7 @@ TEST(PrintRoutes, EachRouteAndTheCasesThatPrintNothing)
         c.chooseRoute = [route](QWidget *) -> QCoro::Task<std::optional<devices::PrintRoute>> {
             co_return route;
         };
+        c.wifiPrint.startSearch = [](devices::PrinterDiscovery &) {}; // off the network
         return c;
     };
 
@@ -176,12 +177,12 @@ TEST(PrintRoutes, EachRouteAndTheCasesThatPrintNothing)
         EXPECT_EQ(printing.jobs.size(), 1);
     }
 
-    // Wi-Fi: the marked placeholder page, closed by its back button; nothing printed.
+    // Wi-Fi: the direct print screen, left by its back button; nothing printed.
     QTimer::singleShot(0, [&] {
         QWidget *page = pages.top();
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->objectName(), QStringLiteral("placeholderPage"));
-        page->findChild<QAbstractButton *>(QStringLiteral("placeholderBack"))->click();
+        EXPECT_EQ(page->objectName(), QStringLiteral("wifiPrintScreen"));
+        page->findChild<QAbstractButton *>(QStringLiteral("back"))->click();
     });
     runTask(printGeneratedPdf(context(devices::PrintRoute::wifi), pdf, QStringLiteral("x.pdf")));
     EXPECT_EQ(printing.jobs.size(), 1);

@@ -44,6 +44,10 @@ TEST(CurrencyTable, HoldsOneHundredAndFiftyDistinctCurrenciesInItsOwnOrder)
     EXPECT_EQ(all.at(140), (CurrencyOption{"GBP", "British Pound", QStringLiteral("£")}));
     EXPECT_EQ(all.at(141), shell::defaultCurrency());
     EXPECT_EQ(all.at(70).code, "KPW");
+    EXPECT_EQ(all.at(23), (CurrencyOption{"BIF", "Burundian Franc", "FBu"}));
+    EXPECT_EQ(all.at(88).name, "Moldovan Leu");
+    EXPECT_EQ(all.at(108).name, "Romanian Leu");
+    EXPECT_EQ(all.at(144), (CurrencyOption{"VUV", "Vanuatu Vatu", "VT"}));
     EXPECT_EQ(all.at(122).code, "SHP");
     EXPECT_EQ(shell::defaultCurrency(), (CurrencyOption{"USD", "US Dollar", "$"}));
     EXPECT_EQ(CurrencyOption::forSymbol(QStringLiteral("A$")).displayLabel(),

@@ -44,6 +44,9 @@ struct ImportFileJob
     QString name;
     QString mimeType;
     ReadBytes readBytes;
+    // Called once the file is in the inbox (a local copy that was only kept for the upload can
+    // go); not called when reading or uploading failed.
+    std::function<void()> uploaded = {};
 };
 
 // One file found directly in a chosen folder.

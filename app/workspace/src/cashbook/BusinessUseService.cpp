@@ -22,8 +22,11 @@ QCoro::Task<void> BusinessUseService::setPercentage(QString referenceListsId, QS
     const CellRows names =
         co_await m_sheets.readRange(QStringLiteral("A2:A"), referenceListsId, kTab);
     const QString value = percentage ? shell::textforms::realText(*percentage) : QString();
+    // A row is the category's when the names agree ignoring letter case, so a category renamed
+    // in case keeps its one row instead of gaining a second. Column A keeps its text.
+    const QString wanted = category.toLower();
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (cellText(names.at(i), 0) != category)
+        if (names.at(i).isEmpty() || cellText(names.at(i), 0).toLower() != wanted)
             continue;
         const int rowNumber = static_cast<int>(i) + 2;
         co_await m_sheets.writeCell(2, rowNumber, std::move(referenceListsId), kTab,

@@ -27,6 +27,26 @@ std::shared_ptr<Service> holding(GatewayPair gateways, Args &&...args)
     return std::shared_ptr<Service>(held, &held->service);
 }
 
+QCoro::Task<BusinessPercentages> loadBusinessUsePercentages(state::Ref ref)
+{
+    std::shared_ptr<BusinessUseService> service = ref.watch(businessUseServiceProvider);
+    const std::optional<AppWorkspace> workspace =
+        co_await state::watchFuture(ref, workspaceProvider);
+    if (!workspace || workspace->referenceListsSpreadsheetId.isEmpty())
+        co_return BusinessPercentages();
+    co_return co_await service->readPercentages(workspace->referenceListsSpreadsheetId);
+}
+
+QCoro::Task<QStringList> loadCategoryColumnOrder(state::Ref ref)
+{
+    std::shared_ptr<CategoryService> service = ref.watch(categoryServiceProvider);
+    const std::optional<AppWorkspace> workspace =
+        co_await state::watchFuture(ref, workspaceProvider);
+    if (!workspace || workspace->referenceListsSpreadsheetId.isEmpty())
+        co_return QStringList();
+    co_return co_await service->ensureBuiltInColumns(workspace->referenceListsSpreadsheetId);
+}
+
 } // namespace
 
 const state::Provider<std::shared_ptr<CashbookService>> cashbookServiceProvider(
@@ -45,5 +65,11 @@ const state::Provider<std::shared_ptr<CategoryService>> categoryServiceProvider(
 const state::Provider<std::shared_ptr<BusinessUseService>> businessUseServiceProvider(
     [](state::Ref &ref) { return holding<BusinessUseService>(ref.watch(gatewaysProvider)); },
     QStringLiteral("businessUseService"));
+
+const state::FutureProvider<BusinessPercentages> businessUsePercentagesProvider(
+    loadBusinessUsePercentages, QStringLiteral("businessUsePercentages"));
+
+const state::FutureProvider<QStringList> categoryColumnOrderProvider(
+    loadCategoryColumnOrder, QStringLiteral("categoryColumnOrder"));
 
 } // namespace workspace

@@ -42,4 +42,41 @@ QCoro::Task<QStringList> CategoryService::ensureBuiltInColumns(QString reference
     co_return list;
 }
 
+QCoro::Task<QStringList> CategoryService::readRows(QString referenceListsId)
+{
+    const CellRows rows = co_await m_sheets.readRange(QStringLiteral("A2:A"),
+                                                      std::move(referenceListsId), kTab);
+    QStringList texts;
+    texts.reserve(rows.size());
+    for (const CellRow &row : rows)
+        texts.append(cellText(row, 0));
+    co_return texts;
+}
+
+QCoro::Task<std::optional<int>> CategoryService::rowOf(QString referenceListsId, QString name)
+{
+    co_await ensureBuiltInColumns(referenceListsId);
+    const QStringList rows = co_await readRows(std::move(referenceListsId));
+    const QString wanted = name.trimmed().toLower();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (!rows.at(i).trimmed().isEmpty() && rows.at(i).toLower() == wanted)
+            co_return std::optional<int>(int(i) + 1);
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> CategoryService::addCategory(QString referenceListsId, QString name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        co_return false;
+    const QStringList existing = co_await readCategoryList(referenceListsId);
+    for (const QString &category : existing)
+        if (category.compare(trimmed, Qt::CaseInsensitive) == 0)
+            co_return false;
+    CellRows rows;
+    rows.append(CellRow{CellValue::text(trimmed)});
+    co_await m_sheets.appendRows(std::move(rows), std::move(referenceListsId), kTab);
+    co_return true;
+}
+
 } // namespace workspace

@@ -267,6 +267,8 @@ FakeResponse FakeEsclScanner::handle(const FakeRequest &request)
     if (request.method == "GET" && path.endsWith(QLatin1String("/NextDocument"))) {
         const QString job = path.chopped(int(qstrlen("/NextDocument")));
         auto it = m_jobs.find(job);
+        if (it != m_jobs.end() && jamAfterPages && *it >= *jamAfterPages)
+            return plain(503, "paper jam");
         if (it == m_jobs.end() || *it >= pages.size())
             return plain(404, "no more pages");
         FakeResponse r;

@@ -27,8 +27,8 @@ public:
     // A missing tab is added with the header "Category", "Business %"; an existing one is left
     // alone.
     QCoro::Task<void> ensureTab(QString referenceListsId);
-    // Overwrites the category's percentage in its row, or appends a row for it. No percentage
-    // leaves the cell empty.
+    // Overwrites the percentage in the category's row (the first whose name equals it ignoring
+    // letter case, untrimmed), or appends a row for it. No percentage leaves the cell empty.
     QCoro::Task<void> setPercentage(QString referenceListsId, QString category,
                                     std::optional<double> percentage);
     // Rows with a blank name, or a value that is empty or no plain decimal number, are

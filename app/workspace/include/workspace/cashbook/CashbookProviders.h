@@ -26,4 +26,10 @@ extern const state::Provider<std::shared_ptr<CategoryService>> categoryServicePr
 // The "Business %" tab of Reference Lists.
 extern const state::Provider<std::shared_ptr<BusinessUseService>> businessUseServiceProvider;
 
+// The default business-use percentages of the current workspace (empty without one).
+extern const state::FutureProvider<BusinessPercentages> businessUsePercentagesProvider;
+// The column order of the Categories list with the built-in columns ensured (empty without a
+// workspace).
+extern const state::FutureProvider<QStringList> categoryColumnOrderProvider;
+
 } // namespace workspace

@@ -48,6 +48,8 @@ public:
     std::optional<int> refuseAboveHeight;
     // Pages of every job, in order; by default two small JPEGs.
     QList<QByteArray> pages;
+    // A paper jam: NextDocument answers 503 once this many pages of a job have been served.
+    std::optional<int> jamAfterPages;
     // Pads the capabilities document to this many bytes with a comment.
     qint64 capabilitiesPadding = 0;
 
