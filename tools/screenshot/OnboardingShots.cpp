@@ -5,6 +5,7 @@
 #include "Gallery.h"
 
 #include <onboarding/CurrencyAndDateFormatStep.h>
+#include <shell/widgets/CurrencySearchField.h>
 #include <onboarding/OnboardingScreen.h>
 #include <shell/Errors.h>
 #include <shell/widgets/Dialogs.h>
@@ -81,7 +82,7 @@ QWidget *currencyList()
         QStringLiteral("Hollow Oak Joinery"), QStringLiteral("A$"),
         shell::DateFormatPreference::dayMonthYear, 7, {}, holder);
     step->setGeometry(0, 0, 720, 760);
-    onboarding::CurrencySearchField *field = step->currencyField();
+    shell::CurrencySearchField *field = step->currencyField();
     field->setQuery(QStringLiteral("peso"));
     // The raised list as it opens under the field.
     QAbstractItemView *list = field->completer()->popup();
@@ -91,8 +92,8 @@ QWidget *currencyList()
     step->layout()->activate();
     field->layout()->activate();
     const QPoint below = field->field()->mapTo(holder, QPoint(0, field->field()->height() + 2));
-    list->setGeometry(QRect(below, QSize(onboarding::CurrencySearchField::kListWidth,
-                                         onboarding::CurrencySearchField::kListHeight)));
+    list->setGeometry(QRect(below, QSize(shell::CurrencySearchField::kListWidth,
+                                         shell::CurrencySearchField::kListHeight)));
     list->show();
     list->raise();
     // Beside it the whole page as it opens.

@@ -2,46 +2,17 @@
 
 #include <shell/theme/AppTheme.h>
 
-#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QRadioButton>
-#include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace onboarding {
 
 namespace {
-
-constexpr int kSymbolRole = Qt::UserRole + 1;
-constexpr int kLabelRole = Qt::UserRole + 2;
-
-// A suggestion: the currency's name, its symbol at the end of the row.
-class SuggestionDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        const QString symbol = index.data(kSymbolRole).toString();
-        painter->save();
-        painter->setPen(option.state & QStyle::State_Selected
-                            ? option.palette.color(QPalette::HighlightedText)
-                            : shell::appTheme().onSurfaceVariant);
-        painter->drawText(option.rect.adjusted(8, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter,
-                          symbol);
-        painter->restore();
-    }
-};
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
@@ -69,76 +40,6 @@ QLabel *caption(const QString &text, QWidget *parent)
 }
 
 } // namespace
-
-// ---- the currency field ----
-
-CurrencySearchField::CurrencySearchField(const shell::CurrencyOption &selected, QWidget *parent)
-    : QWidget(parent), m_selected(selected), m_field(new QLineEdit(this)),
-      m_completer(new QCompleter(this)), m_model(new QStandardItemModel(this))
-{
-    setObjectName(QStringLiteral("currencySearchField"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(caption(QStringLiteral("Currency"), this));
-    m_field->setObjectName(QStringLiteral("currencyField"));
-    m_field->setText(m_selected.displayLabel());
-    column->addWidget(m_field);
-    auto *help = line(QStringLiteral("Type a currency name, code, or symbol to search"), this);
-    help->setObjectName(QStringLiteral("currencyHelp"));
-    column->addWidget(help);
-
-    m_completer->setModel(m_model);
-    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    m_completer->setCompletionRole(kLabelRole);
-    m_completer->setMaxVisibleItems(10);
-    m_completer->setWidget(m_field);
-    QAbstractItemView *popup = m_completer->popup();
-    popup->setObjectName(QStringLiteral("currencySuggestions"));
-    popup->setItemDelegate(new SuggestionDelegate(popup));
-    connect(m_completer, QOverload<const QModelIndex &>::of(&QCompleter::activated), this,
-            [this](const QModelIndex &index) { chooseSuggestion(index.row()); });
-    connect(m_field, &QLineEdit::textEdited, this, [this] { refreshSuggestions(true); });
-    refreshSuggestions(false);
-}
-
-void CurrencySearchField::refreshSuggestions(bool open)
-{
-    m_suggestions = shell::searchCurrencies(m_field->text());
-    m_model->clear();
-    for (const shell::CurrencyOption &option : m_suggestions) {
-        auto *item = new QStandardItem(option.name);
-        item->setData(option.symbol, kSymbolRole);
-        item->setData(option.displayLabel(), kLabelRole);
-        item->setEditable(false);
-        m_model->appendRow(item);
-    }
-    if (!open)
-        return;
-    if (m_suggestions.isEmpty()) {
-        m_completer->popup()->hide();
-        return;
-    }
-    m_completer->complete(QRect(0, 0, kListWidth, m_field->height()));
-    m_completer->popup()->resize(kListWidth, kListHeight);
-}
-
-void CurrencySearchField::setQuery(const QString &text)
-{
-    m_field->setText(text);
-    refreshSuggestions(false);
-}
-
-void CurrencySearchField::chooseSuggestion(int row)
-{
-    if (row < 0 || row >= m_suggestions.size())
-        return;
-    m_selected = m_suggestions.at(row);
-    m_field->setText(m_selected.displayLabel());
-    m_completer->popup()->hide();
-    refreshSuggestions(false);
-    Q_EMIT chosen(m_selected);
-}
 
 // ---- the page ----
 
@@ -180,9 +81,9 @@ CurrencyAndDateFormatStep::CurrencyAndDateFormatStep(QString businessName, QStri
     column->addWidget(line(QStringLiteral("This is shown on every invoice, quote, and receipt you "
                                           "generate, and everywhere else in the app."),
                            this));
-    m_currency = new CurrencySearchField(shell::CurrencyOption::forSymbol(currencySymbol), this);
+    m_currency = new shell::CurrencySearchField(shell::CurrencyOption::forSymbol(currencySymbol), this);
     column->addWidget(m_currency);
-    connect(m_currency, &CurrencySearchField::chosen, this, [this] { report(); });
+    connect(m_currency, &shell::CurrencySearchField::chosen, this, [this] { report(); });
 
     column->addSpacing(16);
     column->addWidget(heading(QStringLiteral("What date format do your receipts use?"), this));

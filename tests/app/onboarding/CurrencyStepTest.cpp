@@ -106,8 +106,8 @@ TEST(CurrencyStep, TypingSuggestsButOnlyChoosingChangesTheCurrency)
               (QStringList{"DKK", "ISK", "KRW", "NOK", "PKR", "LKR", "SEK", "UAH"}));
     QAbstractItemView *list = page.step->currencyField()->completer()->popup();
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(list->width(), CurrencySearchField::kListWidth);
-    EXPECT_EQ(list->height(), CurrencySearchField::kListHeight);
+    EXPECT_EQ(list->width(), shell::CurrencySearchField::kListWidth);
+    EXPECT_EQ(list->height(), shell::CurrencySearchField::kListHeight);
     EXPECT_EQ(page.step->selectedCurrency().code, "AUD");
     EXPECT_TRUE(page.reports.isEmpty());
 
