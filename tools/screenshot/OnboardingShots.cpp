@@ -11,8 +11,6 @@
 #include <shell/widgets/Dialogs.h>
 #include <workspace/picker/ProjectFolderPicker.h>
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLineEdit>
 
@@ -82,20 +80,11 @@ QWidget *currencyList()
         QStringLiteral("Hollow Oak Joinery"), QStringLiteral("A$"),
         shell::DateFormatPreference::dayMonthYear, 7, {}, holder);
     step->setGeometry(0, 0, 720, 760);
-    shell::CurrencySearchField *field = step->currencyField();
-    field->setQuery(QStringLiteral("peso"));
-    // The raised list as it opens under the field.
-    QAbstractItemView *list = field->completer()->popup();
-    list->setParent(holder, Qt::Widget);
-    list->hide();
     step->show();
     step->layout()->activate();
-    field->layout()->activate();
-    const QPoint below = field->field()->mapTo(holder, QPoint(0, field->field()->height() + 2));
-    list->setGeometry(QRect(below, QSize(shell::CurrencySearchField::kListWidth,
-                                         shell::CurrencySearchField::kListHeight)));
-    list->show();
-    list->raise();
+    step->currencyField()->layout()->activate();
+    // The list as it opens while "peso" is typed.
+    step->currencyField()->setQuery(QStringLiteral("peso"));
     // Beside it the whole page as it opens.
     auto *plain = new onboarding::CurrencyAndDateFormatStep(
         QString(), QStringLiteral("A$"), shell::DateFormatPreference::dayMonthYear, 1, {});

@@ -3,13 +3,13 @@
 // the four values reported on every change.
 
 #include <onboarding/CurrencyAndDateFormatStep.h>
+#include <shell/widgets/CurrencySearchField.h>
 #include <testsupport/RunTask.h>
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QCompleter>
-#include <QAbstractItemView>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -104,16 +104,22 @@ TEST(CurrencyStep, TypingSuggestsButOnlyChoosingChangesTheCurrency)
     QTest::keyClicks(field, QStringLiteral("kr"));
     EXPECT_EQ(page.suggestionCodes(),
               (QStringList{"DKK", "ISK", "KRW", "NOK", "PKR", "LKR", "SEK", "UAH"}));
-    QAbstractItemView *list = page.step->currencyField()->completer()->popup();
-    EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(list->width(), shell::CurrencySearchField::kListWidth);
-    EXPECT_EQ(list->height(), shell::CurrencySearchField::kListHeight);
+    EXPECT_TRUE(page.step->currencyField()->listShown());
+    QTreeWidget *list = page.step->currencyField()->list();
+    EXPECT_EQ(list->size(), QSize(320, 280));
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "Danish Krone");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "Dkr");
+    // It opens under the field.
+    const QPoint fieldBottom = page.step->currencyField()->field()->mapTo(
+        list->parentWidget(), QPoint(0, page.step->currencyField()->field()->height()));
+    EXPECT_EQ(list->pos(), fieldBottom);
     EXPECT_EQ(page.step->selectedCurrency().code, "AUD");
     EXPECT_TRUE(page.reports.isEmpty());
 
     // Matching nothing keeps the choice; clearing the field offers the whole table.
     QTest::keyClicks(field, QStringLiteral("qqq"));
     EXPECT_TRUE(page.suggestionCodes().isEmpty());
+    EXPECT_FALSE(page.step->currencyField()->listShown());
     EXPECT_EQ(page.step->selectedCurrency().code, "AUD");
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
@@ -121,8 +127,11 @@ TEST(CurrencyStep, TypingSuggestsButOnlyChoosingChangesTheCurrency)
 
     QTest::keyClicks(field, QStringLiteral("¥"));
     ASSERT_EQ(page.suggestionCodes(), (QStringList{"CNY", "JPY"}));
-    page.step->currencyField()->chooseSuggestion(1);
+    QTreeWidget *yen = page.step->currencyField()->list();
+    QTest::mouseClick(yen->viewport(), Qt::LeftButton, {},
+                      yen->visualItemRect(yen->topLevelItem(1)).center());
     EXPECT_EQ(field->text(), "Japanese Yen (¥)");
+    EXPECT_FALSE(page.step->currencyField()->listShown());
     ASSERT_EQ(page.reports.size(), 1);
     EXPECT_EQ(page.reports.back().symbol, "¥");
 

@@ -1,19 +1,22 @@
 #pragma once
 
+// The currency pickers' type-ahead field, shared by the currency settings and the set-up
+// wizard: caption "Currency", the field, the help line "Type a currency name, code, or symbol to
+// search", and the suggestions for the text, computed on every keystroke, in a raised list
+// (320 x 280, name with the symbol at the end) laid over the page under the field. Only choosing
+// a suggestion changes the selected currency (and shows its label); typing alone never does.
+
 #include "shell/RegionOptions.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
-class QCompleter;
 class QLineEdit;
-class QStandardItemModel;
+class QTreeWidget;
 
 namespace shell {
 
-// The currency pickers' field: caption "Currency", the help line, suggestions below it in a
-// raised list (320 x 280) computed from the text on every keystroke. Only choosing a suggestion
-// changes the selected currency (and shows its label); typing alone never does.
 class CurrencySearchField : public QWidget
 {
     Q_OBJECT
@@ -21,29 +24,34 @@ public:
     static constexpr int kListWidth = 320;
     static constexpr int kListHeight = 280;
 
-    explicit CurrencySearchField(const CurrencyOption &selected, QWidget *parent = nullptr);
+    // `listHost` is the widget the list floats in (the page, so it lies over what follows the
+    // field); none: the field's parent.
+    explicit CurrencySearchField(const CurrencyOption &selected, QWidget *parent = nullptr,
+                                 QWidget *listHost = nullptr);
 
     CurrencyOption selected() const { return m_selected; }
     QLineEdit *field() const { return m_field; }
-    QCompleter *completer() const { return m_completer; }
+    QTreeWidget *list() const { return m_list; }
+    bool listShown() const;
     // What the list offers for the field's current text, in table order.
     QList<CurrencyOption> suggestions() const { return m_suggestions; }
-    // Chooses the suggestion at that row (as a click on it does).
+    // Chooses the suggestion at that row (as a click on it does) and reports it.
     void chooseSuggestion(int row);
-    // Puts the text into the field as if typed, without opening the list (for pictures).
+    // Makes the currency the selected one and shows its label, without reporting.
+    void select(const CurrencyOption &option);
+    // Puts the text into the field as if typed: the list opens for it.
     void setQuery(const QString &text);
 
 Q_SIGNALS:
     void chosen(const shell::CurrencyOption &option);
 
 private:
-    void refreshSuggestions(bool open);
+    void offerFor(const QString &text);
 
     CurrencyOption m_selected;
     QList<CurrencyOption> m_suggestions;
     QLineEdit *m_field;
-    QCompleter *m_completer;
-    QStandardItemModel *m_model;
+    QTreeWidget *m_list;
 };
 
 } // namespace shell
