@@ -123,7 +123,7 @@ struct Setup
     QList<QList<ReceiptEntry>> check()
     {
         return testsupport::runTask(intake::findDuplicateReceipts(
-            *cashbook, candidates, std::nullopt, layout,
+            *cashbook, candidates, {}, layout,
             {QStringLiteral("refs"), QStringLiteral("book")}, config));
     }
 };

@@ -347,6 +347,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : editorShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : invoiceListShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : exportShots())
             all.push_back(std::move(shot));
         for (Shot &shot : reviewShots())
@@ -364,6 +366,8 @@ const std::vector<Shot> &shots()
         for (Shot &shot : logbookShots())
             all.push_back(std::move(shot));
         for (Shot &shot : emailShots())
+            all.push_back(std::move(shot));
+        for (Shot &shot : assistantShots())
             all.push_back(std::move(shot));
         for (Shot &shot : exampleTableShots())
             all.push_back(std::move(shot));

@@ -36,6 +36,9 @@ std::vector<Shot> onboardingShots();
 std::vector<Shot> invoiceShots();
 // The quote and invoice editor and the dialogs of its save (EditorShots.cpp).
 std::vector<Shot> editorShots();
+// The Invoices and Quotes screens, the document action dialogs, Customize Appearance and the
+// Invoicing settings (InvoiceListShots.cpp).
+std::vector<Shot> invoiceListShots();
 
 // The cashbook export's dialog and button states (ExportShots.cpp).
 std::vector<Shot> exportShots();
@@ -69,6 +72,9 @@ std::vector<Shot> exampleTableShots();
 
 // Receipts by e-mail: the import screen, the address chooser, the onboarding step (EmailShots.cpp).
 std::vector<Shot> emailShots();
+
+// The Receipt Assistant's screens, questions and the form's item chips (AssistantShots.cpp).
+std::vector<Shot> assistantShots();
 
 // The Wi-Fi scanner and print screens (WifiDeviceShots.cpp).
 std::vector<Shot> wifiDeviceShots();

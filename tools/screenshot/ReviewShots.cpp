@@ -8,6 +8,7 @@
 #include <review/DuplicateComparisonView.h>
 #include <review/ReceiptFilePreview.h>
 #include <review/process/ProcessReceiptScreen.h>
+#include <review/save/SaveDialogs.h>
 #include <shell/Errors.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/BlockingProgressDialog.h>
@@ -347,6 +348,78 @@ QWidget *deletingReceipt()
 
 } // namespace
 
+// A dialog of the save drawn as a plain widget in a frame of its size.
+QWidget *dialogShot(QDialog *dialog, int width, int height)
+{
+    dialog->setWindowFlags(Qt::Widget);
+    return framed(dialog, width, height);
+}
+
+workspace::ReceiptEntry newEntry()
+{
+    workspace::ReceiptEntry e = savedEntry();
+    e.rowId = QStringLiteral("r2");
+    e.deductions = {{QString(), 3.5}};
+    e.amount = 25;
+    return e;
+}
+
+QWidget *saveProgressShot()
+{
+    // The model outlives the picture: the gallery renders and then drops every widget.
+    static review::ReceiptFormControllers *controllers = new review::ReceiptFormControllers;
+    review::ReceiptFormInputs inputs;
+    inputs.controllers = controllers;
+    auto *model = new review::ReceiptFormModel(inputs);
+    model->setSaveStep(shell::SaveStep::updatingLists);
+    review::PendingSave pending = review::pendingOfEntry(newEntry(), region());
+    pending.date = QStringLiteral("05/07/2024");
+    auto *dialog = new review::SaveProgressDialog(nullptr, pending, model);
+    model->setParent(dialog);
+    return dialogShot(dialog, 460, 520);
+}
+
+QCoro::Task<review::FilePlacementResult> noPlacement()
+{
+    co_return review::FilePlacementResult{};
+}
+
+QWidget *moveFailedShot(bool retrying)
+{
+    review::MoveFailedDialog::RetryAction retry = [] { return noPlacement(); };
+    auto *dialog = new review::MoveFailedDialog(
+        nullptr, QStringLiteral("$"), newEntry(),
+        QStringLiteral("ClientException: Connection closed before full header was received"),
+        retry, QStringLiteral("IMG_0042.jpg"), QString(),
+        std::make_exception_ptr(shell::TransportError(
+            QStringLiteral("Connection closed before full header was received"))));
+    dialog->setRetrying(retrying);
+    return dialogShot(dialog, 460, 420);
+}
+
+QWidget *stepErrorShot()
+{
+    shell::AppDialog *dialog = review::buildStepErrorDialog(
+        nullptr,
+        std::make_exception_ptr(std::runtime_error("ClientException: Connection reset by peer")),
+        QStringLiteral("Save"), QString(), true);
+    return dialogShot(dialog, 460, 340);
+}
+
+QWidget *duplicatesDialogShot(bool exact)
+{
+    workspace::ReceiptEntry saved = savedEntry();
+    workspace::ReceiptEntry fresh = saved;
+    fresh.rowId = QStringLiteral("r2");
+    fresh.processedFileId.reset();
+    fresh.sourceFileId = fixture().fresh;
+    if (!exact)
+        fresh.merchant = QStringLiteral("Ace Hardware Pty Ltd");
+    shell::AppDialog *dialog = review::buildDuplicatesDialog(
+        nullptr, fixture().container.get(), fresh, saved, region(), exact);
+    return dialogShot(dialog, 720, 720);
+}
+
 std::vector<Shot> reviewShots()
 {
     return {
@@ -378,6 +451,28 @@ std::vector<Shot> reviewShots()
              return processScreen(fixture().text, QStringLiteral("notes.txt"),
                                   QStringLiteral("text/plain"));
          }},
+        {QStringLiteral("save-progress"),
+         QStringLiteral("\"Saving receipt\": the summary and the steps, mid-way"),
+         saveProgressShot},
+        {QStringLiteral("save-saved"),
+         QStringLiteral("\"Saved\" with its countdown"),
+         [] {
+             return dialogShot(new review::SavedDialog(nullptr, newEntry(), region()), 460, 380);
+         }},
+        {QStringLiteral("save-not-filed"),
+         QStringLiteral("\"Saved, but not filed\" after the moves failed"),
+         [] { return moveFailedShot(false); }},
+        {QStringLiteral("save-not-filed-retrying"),
+         QStringLiteral("\"Saved, but not filed\" while a retry runs"),
+         [] { return moveFailedShot(true); }},
+        {QStringLiteral("save-step-error"),
+         QStringLiteral("\"Save failed\" after the rows were written"), stepErrorShot},
+        {QStringLiteral("save-duplicate-exact"),
+         QStringLiteral("the duplicate warning of an exact duplicate, with its four choices"),
+         [] { return duplicatesDialogShot(true); }},
+        {QStringLiteral("save-duplicate-possible"),
+         QStringLiteral("the duplicate warning of a possible duplicate"),
+         [] { return duplicatesDialogShot(false); }},
         {QStringLiteral("process-receipt-highlights"),
          QStringLiteral("process receipt: side by side with OCR boxes and item highlights"),
          [] {

@@ -11,6 +11,7 @@
 #include "home/HomeScreen.h"
 #include "home/ImportHistoryScreen.h"
 #include "home/MerchantDetectionScreen.h"
+#include "home/ReceiptAssistantScreens.h"
 #include "home/ReferenceListScreens.h"
 #include "home/SettingsScreen.h"
 #include "home/ShareDownloadScreen.h"
@@ -21,7 +22,8 @@
 #include <intake/EmailImportScreen.h>
 #include <intake/InboundReceipts.h>
 #include <invoicing/ClientsScreen.h>
-#include <invoicing/CreateInvoiceScreen.h>
+#include <invoicing/InvoicesScreens.h>
+#include <invoicing/InvoicingSettingsScreen.h>
 #include <logbook/LogbookScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
@@ -59,12 +61,18 @@ invoicing::PageStack pageStackOf(const HomeContext &context)
     return {[c](QWidget *page) { return c.push(page); }, [c](QVariant result) { c.pop(result); }};
 }
 
-// Until the Invoices and Quotes lists land, their tile opens the editor on a new invoice.
-QWidget *invoiceEditorPage(const HomeContext &context, PageClose close)
+QWidget *invoicesAndQuotesPage(const HomeContext &context, PageClose close)
 {
-    auto *page = new invoicing::CreateInvoiceScreen(*context.container, pageStackOf(context),
-                                                    std::nullopt, invoicing::InvoiceKind::invoice);
-    QObject::connect(page, &invoicing::CreateInvoiceScreen::closeRequested, page,
+    auto *page = new invoicing::InvoicesQuotesScreen({context.container, pageStackOf(context), {}});
+    QObject::connect(page, &invoicing::DocumentListScreen::backRequested, page,
+                     [close] { close(); });
+    return page;
+}
+
+QWidget *invoicingSettingsPage(const HomeContext &context, PageClose close)
+{
+    auto *page = new invoicing::InvoicingSettingsScreen(*context.container, pageStackOf(context));
+    QObject::connect(page, &invoicing::InvoicingSettingsScreen::backRequested, page,
                      [close] { close(); });
     return page;
 }
@@ -111,7 +119,7 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &buildDashboardPage},
     {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
     {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
-    {Destination::invoicesAndQuotes, "Invoices and Quotes", &invoiceEditorPage},
+    {Destination::invoicesAndQuotes, "Invoices and Quotes", &invoicesAndQuotesPage},
     {Destination::vehicleLogbook, "Vehicle Logbook", &vehicleLogbookPage},
     {Destination::shareAndDownload, "Share & Download", &buildShareDownloadPage},
     {Destination::settings, "Settings", &buildSettingsPage},
@@ -123,12 +131,12 @@ const std::vector<DestinationEntry> kTable = {
     {Destination::categories, "Categories", &buildCategoriesPage},
     {Destination::merchantsAndItems, "Merchant and Items", &buildManageMerchantsPage},
     {Destination::merchantDetection, "Merchant Detection", &buildMerchantDetectionPage},
-    {Destination::receiptAssistant, "Receipt Assistant", nullptr},
+    {Destination::receiptAssistant, "Receipt Assistant", &buildReceiptAssistantPage},
     {Destination::clients, "Clients", &clientsPage},
     {Destination::units, "Units", &buildManageUnitsPage},
     {Destination::currency, "Currency", &buildCurrencyPage},
     {Destination::tax, "Tax", &buildTaxPage},
-    {Destination::invoicing, "Invoicing", nullptr},
+    {Destination::invoicing, "Invoicing", &invoicingSettingsPage},
     {Destination::emailImport, "Import Receipts by Email", &emailImportPage},
     {Destination::businessUse, "Business %", &buildBusinessUsePage},
     {Destination::switchProject, "Switch to Existing Project", &switchProjectPickerPage},

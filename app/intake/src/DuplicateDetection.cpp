@@ -22,9 +22,9 @@ QString textKey(const QString &text)
 }
 
 bool isPossibleDuplicate(const ReceiptEntry &saved, const DuplicateCandidate &candidate,
-                         const std::optional<QString> &excludedRowId)
+                         const QSet<QString> &excludedRowIds)
 {
-    if (excludedRowId && saved.rowId == *excludedRowId)
+    if (excludedRowIds.contains(saved.rowId))
         return false;
     if (saved.date != candidate.date)
         return false;
@@ -74,7 +74,7 @@ resolveYearTabLayout(workspace::CashbookService &cashbook, QDate date, CashbookS
 
 QCoro::Task<QList<QList<ReceiptEntry>>>
 findDuplicateReceipts(workspace::CashbookService &cashbook, QList<DuplicateCandidate> candidates,
-                      std::optional<QString> excludedRowId,
+                      QSet<QString> excludedRowIds,
                       std::optional<workspace::CashbookLayout> layout, CashbookSpreadsheetIds ids,
                       shell::RegionConfig config)
 {
@@ -109,7 +109,7 @@ findDuplicateReceipts(workspace::CashbookService &cashbook, QList<DuplicateCandi
     for (const DuplicateCandidate &candidate : candidates) {
         QList<ReceiptEntry> found;
         for (const ReceiptEntry &entry : entries)
-            if (isPossibleDuplicate(entry, candidate, excludedRowId))
+            if (isPossibleDuplicate(entry, candidate, excludedRowIds))
                 found.append(entry);
         matches.append(std::move(found));
     }

@@ -431,8 +431,11 @@ QCoro::Task<void> EmailImportScreen::loadPreferences()
 {
     QPointer<EmailImportScreen> self(this);
     std::optional<workspace::EmailFilterPreferences> stored;
+    // A copy of the service: a coroutine lambda reads its captures from the function object
+    // after each resumption, and the screen's own copy goes when the screen closes mid-load.
+    const auto load = m_services.loadPreferences;
     try {
-        stored = co_await m_services.loadPreferences();
+        stored = co_await load();
     } catch (...) {
         // The defaults stay; the stored choice is left as it is.
         logLine(QStringLiteral("Could not load email filter preferences: ")

@@ -22,3 +22,16 @@ bool noItemMatchesDefaults(const QStringList &formItems, const MerchantDefaults 
 }
 
 } // namespace intake
+
+namespace intake {
+
+QSet<QString> turnedDownLabels(const MerchantDefaults &defaults)
+{
+    QSet<QString> labels;
+    for (const SuggestionRejection &rejection : defaults.rejections)
+        if (rejection.count >= 2)
+            labels.insert(rejection.label.toLower());
+    return labels;
+}
+
+} // namespace intake

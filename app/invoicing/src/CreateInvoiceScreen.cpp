@@ -1,5 +1,8 @@
 #include "invoicing/CreateInvoiceScreen.h"
 
+#include "invoicing/AppearanceScreen.h"
+#include "invoicing/InvoicingSettingsScreen.h"
+
 #include "invoicing/ClientsScreen.h"
 #include "invoicing/DocumentActions.h"
 #include "invoicing/InvoicePdf.h"
@@ -252,7 +255,7 @@ void CreateInvoiceScreen::build()
     };
     connect(action(QStringLiteral("customizeAppearance"), QStringLiteral("Customize appearance")),
             &QToolButton::clicked, this, [this] {
-                shell::launchDetached(openPlaceholder(QStringLiteral("Customize Appearance")),
+                shell::launchDetached(openAppearanceScreen(m_container, m_pages),
                                       QStringLiteral("Editor: appearance"));
             });
     connect(action(QStringLiteral("manageClients"), QStringLiteral("Manage clients")),
@@ -268,7 +271,7 @@ void CreateInvoiceScreen::build()
             });
     connect(action(QStringLiteral("invoicingSettings"), QStringLiteral("Invoicing settings")),
             &QToolButton::clicked, this, [this] {
-                shell::launchDetached(openPlaceholder(QStringLiteral("Invoicing settings")),
+                shell::launchDetached(openInvoicingSettings(m_container, m_pages),
                                       QStringLiteral("Editor: settings"));
             });
     outer->addLayout(bar);
@@ -855,27 +858,6 @@ void CreateInvoiceScreen::chooseTemplate(InvoiceTemplate layout)
 {
     m_editor.layout = layout;
     refresh();
-}
-
-QCoro::Task<void> CreateInvoiceScreen::openPlaceholder(QString title)
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("placeholderPage"));
-    page->setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(page);
-    QToolButton *back =
-        shell::textButton(QStringLiteral("Back"), shell::IconShape::ArrowLeft, page);
-    back->setObjectName(QStringLiteral("placeholderBack"));
-    PageStack pages = m_pages;
-    connect(back, &QToolButton::clicked, page, [pages] { pages.pop({}); });
-    column->addWidget(back, 0, Qt::AlignLeft);
-    column->addStretch(1);
-    auto *note = shell::centredText(
-        QStringLiteral("Placeholder: \"%1\" is not built yet.").arg(title), page);
-    note->setObjectName(QStringLiteral("placeholderNote"));
-    column->addWidget(note);
-    column->addStretch(2);
-    co_await pages.push(page);
 }
 
 PrintContext CreateInvoiceScreen::printContext()

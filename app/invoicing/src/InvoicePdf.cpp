@@ -7,6 +7,22 @@
 
 namespace invoicing {
 
+std::optional<QImage> decodeLogoImage(const QByteArray &bytes, QString *errorText)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (errorText)
+            *errorText = reader.errorString();
+        return std::nullopt;
+    }
+    return image;
+}
+
 namespace {
 
 // A logo that cannot be read is left off rather than failing the document.
@@ -14,18 +30,14 @@ std::optional<QImage> decodeLogo(const std::optional<QByteArray> &bytes)
 {
     if (!bytes)
         return std::nullopt;
-    QByteArray data = *bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
+    QString error;
+    std::optional<QImage> image = decodeLogoImage(*bytes, &error);
+    if (!image) {
         shell::DiagnosticsLog::instance().append(
             QStringLiteral("Invoice PDF: logo could not be decoded (%1 bytes, %2); the document "
                            "is made without it")
                 .arg(bytes->size())
-                .arg(reader.errorString()));
+                .arg(error));
         return std::nullopt;
     }
     return image;

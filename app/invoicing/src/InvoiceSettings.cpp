@@ -1,6 +1,11 @@
 #include "invoicing/InvoiceSettings.h"
 
 #include <shell/Errors.h>
+#include <workspace/settings/PropertyLimits.h>
+
+#include <QSet>
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 #include <safejson/SafeJson.h>
@@ -311,10 +316,47 @@ QStringList splitIntoChunks(const QString &text)
     return chunks;
 }
 
+void checkInvoiceSettingsFit(const std::optional<AppProperties> &existing,
+                             const AppPropertiesUpdate &update)
+{
+    // Every chunk fits Drive's entry size by construction; checked anyway so that a change of
+    // the chunk size cannot slip past.
+    try {
+        workspace::checkPropertySizes(update);
+    } catch (const workspace::PropertyLimitError &) {
+        throw workspace::PropertyLimitError(
+            QStringLiteral("kqivJson0"),
+            QStringLiteral("The invoicing settings are too long to save: one of their pieces is "
+                           "larger than Drive allows."));
+    }
+    QSet<QString> kept;
+    if (existing)
+        for (auto it = existing->begin(); it != existing->end(); ++it)
+            if (it.value() && !update.contains(it.key()))
+                kept.insert(it.key());
+    int written = 0;
+    for (auto it = update.begin(); it != update.end(); ++it)
+        if (it.value())
+            ++written;
+    const int room = workspace::PropertyLimits::kMaxPropertiesPerFile - int(kept.size());
+    if (written > room)
+        throw workspace::PropertyLimitError(
+            QStringLiteral("kqivJson0"),
+            QStringLiteral("The invoicing settings are too long to save: they need %1 of the "
+                           "file's settings slots and only %2 are free beside the other "
+                           "settings. Shorten the business details, notes or payment details.")
+                .arg(written)
+                .arg(std::max(0, room)));
+}
+
 QCoro::Task<void> saveInvoiceSettings(workspace::FilePropertyStore &store, QString fileId,
                                       InvoiceSettings settings)
 {
     AppPropertiesUpdate update = settings.toPropertiesUpdate(); // throws before any write
+    // The file holds other settings too (regional, cashbook, markers): they leave fewer slots
+    // than the chunks could take, and Drive would refuse the whole update.
+    const std::optional<AppProperties> existing = co_await store.read(fileId);
+    checkInvoiceSettingsFit(existing, update);
     co_await store.update(std::move(fileId), std::move(update));
 }
 

@@ -36,4 +36,16 @@ void ReceiptAssistantSetting::setState(bool value)
     Q_EMIT stateChanged(value);
 }
 
+const state::Provider<bool> receiptAssistantEnabledProvider(
+    [](state::Ref &ref) {
+        std::shared_ptr<ReceiptAssistantSetting> setting =
+            ref.watch(receiptAssistantSettingProvider);
+        const QMetaObject::Connection connection = QObject::connect(
+            setting.get(), &ReceiptAssistantSetting::stateChanged, setting.get(),
+            [ref](bool) { ref.invalidateSelf(); });
+        ref.onDispose([connection] { QObject::disconnect(connection); });
+        return setting->state();
+    },
+    QStringLiteral("receiptAssistantEnabled"));
+
 } // namespace shell

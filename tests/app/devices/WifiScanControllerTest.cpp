@@ -171,8 +171,9 @@ TEST(ScanPlan, AreaClampedToTheChosenSourceAndNativeFirstOnlyForABrotherFeeder)
     caps.makeAndModel = QStringLiteral("HP OfficeJet brother edition");
     s.capabilities = caps;
     EXPECT_FALSE(planScan(s)->nativeFirst);
-    caps.makeAndModel.reset();
-    s.capabilities = caps;
+    ScannerCapabilities unnamed; // no make and model at all
+    unnamed.platen = caps.platen;
+    s.capabilities = unnamed;
     EXPECT_FALSE(planScan(s)->nativeFirst);
 
     s.selectedScanArea.reset();

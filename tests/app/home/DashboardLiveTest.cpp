@@ -5,6 +5,7 @@
 
 #include <home/CashbookViews.h>
 #include <home/DashboardScreen.h>
+#include <workspace/cashbook/CashbookExportProviders.h>
 #include <workspace/cashbook/CashbookSummaryProviders.h>
 #include <workspace/cashbook/YearTabs.h>
 
@@ -24,6 +25,17 @@ protected:
 
     void TearDown() override
     {
+        // The dashboard's readings still in flight (the year read again after a page closed)
+        // end first: a request left waiting on the fake server would outlive the test.
+        if (screen) {
+            const QString year = screen->shownYear();
+            EXPECT_TRUE(waitUntil([&] {
+                return !container->read(workspace::yearTabListProvider).isLoading() &&
+                       !container->read(workspace::cashbookExportOptionsProvider).isLoading() &&
+                       (year.isEmpty() ||
+                        !container->read(workspace::cashbookSummaryProvider(year)).isLoading());
+            }));
+        }
         router.reset();
         ShareFixture::TearDown();
     }

@@ -157,6 +157,18 @@ TEST_F(Home, TheDashboardTileOpensTheDashboardScreen)
               QStringLiteral("Dashboard and Cashbook"));
 }
 
+TEST_F(Home, TheInvoicesTileOpensInvoicesAndQuotesAndItsBackClosesIt)
+{
+    start();
+    home()->tile(QStringLiteral("Invoices and Quotes"))->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("invoicesQuotesScreen"));
+    top()->findChild<QToolButton *>("back")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 1; }));
+    EXPECT_EQ(std::string(destinationEntry(Destination::invoicing).title), "Invoicing");
+    EXPECT_NE(destinationEntry(Destination::invoicing).build, nullptr);
+}
+
 TEST_F(Home, ATileOpensItsMarkedPlaceholderAndClosingSettingsRefreshesAllCounts)
 {
     start();

@@ -137,8 +137,7 @@ TEST_F(Settings, DiagnosticsOpensTheRealScreenAndOtherEntriesTheirPlaceholders)
 
     tap(settings->entryRow(5));
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
-    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
-    EXPECT_EQ(top()->property("destination").toInt(), int(Destination::receiptAssistant));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("receiptAssistantScreen"));
     router->pop();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
 

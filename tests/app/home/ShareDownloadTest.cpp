@@ -10,7 +10,7 @@
 
 #include <shell/screens/ErrorPanel.h>
 
-#include <QCoro/QCoroTimer>
+#include <QCoro/QCoroSignal>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -85,11 +85,14 @@ TEST_F(ShareDownload, ShowsAProgressCircleUntilTheWorkspaceLoads)
 {
     makeContainer();
     ws.reset();
-    // A workspace that never comes: the body stays a progress circle.
+    // A workspace that does not come until the test lets it: the body stays a progress circle.
+    QTimer release;
+    release.setSingleShot(true);
+    QTimer *gate = &release;
     std::vector<state::Override> o;
     o.push_back(workspace::workspaceProvider.overrideWith(
-        [](state::Ref) -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
-            co_await QCoro::sleepFor(std::chrono::hours(1));
+        [gate](state::Ref) -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+            co_await qCoro(gate, &QTimer::timeout);
             co_return std::nullopt;
         }));
     state::ProviderContainer pending(state::ContainerOptions{}, std::move(o));
@@ -97,6 +100,11 @@ TEST_F(ShareDownload, ShowsAProgressCircleUntilTheWorkspaceLoads)
     EXPECT_TRUE(s.showsProgress());
     ShareDownloadScreen loaded(*container, [] {});
     EXPECT_FALSE(loaded.showsProgress());
+
+    // The load ends before the test does.
+    release.start(0);
+    EXPECT_TRUE(waitUntil(
+        [&] { return pending.read(workspace::workspaceProvider).settledValue().has_value(); }));
 }
 
 TEST_F(ShareDownload, CashbookDownloadOfTheOnlyYearSavesTwiceEachFromANewExport)

@@ -312,9 +312,13 @@ QByteArray pngBytes(int width, int height)
     return bytes;
 }
 
-QCoro::Task<nlohmann::ordered_json> hangingCloudCall(QString, nlohmann::ordered_json)
+// A cloud call that answers long after the page's budget; `running` counts the calls not yet
+// answered, so the test can wait for the abandoned ones before it ends.
+QCoro::Task<nlohmann::ordered_json> hangingCloudCall(std::shared_ptr<int> running)
 {
+    ++*running;
     co_await QCoro::sleepFor(1500ms);
+    --*running;
     co_return nlohmann::ordered_json();
 }
 
@@ -329,7 +333,10 @@ TEST_F(BulkOcrTest, ACorruptImageAndATimedOutPageAreFailuresAndNothingIsCached)
     const QString corrupt = rig.drive->addFile("corrupt.jpg", rig.inboxId(), "not an image at all");
     const QString slow = rig.drive->addFile("slow.png", rig.inboxId(), pngBytes(40, 40));
     OcrEngineSetup setup;
-    setup.cloudCall = hangingCloudCall;
+    auto running = std::make_shared<int>(0);
+    setup.cloudCall = [running](QString, nlohmann::ordered_json) {
+        return hangingCloudCall(running);
+    };
     setup.timings.pageBound = 200ms;
     setup.timings.cloudRequestBound = 30s;
     setup.log = [this](const QString &line) { rig.log.append(line); };
@@ -351,6 +358,8 @@ TEST_F(BulkOcrTest, ACorruptImageAndATimedOutPageAreFailuresAndNothingIsCached)
     EXPECT_EQ(runTask(rig.cache->lookup(rig.ocrFolderId(), corrupt)), std::nullopt);
     // Both are offered again.
     EXPECT_EQ(retryFailedLabel(p), "Re-Scan Failed Receipts (2)");
+    // The given-up call runs on to its answer, which is dropped.
+    EXPECT_TRUE(waitUntil([&] { return *running == 0; }));
 }
 
 // The one run through the real local program: the cloud refuses, the page falls back.

@@ -150,6 +150,15 @@ void clickButton(QWidget *dialog, const QString &text)
     ADD_FAILURE() << "no button " << text.toStdString();
 }
 
+// Presses a message's button and waits until the dialog is deleted: the screen's work resumes
+// in a posted event after the answer, and ends only then.
+bool answerAndWaitUntilGone(shell::AppDialog *dialog, const QString &text)
+{
+    QPointer<shell::AppDialog> guard(dialog);
+    clickButton(dialog, text);
+    return waitUntil([&] { return guard.isNull(); });
+}
+
 TEST(CropAreaTest, FractionsAreClampedOrderedAndAnEmptyAreaIsTheWholeImage)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -311,8 +320,7 @@ TEST_F(CropScreenTest, AFailedCropSaysSoAndDoneWorksAgain)
         EXPECT_TRUE(saysWhy);
         EXPECT_FALSE(screen->isCropping());
         EXPECT_TRUE(screen->doneButton()->isEnabled());
-        clickButton(failed, "OK");
-        ASSERT_TRUE(waitUntil([&] { return !visibleDialogTitled("Crop failed"); }));
+        ASSERT_TRUE(answerAndWaitUntilGone(failed, "OK"));
     }
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(cropped);
@@ -327,7 +335,7 @@ TEST_F(CropScreenTest, BytesThatAreNoImageSaySoAndTheirCropFails)
     screen->done();
     shell::AppDialog *failed = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (failed = visibleDialogTitled("Crop failed")); }));
-    clickButton(failed, "OK");
+    ASSERT_TRUE(answerAndWaitUntilGone(failed, "OK"));
     EXPECT_TRUE(screen->doneButton()->isEnabled());
 }
 

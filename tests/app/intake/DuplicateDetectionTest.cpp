@@ -119,7 +119,7 @@ TEST(DuplicateDetectionTest, PossibleAndExactDuplicatesFollowTheTable)
         ReceiptEntry entry = savedReceipt();
         entry.rowId = QStringLiteral("new");
         c.change(entry);
-        EXPECT_EQ(isPossibleDuplicate(saved, candidateOf(entry), std::nullopt), c.possible)
+        EXPECT_EQ(isPossibleDuplicate(saved, candidateOf(entry), {}), c.possible)
             << c.name;
         EXPECT_EQ(isExactDuplicate(saved, entry), c.exact) << c.name;
     }
@@ -128,8 +128,10 @@ TEST(DuplicateDetectionTest, PossibleAndExactDuplicatesFollowTheTable)
 TEST(DuplicateDetectionTest, TheRowBeingEditedIsNeverItsOwnDuplicate)
 {
     const ReceiptEntry saved = savedReceipt();
-    EXPECT_FALSE(isPossibleDuplicate(saved, candidateOf(saved), QStringLiteral("saved")));
-    EXPECT_TRUE(isPossibleDuplicate(saved, candidateOf(saved), QStringLiteral("other")));
+    EXPECT_FALSE(isPossibleDuplicate(saved, candidateOf(saved), QSet<QString>{"saved"}));
+    EXPECT_TRUE(isPossibleDuplicate(saved, candidateOf(saved), QSet<QString>{"other"}));
+    // A reprocessed income leaves out its whole old group.
+    EXPECT_FALSE(isPossibleDuplicate(saved, candidateOf(saved), QSet<QString>{"other", "saved"}));
 }
 
 TEST(DuplicateDetectionTest, SplitListsCompareByPositionWithinHalfACent)
@@ -188,13 +190,13 @@ TEST(DuplicateLostAnswerTest, ALostReadIsRetriedOnceThenFails)
     sheets->losses = 1;
     sheets->reads = 0;
     const auto found = runTask(
-        findDuplicateReceipts(cashbook, candidates, std::nullopt, layout, {"refs", book}, config));
+        findDuplicateReceipts(cashbook, candidates, {}, layout, {"refs", book}, config));
     EXPECT_EQ(sheets->reads, 2);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.at(0).size(), 1);
 
     sheets->losses = 2;
-    EXPECT_THROW(runTask(findDuplicateReceipts(cashbook, candidates, std::nullopt, layout,
+    EXPECT_THROW(runTask(findDuplicateReceipts(cashbook, candidates, {}, layout,
                                                {"refs", book}, config)),
                  shell::TransportError);
 }
@@ -229,7 +231,7 @@ TEST_P(DuplicateRigTest, EveryCandidateIsComparedWithTheFirstCandidatesTab)
     const QList<DuplicateCandidate> candidates = {{10, QDate(2024, 7, 10), "Nobody"},
                                                   {7, QDate(2025, 8, 1), "Cedar Cafe"},
                                                   {25, QDate(2024, 7, 10), "bolt shop "}};
-    const auto found = runTask(findDuplicateReceipts(*rig->cashbook, candidates, std::nullopt,
+    const auto found = runTask(findDuplicateReceipts(*rig->cashbook, candidates, {},
                                                      std::nullopt, ids(), config));
     ASSERT_EQ(found.size(), 3);
     auto rowIds = [](const QList<ReceiptEntry> &entries) {
@@ -243,19 +245,19 @@ TEST_P(DuplicateRigTest, EveryCandidateIsComparedWithTheFirstCandidatesTab)
     EXPECT_EQ(rowIds(found.at(2)), QStringList({"b"}));
 
     const auto excluded = runTask(findDuplicateReceipts(
-        *rig->cashbook, candidates, QStringLiteral("a"), layout, ids(), config));
+        *rig->cashbook, candidates, QSet<QString>{"a"}, layout, ids(), config));
     EXPECT_TRUE(excluded.at(0).isEmpty());
 
     // A year without a tab: one empty list per candidate, never a failure.
     const QList<DuplicateCandidate> later = {{10, QDate(2030, 1, 2), "Ace"},
                                              {10, QDate(2030, 1, 3), "Ace"}};
     const auto none = runTask(
-        findDuplicateReceipts(*rig->cashbook, later, std::nullopt, std::nullopt, ids(), config));
+        findDuplicateReceipts(*rig->cashbook, later, {}, std::nullopt, ids(), config));
     ASSERT_EQ(none.size(), 2);
     EXPECT_TRUE(none.at(0).isEmpty());
     EXPECT_TRUE(none.at(1).isEmpty());
     EXPECT_FALSE(runTask(resolveYearTabLayout(*rig->cashbook, QDate(2030, 1, 2), ids(), config)));
-    EXPECT_TRUE(runTask(findDuplicateReceipts(*rig->cashbook, {}, std::nullopt, std::nullopt, ids(),
+    EXPECT_TRUE(runTask(findDuplicateReceipts(*rig->cashbook, {}, {}, std::nullopt, ids(),
                                               config))
                     .isEmpty());
 }

@@ -280,7 +280,9 @@ protected:
         };
         s.loadPreferences = [this, preferencesFail]()
             -> QCoro::Task<std::optional<workspace::EmailFilterPreferences>> {
+            ++preferenceLoads;
             co_await qCoro(releasePreferences.get(), &QTimer::timeout);
+            ++preferenceLoadsEnded;
             if (preferencesFail)
                 throw shell::TransportError(QStringLiteral("offline"));
             const std::optional<workspace::EmailFilterPreferences> preferences = stored;
@@ -312,6 +314,9 @@ protected:
     }
     void TearDown() override
     {
+        // A preference load the test left waiting ends before the screen goes.
+        loadPreferences();
+        EXPECT_TRUE(waitUntil([&] { return preferenceLoadsEnded == preferenceLoads; }));
         delete screen.data();
         scope.reset();
     }
@@ -332,6 +337,8 @@ protected:
     int pending = 0;
     QString token = QStringLiteral("sam");
     int addressLoads = 0;
+    int preferenceLoads = 0;
+    int preferenceLoadsEnded = 0;
     bool failSet = false;
     std::optional<QString> chooserAnswer;
     QString chooserOpenedWith;
@@ -376,6 +383,16 @@ TEST_F(Screen, AFailedPreferenceLoadKeepsTheDefaults)
     ASSERT_TRUE(waitUntil([&] { return screen->searchTermsField()->isEnabled(); }));
     EXPECT_EQ(screen->chosenFileTypes(), intake::offeredMailFileTypes());
     EXPECT_EQ(screen->searchTermsField()->text(), QStringLiteral("Tax, Receipt, Invoice, Order"));
+    EXPECT_TRUE(saves.isEmpty());
+}
+
+TEST_F(Screen, AScreenClosedWhileItsPreferencesLoadLetsTheLoadEndQuietly)
+{
+    start();
+    ASSERT_EQ(preferenceLoads, 1);
+    delete screen.data();
+    loadPreferences();
+    EXPECT_TRUE(waitUntil([&] { return preferenceLoadsEnded == 1; }));
     EXPECT_TRUE(saves.isEmpty());
 }
 

@@ -145,6 +145,18 @@ protected:
         qunsetenv("XDG_DOWNLOAD_DIR");
     }
 
+    void TearDown() override
+    {
+        // A save reads the settings and the client list again; those loads end before the test
+        // does, or their requests to the fake server would outlive it.
+        if (m_container) {
+            EXPECT_TRUE(testsupport::waitUntil([this] {
+                return !m_container->read(invoicing::clientListProvider).isLoading() &&
+                       !m_container->read(invoicing::invoiceSettingsProvider).isLoading();
+            }));
+        }
+    }
+
     void storeSettings()
     {
         testsupport::runTask(invoicing::saveInvoiceSettings(

@@ -74,10 +74,19 @@ std::unique_ptr<Preview> showPreview(QByteArray pdf, QString label, bool viewOnl
     return p;
 }
 
+// A home of the test's own, so that the log lines these tests read are not in a file that the
+// other test programs running beside them append to and clear.
+struct PrivateHome
+{
+    PrivateHome() { qputenv("HOME", dir.path().toUtf8()); }
+    QTemporaryDir dir;
+};
+
 class PdfPreview : public ::testing::Test
 {
 protected:
     void SetUp() override { PdfRasterPluginRegisterWithRegistrar(harness.registrar()); }
+    PrivateHome home;
     plugintest::PluginHarness harness{"PdfRasterPlugin"};
 };
 
@@ -118,6 +127,7 @@ TEST_F(PdfPreview, ABrokenPdfLogsItsLineAndTheSaveStillAnswersTrue)
 
 TEST(PdfPreviewNoPages, AZeroPageResultLogsItsLineAndBackAnswersFalse)
 {
+    PrivateHome home;
     viewhost::BinaryMessenger messenger;
     viewhost::ScopedDefaultMessenger scope(&messenger);
     NoPagesRaster raster;

@@ -88,6 +88,18 @@ protected:
     }
     void TearDown() override
     {
+        // The screen's work still in flight (the distance unit's load and the question that
+        // follows it, a list refresh) ends first: a request left waiting on the fake server, or
+        // an answer still to come, would outlive the test.
+        if (screen) {
+            QCoreApplication::processEvents(); // the question asked once the page is up
+            EXPECT_TRUE(waitUntil([&] {
+                return !container().read(distanceUnitProvider).isLoading() &&
+                       !container().read(syncedTripsProvider).isLoading() &&
+                       !container().read(pendingTripsProvider).isLoading() &&
+                       !screen->isAskingForUnit();
+            }));
+        }
         scope.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         qputenv("HOME", oldHome);
@@ -293,8 +305,11 @@ TEST_F(LogbookScreenTest, TwoDownloadsNeverOverwriteAndAFailedExportIsShown)
     for (QLabel *l : found->findChildren<QLabel *>())
         said = said || l->text().startsWith(QStringLiteral("Couldn't download the logbook: "));
     EXPECT_TRUE(said);
+    // The download ends once the closed dialog's answer is delivered and the dialog deleted.
+    QPointer<shell::AppDialog> failedDialog(found);
     found->reject();
-    waitUntil([&] { return !screen->isDownloading(); });
+    EXPECT_TRUE(waitUntil([&] { return failedDialog.isNull(); }));
+    EXPECT_FALSE(screen->isDownloading());
     EXPECT_FALSE(QFile::exists(downloads + QStringLiteral("/Vehicle Logbook (3).xlsx")));
 }
 

@@ -17,6 +17,7 @@
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -47,9 +48,10 @@ bool sameMoney(double a, double b);
 // count.
 QString textKey(const QString &text);
 
-// Same calendar date, and the same amount or the same merchant; never the row being edited.
+// Same calendar date, and the same amount or the same merchant; never one of the rows left out
+// (the rows being edited: a reprocessed receipt's whole linked group).
 bool isPossibleDuplicate(const workspace::ReceiptEntry &saved, const DuplicateCandidate &candidate,
-                         const std::optional<QString> &excludedRowId);
+                         const QSet<QString> &excludedRowIds);
 
 // Merchant, date, amount and tax agree, the categories (or, when either has splits, the splits
 // in order) agree, and so do the items position by position.
@@ -72,7 +74,7 @@ resolveYearTabLayout(workspace::CashbookService &cashbook, QDate date, CashbookS
 // lostResponseRetryDelay).
 QCoro::Task<QList<QList<workspace::ReceiptEntry>>>
 findDuplicateReceipts(workspace::CashbookService &cashbook, QList<DuplicateCandidate> candidates,
-                      std::optional<QString> excludedRowId,
+                      QSet<QString> excludedRowIds,
                       std::optional<workspace::CashbookLayout> layout, CashbookSpreadsheetIds ids,
                       shell::RegionConfig config);
 

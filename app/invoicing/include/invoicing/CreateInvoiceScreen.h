@@ -133,7 +133,6 @@ private:
                                   bool logoMissing);
     QString currencySymbol() const;
     QString taxName() const;
-    QCoro::Task<void> openPlaceholder(QString title);
 
     state::ProviderContainer &m_container;
     PageStack m_pages;

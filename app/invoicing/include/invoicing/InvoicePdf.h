@@ -52,6 +52,10 @@ DocumentTotals documentTotals(const InvoicePdfRequest &request);
 // The content of the page a request gives (totals, link, decoded logo, title).
 InvoicePdfContent pdfContent(const InvoicePdfRequest &request);
 
+// The logo as the documents decode it (EXIF orientation applied); none when the bytes are no
+// image this program can read, with the decoder's reason in errorText.
+std::optional<QImage> decodeLogoImage(const QByteArray &bytes, QString *errorText = nullptr);
+
 // One A4 page as PDF bytes.
 QCoro::Task<QByteArray> buildInvoicePdf(InvoicePdfRequest request);
 

@@ -77,8 +77,14 @@ struct InvoiceSettings
     bool operator==(const InvoiceSettings &) const = default;
 };
 
-// Stores the settings on a file in one property update; nothing is written when they are too
-// long. A failed update reaches the caller and leaves the stored settings as they were.
+// Throws workspace::PropertyLimitError (naming the invoicing settings) when the update would
+// not fit beside the other settings the file already holds.
+void checkInvoiceSettingsFit(const std::optional<AppProperties> &existing,
+                             const AppPropertiesUpdate &update);
+
+// Stores the settings on a file in one property update, after reading what else the file
+// holds; nothing is written when they are too long or would not fit beside the file's other
+// settings. A failed update reaches the caller and leaves the stored settings as they were.
 QCoro::Task<void> saveInvoiceSettings(workspace::FilePropertyStore &store, QString fileId,
                                       InvoiceSettings settings);
 

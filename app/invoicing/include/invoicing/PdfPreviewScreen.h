@@ -95,6 +95,7 @@ public:
     // Completes once the one render has finished (the pages or the message are shown).
     QCoro::Task<void> rendered();
     bool isRendering() const { return m_rendering; }
+    const Options &options() const { return m_options; }
     QList<ZoomablePageImage *> pages() const;
 
     // Pushes a preview onto the stack and completes with its result.

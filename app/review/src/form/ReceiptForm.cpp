@@ -251,6 +251,7 @@ void ReceiptForm::build()
         layout->addWidget(shell::requiredFieldLabel(QStringLiteral("Items (comma separated) *")));
         layout->addWidget(m_items);
         layout->addWidget(m_itemsError);
+        m_itemsColumn = layout;
         m_sections.insert(FormSection::items, card(box));
         page->addWidget(m_sections[FormSection::items]);
     }
@@ -431,6 +432,7 @@ void ReceiptForm::build()
             shell::requiredFieldLabel(QStringLiteral("Items (comma separated) *")));
         itemsLayout->addWidget(m_expenseItems);
         itemsLayout->addWidget(m_expenseItemsError);
+        m_expenseItemsColumn = itemsLayout;
         QWidget *itemsCard = card(items);
         m_sections.insert(FormSection::expenseItems, itemsCard);
         partLayout->addWidget(itemsCard);
@@ -876,6 +878,18 @@ void ReceiptForm::refreshChips(QWidget *row, const QString &current, const QList
     row->setVisible(!labels.isEmpty());
 }
 
+void ReceiptForm::addItemsAccessory(QWidget *accessory)
+{
+    if (m_itemsColumn && accessory)
+        m_itemsColumn->addWidget(accessory);
+}
+
+void ReceiptForm::addExpenseItemsAccessory(QWidget *accessory)
+{
+    if (m_expenseItemsColumn && accessory)
+        m_expenseItemsColumn->addWidget(accessory);
+}
+
 void ReceiptForm::refresh()
 {
     if (!m_model || !m_controllers || m_controllers->isDisposed())
@@ -1121,6 +1135,12 @@ void ReceiptForm::pressSave()
             m_saveFlow(*this);
         return;
     }
+}
+
+void ReceiptForm::resetValidation()
+{
+    m_showErrors = false;
+    refresh();
 }
 
 void ReceiptForm::scrollToSection(FormSection section)

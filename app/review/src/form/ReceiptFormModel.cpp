@@ -95,6 +95,7 @@ void ReceiptFormModel::start()
     ReceiptFormControllers *c = m_controllers;
     // 1. The merchant as the form found it.
     m_startingMerchant = c->merchant()->text().trimmed();
+    m_lastLookedUpMerchant = m_startingMerchant;
     // 2. The total: refresh, and the automatic tax.
     connect(c->total(), &FormText::changed, this, &ReceiptFormModel::totalOrDeductionChanged);
     // 3. The tax: typed by the user unless the automatic tax wrote it.

@@ -1,12 +1,16 @@
 #include "review/process/ProcessReceiptScreen.h"
 
+#include "review/form/ReceiptAssistantForm.h"
 #include "review/form/ReceiptForm.h"
 
 #include <intake/MerchantDetectionProviders.h>
 #include <intake/OcrCacheProviders.h>
+#include <intake/ReceiptAssistantProviders.h>
+#include <intake/ReceiptAssistantStores.h>
 #include <intake/ReceiptPageImages.h>
 #include <intake/ReceiptRefreshTicks.h>
 #include <shell/Async.h>
+#include <shell/ReceiptAssistantSetting.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
 #include <shell/ErrorCapture.h>
@@ -16,7 +20,9 @@
 #include <shell/widgets/SnackMessage.h>
 #include <state/Container.h>
 #include <workspace/DriveGateway.h>
+#include <workspace/ReferenceListsProviders.h>
 #include <workspace/WorkspaceProviders.h>
+#include <workspace/cashbook/CashbookProviders.h>
 
 #include <shell/theme/Motion.h>
 #include <shell/widgets/ProgressSpinner.h>
@@ -144,6 +150,30 @@ QCoro::Task<void> saveRescanEntry(std::shared_ptr<intake::OcrCacheService> cache
 
 } // namespace
 
+namespace {
+
+QCoro::Task<void> doNothing()
+{
+    co_return;
+}
+
+// The learning calls own their store while they run (the lambdas that start them may go).
+QCoro::Task<void> recordMerchantSave(std::shared_ptr<intake::MerchantDefaultsService> store,
+                                     AssistantLearning learning, std::optional<QString> text)
+{
+    co_await store->recordSave(learning.referenceListsId, learning.category,
+                               learning.suggestedLabels, learning.items, learning.merchant,
+                               std::move(text));
+}
+
+QCoro::Task<void> recordItemCategorySave(std::shared_ptr<intake::ItemCategoryDefaultsService> store,
+                                         AssistantLearning learning)
+{
+    co_await store->recordSave(learning.referenceListsId, learning.category, learning.items);
+}
+
+} // namespace
+
 ProcessReceiptServices processReceiptServicesOf(state::ProviderContainer &container)
 {
     ProcessReceiptServices services;
@@ -171,6 +201,38 @@ ProcessReceiptServices processReceiptServicesOf(state::ProviderContainer &contai
                               QStringLiteral("Rescan: OCR cache"));
     };
     services.deleteServices = [c] { return intake::receiptDeleteServicesOf(*c); };
+    services.makeAssistant = [c] { return new ReceiptAssistantForm(*c); };
+    services.save = [c, intakeServices = services.intake] {
+        ReceiptSaveServices save;
+        save.workspace = intakeServices.workspace;
+        save.regionConfig = intakeServices.regionConfig;
+        save.cashbook = c->read(workspace::cashbookServiceProvider);
+        save.lists = c->read(workspace::referenceListsServiceProvider);
+        save.drive = c->read(workspace::driveGatewayProvider);
+        save.container = c;
+        save.assistantOn = [c] { return c->read(shell::receiptAssistantSettingProvider)->state(); };
+        save.recordMerchantDefaults = [c](AssistantLearning learning) {
+            std::shared_ptr<intake::MerchantDefaultsService> store =
+                c->read(intake::merchantDefaultsServiceProvider);
+            std::optional<QString> text;
+            if (!learning.receiptText.trimmed().isEmpty())
+                text = learning.receiptText;
+            return recordMerchantSave(std::move(store), std::move(learning), std::move(text));
+        };
+        save.refreshMerchantDefaults = [c](const QString &merchant) {
+            intake::refreshAfterSave(*c, merchant);
+        };
+        save.recordItemCategoryDefaults = [c](AssistantLearning learning) {
+            return recordItemCategorySave(c->read(intake::itemCategoryDefaultsServiceProvider),
+                                          std::move(learning));
+        };
+        save.refreshItemCategoryDefaults = [c] { c->invalidate(intake::itemCategoryDefaultsLookup); };
+        save.refreshLists = [c](const QString &merchant) {
+            c->invalidate(workspace::referenceListsProvider);
+            c->invalidate(workspace::savedItemsProvider(merchant));
+        };
+        return save;
+    };
     services.bumpSkipped = [c] {
         state::updateState(*c, intake::receiptRefreshTicksProvider,
                            [](intake::ReceiptRefreshTicks t) {
@@ -956,8 +1018,28 @@ void ProcessReceiptScreen::rebuildForm()
         if (self && !self->m_closed)
             self->m_highlighter.matchExistingItems(items);
     };
+    ReceiptAssistantForm *assistant =
+        m_services.makeAssistant ? m_services.makeAssistant() : nullptr;
+    if (assistant) {
+        inputs.hooks = assistant->hooks(inputs.hooks);
+        // The AI's suggestions are looked for on the receipt and boxed where found.
+        assistant->suggestedItems = [self](const QList<intake::ItemSuggestion> &suggestions) {
+            if (!self || self->m_closed)
+                return;
+            self->m_highlighter.matchItems(suggestions);
+        };
+    }
     m_form = new ReceiptForm(std::move(inputs), m_contentBody);
+    if (assistant) {
+        assistant->attach(m_form->model(), this);
+        m_form->addItemsAccessory(assistant->makeItemsBar());
+        m_form->addExpenseItemsAccessory(assistant->makeExpenseItemsBar());
+    }
     m_form->setObjectName(QStringLiteral("receiptForm_") + currentFile().id);
+    if (m_services.save) {
+        const std::function<SaveHost()> host = [self] { return self ? self->saveHost() : SaveHost{}; };
+        m_form->setSaveFlow(receiptSaveFlow(m_services.save, host));
+    }
     applyTextScale();
     if (!m_state->pages.isEmpty()) {
         if (!m_split) {
@@ -1007,6 +1089,52 @@ void ProcessReceiptScreen::deleteCurrent()
     if (m_state->isLoading || !m_queue.current() || m_closed)
         return;
     shell::launchDetached(confirmAndDelete(), QStringLiteral("Process receipt: delete"));
+}
+
+SaveHost ProcessReceiptScreen::saveHost()
+{
+    // Everything is taken now: the host's calls outlive the screen when it closes mid-save.
+    QPointer<ProcessReceiptScreen> self(this);
+    const intake::ReceiptDeleteServices files = deleteServices();
+    const workspace::DriveItem file = currentFile();
+    const bool isPdf = currentFileIsPdf();
+    const FilePlacementOptions placement = m_services.placement;
+    const intake::PreScanServices log = m_services.intake;
+    SaveHost host;
+    host.placeFile = [files, file, isPdf, placement,
+                      log](workspace::ReceiptEntry entry) -> QCoro::Task<FilePlacementResult> {
+        if (files.bumpSaved)
+            files.bumpSaved();
+        log.append(QStringLiteral("Save: file=%1 merchant=\"%2\" amount=%3")
+                       .arg(file.id, entry.merchant, QString::number(entry.amount)));
+        return placeReceiptFile(files, std::move(entry), file.id, isPdf, placement);
+    };
+    host.retryPlacement = [files, isPdf, placement](workspace::ReceiptEntry entry,
+                                                    QString fileId) {
+        return placeReceiptFile(files, std::move(entry), std::move(fileId), isPdf, placement);
+    };
+    host.flagFile = [files](QString fileId, QString name) {
+        return flagSavedInboxFile(files, std::move(fileId), std::move(name));
+    };
+    host.afterSave = [self]() -> QCoro::Task<void> {
+        if (self)
+            return self->advanceOrFinish(false);
+        return doNothing();
+    };
+    host.deleteReceipt = [self](std::optional<workspace::ReceiptEntry> record) -> QCoro::Task<void> {
+        if (self)
+            return intake::deleteReceipt(*self, std::move(record));
+        return doNothing();
+    };
+    host.currentFileName = [file] { return file.name; };
+    host.receiptText = m_joinedText;
+    // What the assistant's AI offered on this receipt, so the learning can tell a turned-down
+    // label from one never offered.
+    if (m_form)
+        if (const ReceiptAssistantForm *assistant = ReceiptAssistantForm::of(m_form->model());
+            assistant && !assistant->suggestedLabels().isEmpty())
+            host.suggestedLabels = assistant->suggestedLabels();
+    return host;
 }
 
 QCoro::Task<void> ProcessReceiptScreen::confirmAndDelete()

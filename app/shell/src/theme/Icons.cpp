@@ -134,6 +134,58 @@ QPainterPath bin()
     return stroked(lines);
 }
 
+QPainterPath star(QPointF centre, qreal outer, qreal inner)
+{
+    return polygon({{centre.x(), centre.y() - outer}, {centre.x() + inner, centre.y() - inner},
+                    {centre.x() + outer, centre.y()}, {centre.x() + inner, centre.y() + inner},
+                    {centre.x(), centre.y() + outer}, {centre.x() - inner, centre.y() + inner},
+                    {centre.x() - outer, centre.y()}, {centre.x() - inner, centre.y() - inner}});
+}
+
+QPainterPath sparkle()
+{
+    QPainterPath path = star({10, 13}, 8, 2);
+    path.addPath(star({18.5, 5.5}, 3.5, 1));
+    return path.simplified();
+}
+
+QPainterPath storefront()
+{
+    QPainterPath lines = polyline({{3, 9}, {4.5, 4}, {19.5, 4}, {21, 9}, {3, 9}});
+    lines.addPath(polyline({{5, 9}, {5, 20}, {19, 20}, {19, 9}}));
+    lines.addPath(polyline({{10, 20}, {10, 14}, {14, 14}, {14, 20}}));
+    return stroked(lines);
+}
+
+QPainterPath fuelPump()
+{
+    QPainterPath lines;
+    lines.addRoundedRect(QRectF(4, 4, 9, 16), 1.5, 1.5);
+    lines.addPath(polyline({{4, 10}, {13, 10}}));
+    lines.addPath(polyline({{13, 8}, {17, 11}, {17, 17}, {19, 17}, {19, 8}, {17, 5}}));
+    lines.addPath(polyline({{3, 20}, {14, 20}}));
+    return stroked(lines);
+}
+
+QPainterPath search()
+{
+    QPainterPath lines;
+    lines.addEllipse(QPointF(10, 10), 6, 6);
+    lines.addPath(polyline({{14.5, 14.5}, {20, 20}}));
+    return stroked(lines);
+}
+
+QPainterPath restart()
+{
+    QPainterPath lines;
+    lines.arcMoveTo(QRectF(5, 5, 14, 14), 120);
+    lines.arcTo(QRectF(5, 5, 14, 14), 120, -300);
+    QPainterPath path = stroked(lines);
+    // The head at the arc's start, turning back the other way.
+    path.addPath(polygon({{4.4, 4.6}, {10.2, 6.2}, {5.8, 10.6}}));
+    return path.simplified();
+}
+
 QPainterPath moreVertical()
 {
     QPainterPath dots;
@@ -207,6 +259,16 @@ QPainterPath iconPath(IconShape shape)
         return pencil();
     case IconShape::Bin:
         return bin();
+    case IconShape::Sparkle:
+        return sparkle();
+    case IconShape::Storefront:
+        return storefront();
+    case IconShape::FuelPump:
+        return fuelPump();
+    case IconShape::Search:
+        return search();
+    case IconShape::Restart:
+        return restart();
     case IconShape::MoreVertical:
         return moreVertical();
     case IconShape::Table:

@@ -46,8 +46,14 @@ public:
     void pressSave();
     // The missing-fields dialog, built and not opened.
     static shell::AppDialog *buildMissingFieldsDialog(QWidget *context, const QStringList &labels);
+    // Puts a widget under the items field (the Receipt Assistant's chips and button), or under
+    // an income's expense items; the form takes it.
+    void addItemsAccessory(QWidget *accessory);
+    void addExpenseItemsAccessory(QWidget *accessory);
     // Scrolls the section into view, 0.08 of the height from the top.
     void scrollToSection(FormSection section);
+    // After a save the form is empty again, with no field marked.
+    void resetValidation();
 
     // For the hosting screen, tests and pictures.
     QLineEdit *merchantField() const { return m_merchant; }
@@ -104,6 +110,8 @@ private:
     QWidget *m_dateChips = nullptr;
     QLineEdit *m_items = nullptr;
     QLabel *m_itemsError = nullptr;
+    QVBoxLayout *m_itemsColumn = nullptr;
+    QVBoxLayout *m_expenseItemsColumn = nullptr;
     QWidget *m_splitCard = nullptr;
     shell::TwoOptionToggle *m_splitToggle = nullptr;
     SizeAnimatedSection *m_splitPart = nullptr;

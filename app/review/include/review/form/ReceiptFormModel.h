@@ -10,11 +10,13 @@
 
 #include <shell/Enums.h>
 #include <shell/RegionConfig.h>
+#include <workspace/cashbook/CashbookLayout.h>
 #include <workspace/cashbook/ReceiptEntry.h>
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -97,6 +99,25 @@ struct PendingSave
     QString currencySymbol;
     std::optional<QString> categories;
     bool singleCategory = true;
+};
+
+// What a save that stopped half-way keeps for its Retry: this save's rows with their RowIds,
+// which of them the sheet is known to hold, which were sent without a known outcome (looked up
+// by RowId before they are sent again), the units already counted, and whether the duplicate
+// choices were made. Kept until the save succeeds or the user cancels it.
+struct KeptSave
+{
+    QList<workspace::ReceiptEntry> rows; // the main entry first
+    QList<bool> written;
+    QList<bool> sent;
+    std::optional<workspace::CashbookLayout> layout;
+    bool duplicatesCleared = false;
+    QSet<QString> countedUnits;
+    bool listsUpdated = false;
+    bool learned = false;
+
+    bool allWritten() const { return !written.isEmpty() && !written.contains(false); }
+    bool anyWritten() const { return written.contains(true); }
 };
 
 class ReceiptFormModel : public QObject
@@ -218,6 +239,8 @@ public:
     void setSaveStep(std::optional<shell::SaveStep> step);
     // The controllers' clearAfterSave, then the form's own rows.
     void clearAfterSave();
+    // The rows of a save that stopped half-way (none when there is nothing to resume).
+    std::optional<KeptSave> &keptSave() { return m_keptSave; }
 
 signals:
     // Values or rows changed: the widget refreshes (it never re-creates a field being typed in).
@@ -274,6 +297,7 @@ private:
     std::optional<QString> m_errorText;
     std::exception_ptr m_failure;
     QString m_failureTrace;
+    std::optional<KeptSave> m_keptSave;
 };
 
 } // namespace review

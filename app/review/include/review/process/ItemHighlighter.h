@@ -4,6 +4,7 @@
 // marked with a box of kind item. Fed by the items typed into the form (their labels are the
 // search texts) and by the AI's item suggestions (the text each quoted is searched for).
 
+#include <intake/ItemSuggestion.h>
 #include <intake/OcrRecords.h>
 
 #include <QHash>
@@ -47,11 +48,7 @@ struct LineMatch
 LineMatch bestLineMatch(const QList<intake::OcrTextBox> &lines, const QString &text);
 
 // An item the AI suggested: its generic label and the receipt text it quoted (may be empty).
-struct ItemSuggestion
-{
-    QString label;
-    QString sourceText;
-};
+using ItemSuggestion = intake::ItemSuggestion;
 
 inline constexpr double kItemMatchThreshold = 0.5;
 

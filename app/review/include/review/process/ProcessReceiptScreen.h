@@ -7,6 +7,7 @@
 
 #include "review/ReviewScreenState.h"
 #include "review/form/ReceiptForm.h"
+#include "review/save/SaveFlow.h"
 #include "review/process/ItemHighlighter.h"
 #include "review/process/ReceiptPageViewer.h"
 
@@ -42,6 +43,7 @@ class ProviderContainer;
 namespace review {
 
 class BodySwitcher;
+class ReceiptAssistantForm;
 
 // The fixed queue: entries leave it only when saved or deleted; a skip keeps them. There is no
 // wrap-around past the last entry.
@@ -112,8 +114,14 @@ struct ProcessReceiptServices
     std::function<intake::ReceiptDeleteServices()> deleteServices;
     // The "Skip" counter of ReceiptRefreshTicks; may be empty.
     std::function<void()> bumpSkipped;
+    // What "Save receipt" writes with; saving is off when empty.
+    std::function<ReceiptSaveServices()> save;
+    // Filing the saved receipt's file (its waits, for tests).
+    FilePlacementOptions placement;
     // Empty: no counters strip.
     ReceiptCountersStripFactory countersStrip;
+    // The Receipt Assistant of each receipt's form; may be empty.
+    std::function<ReceiptAssistantForm *()> makeAssistant;
 };
 
 // The services of the app's providers (the container outlives the screen).
@@ -151,6 +159,8 @@ public:
     void skipCurrent();
     // Asks first ("Delete this receipt?"), then deletes.
     void deleteCurrent();
+    // What the receipt form's save calls back into (filing, flagging, the next receipt).
+    SaveHost saveHost();
     void setLayoutOverride(ReceiptLayoutMode mode);
     void setTextScale(double scale);
     void setShowItemHighlights(bool on);

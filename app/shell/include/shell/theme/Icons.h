@@ -28,8 +28,13 @@ enum class IconShape {
     Close,    // a diagonal cross: close the view
     Pencil,   // a slanted pencil: rename or edit
     Bin,      // a bin with its lid: delete
+    Sparkle,    // a four-pointed star with a small one: the Receipt Assistant's suggestions
+    Storefront, // a shop front under an awning: what a merchant usually holds
+    FuelPump,   // a fuel pump with its hose: a partial total
+    Search,     // a magnifying glass: review what was found
+    Restart,    // an arrow circling back: start again
     MoreVertical, // three stacked dots: more actions
-    Table,    // a ruled grid: a spreadsheet
+    Table,        // a ruled grid: a spreadsheet
 };
 
 QPainterPath iconPath(IconShape shape);
