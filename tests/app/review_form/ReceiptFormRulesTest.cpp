@@ -92,6 +92,20 @@ TEST(ReceiptFormRules, QuantityTextsAndItemComparisons)
     EXPECT_TRUE(sameItemsAnyOrder({"A", "A", "B"}, {"A", "B", "B"}));
 }
 
+
+namespace {
+intake::MerchantDefaults merchantDefaults(const QString &merchant, const QString &category,
+                                          const QStringList &items, int count)
+{
+    intake::MerchantDefaults d;
+    d.merchant = merchant;
+    d.defaultCategory = category;
+    d.defaultItems = items;
+    d.consistencyCount = count;
+    return d;
+}
+} // namespace
+
 TEST(ReceiptFormRules, MerchantDefaultsConfidence)
 {
     struct Case
@@ -106,13 +120,13 @@ TEST(ReceiptFormRules, MerchantDefaultsConfidence)
         {5, "Fuel", {"Diesel"}, true},
     };
     for (const Case &c : cases) {
-        intake::MerchantDefaults defaults{"Farm Co", c.category, c.items, c.count};
+        const intake::MerchantDefaults defaults = merchantDefaults("Farm Co", c.category, c.items, c.count);
         EXPECT_EQ(defaults.isConfident(), c.confident) << c.count;
     }
-    const intake::MerchantDefaults nails{"Hardware", "Tools", {"Nails"}, 3};
+    const intake::MerchantDefaults nails = merchantDefaults("Hardware", "Tools", {"Nails"}, 3);
     EXPECT_TRUE(intake::noItemMatchesDefaults({"nails"}, nails));
     EXPECT_FALSE(intake::noItemMatchesDefaults({"Nails", "Glue"}, nails));
-    EXPECT_FALSE(intake::noItemMatchesDefaults({"anything"}, {"X", "Tools", {}, 3}));
+    EXPECT_FALSE(intake::noItemMatchesDefaults({"anything"}, merchantDefaults("X", "Tools", {}, 3)));
 }
 
 TEST(ReceiptFormRules, PriceSummary)

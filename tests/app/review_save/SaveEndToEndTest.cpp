@@ -457,8 +457,9 @@ TEST_P(SaveEndToEnd, LandsOnceWhenTheConnectionDropsAfterAWrite)
 
     ProcessReceiptScreen *screen = openScreen();
     ASSERT_TRUE(waitUntil([&] { return screen->body() == ProcessReceiptScreen::Body::ready; }));
-    if (c.dropTheOcrCacheUpload)
+    if (c.dropTheOcrCacheUpload) {
         EXPECT_EQ(filesIn(ws.ocrCacheFolderId).size(), 1);
+    }
     fill(screen, c.withUnit);
     for (const fakegoogle::Fault &fault : c.faults)
         server.addFault(fault);
@@ -665,8 +666,9 @@ TEST_F(SaveFlowPaths, TwoDuplicatesAskTwiceInRowOrderAndEachChoiceDoesItsPart)
         ASSERT_EQ(duplicateTexts.size(), c.dialogs);
         EXPECT_TRUE(duplicateTexts.first().contains("200.00"));
         EXPECT_FALSE(duplicateTexts.first().contains("30.00"));
-        if (c.dialogs == 2)
+        if (c.dialogs == 2) {
             EXPECT_TRUE(duplicateTexts.at(1).contains("30.00"));
+        }
         duplicateTexts.clear();
         EXPECT_EQ(int(cashbookRows().size()) - before + 2, c.rowsAfter);
         if (c.formKept) {
