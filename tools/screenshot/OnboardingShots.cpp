@@ -1,10 +1,12 @@
 // The set-up wizard: the demo offer, the folder step in set-up and switch mode, the folder
 // step's two warnings, the currency list of "Currency & date format" and the "Setup" error
-// panel. The wizards run over no services (nothing is asked of Drive).
+// panel, the columns, Business % and tax pages. The wizards run over no services (nothing is asked of Drive).
 
 #include "Gallery.h"
 
 #include <onboarding/CurrencyAndDateFormatStep.h>
+#include <onboarding/RegionDefaults.h>
+#include <onboarding/SetupAnswerSteps.h>
 #include <shell/widgets/CurrencySearchField.h>
 #include <onboarding/OnboardingScreen.h>
 #include <shell/Errors.h>
@@ -106,6 +108,46 @@ QWidget *errorPanel()
     return screen;
 }
 
+QWidget *fixedPage(QWidget *page, QSize size)
+{
+    page->setFixedSize(size);
+    page->setAutoFillBackground(true);
+    return page;
+}
+
+QWidget *columnsPage()
+{
+    // The default list with one category added, one removed and one moved.
+    auto *page = new onboarding::ColumnListEditor(onboarding::defaultColumnNames(), {});
+    page->editorState().addColumn(QStringLiteral("Travel"));
+    page->editorState().removeColumn(QStringLiteral("Rates"));
+    page->editorState().moveColumn(3, 2);
+    page->addField()->setText(QStringLiteral("RowId"));
+    page->submit();
+    return fixedPage(page, QSize(760, 1300));
+}
+
+QWidget *businessUsePages()
+{
+    const QStringList categories = onboarding::categoryColumns(onboarding::defaultColumnNames());
+    auto *filled = new onboarding::BusinessUseStep(
+        categories, {{QStringLiteral("Fuel"), 50}, {QStringLiteral("Phone / Internet"), 33.333}},
+        {});
+    auto *empty = new onboarding::BusinessUseStep({}, {}, {});
+    return side(QSize(1290, 800),
+                {fixedPage(filled, QSize(620, 760)), fixedPage(empty, QSize(620, 300))});
+}
+
+QWidget *taxPages()
+{
+    auto *none = new onboarding::TaxStep({true, QString(), 0}, {});
+    auto *gst = new onboarding::TaxStep({true, QStringLiteral("GST"), 10}, {});
+    auto *custom = new onboarding::TaxStep({false, QStringLiteral("Levy"), 12.5}, {});
+    return side(QSize(1590, 560), {fixedPage(none, QSize(500, 520)),
+                                   fixedPage(gst, QSize(500, 520)),
+                                   fixedPage(custom, QSize(500, 520))});
+}
+
 } // namespace
 
 std::vector<Shot> onboardingShots()
@@ -121,6 +163,16 @@ std::vector<Shot> onboardingShots()
          currencyList},
         {QStringLiteral("wizard-error"), QStringLiteral("set-up wizard: the Setup error panel"),
          errorPanel},
+        {QStringLiteral("wizard-columns"),
+         QStringLiteral("set-up wizard: the columns page after an add, a removal, a move and a "
+                        "refused reserved name"),
+         columnsPage},
+        {QStringLiteral("wizard-business-use"),
+         QStringLiteral("set-up wizard: Business % with stored values, and with no categories"),
+         businessUsePages},
+        {QStringLiteral("wizard-tax"),
+         QStringLiteral("set-up wizard: the tax page with no tax, GST and a custom name"),
+         taxPages},
     };
 }
 

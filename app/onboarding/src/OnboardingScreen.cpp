@@ -1,7 +1,9 @@
 #include "onboarding/OnboardingScreen.h"
 
 #include "onboarding/CurrencyAndDateFormatStep.h"
+#include "onboarding/RegionDefaults.h"
 #include "onboarding/ScrollEdgeArrows.h"
+#include "onboarding/SetupAnswerSteps.h"
 
 #include <intake/EmailOnboardingStep.h>
 #include <shell/Async.h>
@@ -120,17 +122,31 @@ QWidget *currencyPage(OnboardingScreen &screen)
 
 QWidget *categoriesPage(OnboardingScreen &screen)
 {
-    return stepPlaceholder(screen, OnboardingPage::categories);
+    std::weak_ptr<OnboardingState> weak = screen.state();
+    return new ColumnListEditor(screen.state()->columns, [weak](const QStringList &columns) {
+        if (std::shared_ptr<OnboardingState> state = weak.lock())
+            state->columns = columns;
+    });
 }
 
 QWidget *businessUsePage(OnboardingScreen &screen)
 {
-    return stepPlaceholder(screen, OnboardingPage::businessUse);
+    std::weak_ptr<OnboardingState> weak = screen.state();
+    const OnboardingState &s = *screen.state();
+    return new BusinessUseStep(categoryColumns(s.columns), s.businessUsePercent,
+                               [weak](const BusinessUseMap &map) {
+                                   if (std::shared_ptr<OnboardingState> state = weak.lock())
+                                       state->businessUsePercent = map;
+                               });
 }
 
 QWidget *taxPage(OnboardingScreen &screen)
 {
-    return stepPlaceholder(screen, OnboardingPage::tax);
+    std::weak_ptr<OnboardingState> weak = screen.state();
+    return new TaxStep(screen.state()->taxAnswer(), [weak](const TaxAnswer &answer) {
+        if (std::shared_ptr<OnboardingState> state = weak.lock())
+            state->setTaxAnswer(answer);
+    });
 }
 
 QWidget *emailPage(OnboardingScreen &screen)
