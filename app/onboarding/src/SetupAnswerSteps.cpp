@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -67,6 +69,24 @@ constexpr ExampleLine kExampleLines[] = {
 };
 
 const QString kNoteBuiltIn = QStringLiteral("Always included");
+
+// A padlock: the built-in columns cannot be removed.
+QPixmap lockPixmap(const QColor &colour, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal u = size / 18.0;
+    painter.setPen(QPen(colour, 1.8 * u));
+    painter.drawArc(QRectF(5 * u, 2 * u, 8 * u, 9 * u), 0, 180 * 16);
+    painter.drawLine(QPointF(5 * u, 6.5 * u), QPointF(5 * u, 8 * u));
+    painter.drawLine(QPointF(13 * u, 6.5 * u), QPointF(13 * u, 8 * u));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(3 * u, 8 * u, 12 * u, 8.5 * u), 1.5 * u, 1.5 * u);
+    return pixmap;
+}
 
 // Its arguments are copied into the coroutine: the row may be gone when the answer comes.
 QCoro::Task<void> confirmRemoval(QPointer<QWidget> row, QString label, ColumnRowAction action)
@@ -133,7 +153,8 @@ QWidget *columnListRow(const ColumnListItem &item, int, const ColumnRowAction &o
     }
     line->addLayout(text, 1);
     if (item.locked) {
-        auto *lock = new QLabel(QStringLiteral("🔒"), row);
+        auto *lock = new QLabel(row);
+        lock->setPixmap(lockPixmap(theme.onSurfaceVariant, 18));
         lock->setObjectName(QStringLiteral("columnLock"));
         lock->setAccessibleName(QStringLiteral("Locked"));
         mute(lock);
