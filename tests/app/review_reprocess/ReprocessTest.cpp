@@ -1,0 +1,390 @@
+// A saved income with two linked expenses, reprocessed and deleted over the live Drive and
+// Sheets gateways against the fake Google server; the edit list's order and reloads.
+
+#include <fakegoogle/FakeGoogleServer.h>
+#include <http/SocketHttpTransport.h>
+#include <intake/ProcessedFileNaming.h>
+#include <review/reprocess/EditReceiptsListScreen.h>
+#include <review/reprocess/ReprocessOperations.h>
+#include <shell/theme/Motion.h>
+#include <testsupport/RunTask.h>
+#include <testsupport/TestPaths.h>
+#include <workspace/RestDriveGateway.h>
+#include <workspace/RestSpreadsheetGateway.h>
+#include <workspace/cashbook/TextColumns.h>
+#include <workspace/cashbook/YearTabs.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace review;
+using testsupport::runTask;
+using testsupport::waitUntil;
+using workspace::ReceiptEntry;
+
+namespace {
+
+shell::RegionConfig region()
+{
+    shell::RegionConfig config;
+    config.financialYearStartMonth = 7;
+    config.currencySymbol = QStringLiteral("£");
+    return config;
+}
+
+QCoro::Task<std::optional<shell::RegionConfig>> fixedRegion()
+{
+    co_return std::optional<shell::RegionConfig>(region());
+}
+
+ReceiptEntry entry(QString id, QDate date, QString merchant, double amount,
+                   shell::ReceiptType type = shell::ReceiptType::expense)
+{
+    ReceiptEntry e;
+    e.rowId = std::move(id);
+    e.date = date;
+    e.merchant = std::move(merchant);
+    e.amount = amount;
+    e.type = type;
+    e.category = type == shell::ReceiptType::expense ? QStringLiteral("Food") : QString();
+    e.createdAt = QDateTime(QDate(2024, 8, 1), QTime(9, 0));
+    return e;
+}
+
+class ReprocessTest : public ::testing::Test
+{
+protected:
+    fakegoogle::FakeGoogleServer server{testsupport::apiDescriptionsDir()};
+    std::shared_ptr<http::SocketHttpTransport> transport =
+        std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10));
+    std::shared_ptr<workspace::RestDriveGateway> drive =
+        std::make_shared<workspace::RestDriveGateway>(transport, server.rootUrl());
+    std::shared_ptr<workspace::RestSpreadsheetGateway> sheets =
+        std::make_shared<workspace::RestSpreadsheetGateway>(transport, server.rootUrl());
+    std::shared_ptr<workspace::CashbookService> cashbook;
+    workspace::AppWorkspace ws;
+    QStringList log;
+    const QDate date{2024, 8, 10};
+    QString tab;
+    QString fileId;
+    QString yearFolder;
+    ReprocessRecord record;
+
+    void SetUp() override
+    {
+        shell::setReducedMotion(true);
+        const QString root = server.drive().rootFolderId();
+        ws.rootFolderId = runTask(drive->findOrCreateFolder("Brindlecourt", root));
+        for (const char *name : {"Receipts To Be Processed", "Processed Receipts", "Rubbish"})
+            ws.subfolderIds.insert(QString::fromUtf8(name),
+                                   runTask(drive->findOrCreateFolder(QString::fromUtf8(name),
+                                                                     ws.rootFolderId)));
+        ws.referenceListsSpreadsheetId = runTask(sheets->createSpreadsheet(
+            {"Categories", "MerchantList", "Units"}, "Reference Lists"));
+        runTask(sheets->writeBlock(ws.referenceListsSpreadsheetId, 1, 1, "Categories",
+                                   {workspace::textRow({"Category Name"}),
+                                    workspace::textRow({"Food"}), workspace::textRow({"Fuel"})}));
+        ws.spreadsheetId = runTask(sheets->createSpreadsheet({}, "Brindlecourt"));
+        runTask(sheets->renameTabToInvoices(
+            runTask(sheets->listTabs(ws.spreadsheetId)).first().second, ws.spreadsheetId));
+        workspace::CashbookTimings timings;
+        timings.lostResponseRetryDelay = std::chrono::milliseconds(1);
+        cashbook = std::make_shared<workspace::CashbookService>(
+            *sheets, [](QString, QString) { return fixedRegion(); }, timings);
+        tab = workspace::yearTabName(date, region());
+
+        // An income of 300 with two linked expenses, its file filed under its processed name.
+        yearFolder = runTask(drive->findOrCreateFolder(
+            intake::processedYearFolderName(date, region()), ws.subfolderIds.value("Processed Receipts")));
+        ReceiptEntry income = entry("income-1", date, "Acme Ltd", 300, shell::ReceiptType::income);
+        fileId = runTask(drive->uploadFile("bytes", "placeholder.jpg", "image/jpeg", yearFolder));
+        income.processedFileId = fileId;
+        income.sourceFileId = fileId;
+        income.linkedReceiptGroupId = QStringLiteral("group-1");
+        runTask(drive->renameFile(fileId, intake::formatProcessedFileName(income, "x.jpg", false)));
+        ReceiptEntry fuel = entry("linked-1", date, "Acme Ltd", 40);
+        fuel.category = QStringLiteral("Fuel");
+        fuel.linkedReceiptGroupId = income.linkedReceiptGroupId;
+        ReceiptEntry food = entry("linked-2", date, "Acme Ltd", 15.5);
+        food.linkedReceiptGroupId = income.linkedReceiptGroupId;
+        ReceiptEntry other = entry("other-1", date, "Corner Shop", 9);
+        for (const ReceiptEntry &e : {income, fuel, food, other})
+            runTask(cashbook->appendEntry(e, ws.referenceListsSpreadsheetId, region(),
+                                          ws.spreadsheetId));
+        record.saved = income;
+        record.sourceTab = tab;
+        record.linked = runTask(cashbook->findLinkedExpenses(
+            date, income.rowId, "group-1", ws.referenceListsSpreadsheetId, ws.spreadsheetId,
+            region()));
+    }
+
+    void TearDown() override
+    {
+        shell::setReducedMotion(false);
+        EXPECT_TRUE(server.violations().isEmpty())
+            << server.violations().join('\n').toStdString();
+    }
+
+    ReprocessServices services()
+    {
+        ReprocessServices s;
+        s.drive = drive;
+        s.cashbook = cashbook;
+        const workspace::AppWorkspace w = ws;
+        s.workspace = [w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+            co_return std::optional<workspace::AppWorkspace>(w);
+        };
+        s.regionConfig = [] { return fixedRegion(); };
+        s.log = [this](const QString &line) { log.append(line); };
+        return s;
+    }
+
+    QStringList rowIdsIn(const QString &year)
+    {
+        QStringList ids;
+        for (const ReceiptEntry &e : runTask(cashbook->readEntries(
+                 year, ws.referenceListsSpreadsheetId, region(), ws.spreadsheetId)))
+            ids.append(e.rowId);
+        return ids;
+    }
+
+    ReceiptEntry corrected(QDate newDate, double amount)
+    {
+        ReceiptEntry e = record.saved;
+        e.rowId = QStringLiteral("income-2");
+        e.date = newDate;
+        e.amount = amount;
+        e.linkedReceiptGroupId = QStringLiteral("group-2");
+        return e;
+    }
+};
+
+TEST_F(ReprocessTest, TheLinkedExpensesOfTheOpenedIncomeAreFoundInSheetOrder)
+{
+    ASSERT_EQ(record.linked.size(), 2);
+    EXPECT_EQ(record.linked.at(0).rowId, "linked-1");
+    EXPECT_EQ(record.linked.at(1).rowId, "linked-2");
+}
+
+TEST_F(ReprocessTest, ANewAmountRenamesTheFileInPlaceAndRemovesTheThreeOldRows)
+{
+    const ReceiptEntry updated = corrected(date, 320);
+    const QString before = server.drive().file(fileId)->name;
+    const FilePlacementResult result = runTask(
+        refileReprocessedReceipt(services(), std::make_shared<OldRowRemoval>(), record, updated));
+    ASSERT_TRUE(result.ok) << result.error.value_or(QString()).toStdString();
+    EXPECT_EQ(result.fileName, before);
+    EXPECT_EQ(server.drive().file(fileId)->name,
+              intake::formatProcessedFileName(updated, before, false));
+    EXPECT_EQ(server.drive().file(fileId)->parents, QStringList{yearFolder});
+    EXPECT_EQ(rowIdsIn(tab), QStringList{"other-1"});
+}
+
+TEST_F(ReprocessTest, ADateInTheNextYearMovesTheFileIntoThatYearsFolder)
+{
+    const QDate next(2025, 7, 3);
+    const ReceiptEntry updated = corrected(next, 300);
+    const FilePlacementResult result = runTask(
+        refileReprocessedReceipt(services(), std::make_shared<OldRowRemoval>(), record, updated));
+    ASSERT_TRUE(result.ok);
+    const QString nextFolder = runTask(drive->findOrCreateFolder(
+        intake::processedYearFolderName(next, region()), ws.subfolderIds.value("Processed Receipts")));
+    EXPECT_NE(nextFolder, yearFolder);
+    EXPECT_EQ(server.drive().file(fileId)->parents, QStringList{nextFolder});
+    EXPECT_EQ(rowIdsIn(tab), QStringList{"other-1"});
+}
+
+TEST_F(ReprocessTest, ARetryAfterTheSecondOldRowFailedFinishesWithoutFailingOnTheFirst)
+{
+    const ReceiptEntry updated = corrected(date, 320);
+    auto removal = std::make_shared<OldRowRemoval>();
+    // The first delete goes through; the second is refused.
+    server.addFault({"POST", QStringLiteral(":batchUpdate"), 1, {}, 400, false, false, 1});
+    const FilePlacementResult failed =
+        runTask(refileReprocessedReceipt(services(), removal, record, updated));
+    ASSERT_FALSE(failed.ok);
+    EXPECT_TRUE(log.join('\n').contains("Reprocess: file placement/old-row removal failed — "));
+    EXPECT_FALSE(failed.fileName.isEmpty());
+    EXPECT_EQ(rowIdsIn(tab), (QStringList{"linked-1", "linked-2", "other-1"}));
+
+    server.clearFaults();
+    const FilePlacementResult retried =
+        runTask(refileReprocessedReceipt(services(), removal, record, updated));
+    ASSERT_TRUE(retried.ok) << retried.error.value_or(QString()).toStdString();
+    EXPECT_EQ(rowIdsIn(tab), QStringList{"other-1"});
+    // Finished, so the file keeps its new name without the flag.
+    EXPECT_FALSE(server.drive().file(fileId)->name.startsWith(kNeedsReviewPrefix));
+}
+
+TEST_F(ReprocessTest, ADeleteWhoseAnswerWasLostCountsAsDoneOnTheRetry)
+{
+    auto removal = std::make_shared<OldRowRemoval>();
+    const ReceiptEntry updated = corrected(date, 320);
+    server.addFault({"POST", QStringLiteral(":batchUpdate"), 1, {}, 0, false, true, 0});
+    const FilePlacementResult failed =
+        runTask(refileReprocessedReceipt(services(), removal, record, updated));
+    ASSERT_FALSE(failed.ok);
+    server.clearFaults();
+    const FilePlacementResult retried =
+        runTask(refileReprocessedReceipt(services(), removal, record, updated));
+    ASSERT_TRUE(retried.ok) << retried.error.value_or(QString()).toStdString();
+    EXPECT_EQ(rowIdsIn(tab), QStringList{"other-1"});
+}
+
+TEST_F(ReprocessTest, AFailingMoveLeavesTheRowsAndTheFlagPrefixesThePreviousNameOnce)
+{
+    const ReceiptEntry updated = corrected(date, 320);
+    const QString before = server.drive().file(fileId)->name;
+    server.addFault({"PATCH", QStringLiteral("/files/") + fileId, 1, {}, 400});
+    const FilePlacementResult failed = runTask(
+        refileReprocessedReceipt(services(), std::make_shared<OldRowRemoval>(), record, updated));
+    ASSERT_FALSE(failed.ok);
+    EXPECT_EQ(failed.fileName, before);
+    EXPECT_EQ(rowIdsIn(tab), (QStringList{"income-1", "linked-1", "linked-2", "other-1"}));
+    server.clearFaults();
+    runTask(flagNeedsReview(services(), failed.fileId, failed.fileName));
+    EXPECT_EQ(server.drive().file(fileId)->name, kNeedsReviewPrefix + before);
+    runTask(flagNeedsReview(services(), failed.fileId, kNeedsReviewPrefix + before));
+    EXPECT_EQ(server.drive().file(fileId)->name, kNeedsReviewPrefix + before);
+    // Nothing to flag without a name.
+    runTask(flagNeedsReview(services(), failed.fileId, QString()));
+    EXPECT_EQ(server.drive().file(fileId)->name, kNeedsReviewPrefix + before);
+}
+
+TEST_F(ReprocessTest, WithoutAWorkspaceNothingIsTouched)
+{
+    ReprocessServices s = services();
+    s.workspace = []() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::nullopt;
+    };
+    const int before = int(server.requests().size());
+    const FilePlacementResult result = runTask(refileReprocessedReceipt(
+        s, std::make_shared<OldRowRemoval>(), record, corrected(date, 1)));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, kWorkspaceNotResolved);
+    EXPECT_EQ(result.fileName, QString());
+    EXPECT_EQ(int(server.requests().size()), before);
+}
+
+TEST_F(ReprocessTest, DeletingRemovesTheThreeRowsAndMovesTheFileToRubbish)
+{
+    auto removal = std::make_shared<OldRowRemoval>();
+    server.addFault({"POST", QStringLiteral(":batchUpdate"), 1, {}, 400, false, false, 2});
+    EXPECT_THROW(runTask(deleteSavedReceipt(services(), removal, record)), std::exception);
+    // The rows before the failing one stay deleted; the file has not moved.
+    EXPECT_EQ(rowIdsIn(tab), (QStringList{"linked-2", "other-1"}));
+    EXPECT_EQ(server.drive().file(fileId)->parents, QStringList{yearFolder});
+    server.clearFaults();
+    const DeleteOutcome outcome = runTask(deleteSavedReceipt(services(), removal, record));
+    EXPECT_EQ(rowIdsIn(tab), QStringList{"other-1"});
+    EXPECT_TRUE(outcome.fileMoved);
+    EXPECT_EQ(server.drive().file(fileId)->parents,
+              QStringList{ws.subfolderIds.value("Rubbish")});
+    EXPECT_EQ(receiptDeletedText(outcome),
+              "The spreadsheet rows were removed and the file moved to Rubbish.");
+}
+
+TEST(ReprocessTexts, TheConfirmationNamesTheLinkedEntries)
+{
+    ReceiptEntry fuel = entry("a", QDate(2024, 8, 1), "X", 40);
+    fuel.category = QStringLiteral("Fuel");
+    ReceiptEntry food = entry("b", QDate(2024, 8, 1), "X", 15.5);
+    EXPECT_EQ(deleteConfirmTitle(0), "Delete this receipt?");
+    EXPECT_EQ(deleteConfirmTitle(2), "Delete this receipt and its linked expenses?");
+    EXPECT_EQ(deleteConfirmText({}, region()),
+              "The spreadsheet row will be removed and the file moved to Rubbish. This can't be "
+              "undone from here.");
+    EXPECT_EQ(deleteConfirmText({fuel, food}, region()),
+              "This will also delete 2 linked expense entries:\n• Fuel: £40.00\n• Food: £15.50"
+              "\n\nThe spreadsheet rows will be removed and the file moved to Rubbish. This "
+              "can't be undone from here.");
+    EXPECT_EQ(deleteConfirmText({fuel}, std::nullopt),
+              "This will also delete 1 linked expense entry:\n• Fuel: $40.00"
+              "\n\nThe spreadsheet rows will be removed and the file moved to Rubbish. This "
+              "can't be undone from here.");
+    struct Case
+    {
+        DeleteOutcome outcome;
+        const char *text;
+    };
+    for (const Case &c : {Case{{true, true, 1}, "The spreadsheet row was removed and the file "
+                                                "moved to Rubbish."},
+                          Case{{false, false, 1}, "The spreadsheet row was removed; this receipt "
+                                                  "had no file to move."},
+                          Case{{false, true, 3}, "The spreadsheet rows were removed; the file "
+                                                 "stays where it was, as there is no \"Rubbish\" "
+                                                 "folder."}})
+        EXPECT_EQ(receiptDeletedText(c.outcome), QString::fromUtf8(c.text));
+}
+
+TEST(ReceiptListOrder, FourSortsWithTiesByRowIdInTheSameDirection)
+{
+    const QDateTime t1(QDate(2024, 8, 1), QTime(9, 0));
+    const QDateTime t2(QDate(2024, 8, 2), QTime(9, 0));
+    ReceiptEntry a = entry("r2", QDate(2024, 8, 1), "apple", 1);
+    a.createdAt = t1;
+    ReceiptEntry b = entry("r1", QDate(2024, 8, 1), "Zed", 2);
+    b.createdAt = t1;
+    ReceiptEntry c = entry("r3", QDate(2024, 8, 1), "Apple", 3);
+    c.createdAt = t2;
+    const QList<ReceiptEntry> records{a, b, c};
+    auto ids = [](const QList<ReceiptEntry> &list) {
+        QStringList out;
+        for (const ReceiptEntry &e : list)
+            out.append(e.rowId);
+        return out;
+    };
+    struct Case
+    {
+        ReceiptListSort sort;
+        QStringList order;
+    };
+    // apple and Apple are equal names and keep their order.
+    for (const Case &k : {Case{ReceiptListSort::nameAscending, {"r2", "r3", "r1"}},
+                          Case{ReceiptListSort::nameDescending, {"r1", "r2", "r3"}},
+                          Case{ReceiptListSort::addedOldestFirst, {"r1", "r2", "r3"}},
+                          Case{ReceiptListSort::addedNewestFirst, {"r3", "r2", "r1"}}})
+        EXPECT_EQ(ids(sortReceipts(records, k.sort)), k.order) << receiptListSortLabel(k.sort).toStdString();
+    ReceiptEntry blank = entry("r9", QDate(2024, 8, 1), "", 7);
+    EXPECT_EQ(receiptListTitle(blank, std::nullopt), "(no merchant) — $7.00");
+    EXPECT_EQ(receiptListTitle(a, region()), "apple — £1.00");
+}
+
+TEST_F(ReprocessTest, TheListReloadsTheYearOnlyWhenTheReprocessScreenSaysTrue)
+{
+    EditReceiptsListServices s;
+    s.cashbook = cashbook;
+    const workspace::AppWorkspace w = ws;
+    s.workspace = [w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::optional<workspace::AppWorkspace>(w);
+    };
+    s.regionConfig = [] { return fixedRegion(); };
+    bool answer = false;
+    QString openedTab;
+    s.openReceipt = [&](ReceiptEntry, QString t) -> QCoro::Task<bool> {
+        openedTab = t;
+        co_return answer;
+    };
+    EditReceiptsListScreen screen(s, {});
+    ASSERT_TRUE(waitUntil([&] { return screen.financialYears().has_value(); }));
+    EXPECT_EQ(*screen.financialYears(), QStringList{tab});
+    screen.setSort(ReceiptListSort::nameAscending);
+    runTask(screen.loadYear(tab));
+    EXPECT_EQ(screen.titleText(), tab);
+    ASSERT_EQ(screen.rowTitles().size(), 4);
+    EXPECT_EQ(screen.rowTitles().first(), "Acme Ltd — £300.00");
+    EXPECT_EQ(screen.yearLoads(), 1);
+    const ReceiptEntry first = screen.shownRecords()->first();
+    runTask(screen.openReceipt(first));
+    EXPECT_EQ(openedTab, tab);
+    EXPECT_EQ(screen.yearLoads(), 1);
+    answer = true;
+    runTask(screen.openReceipt(first));
+    EXPECT_EQ(screen.yearLoads(), 2);
+    EXPECT_EQ(screen.sort(), ReceiptListSort::nameAscending);
+    screen.backToChooser();
+    EXPECT_EQ(screen.titleText(), "Edit Previously Entered Receipts");
+}
+
+} // namespace
