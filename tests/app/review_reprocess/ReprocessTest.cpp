@@ -6,6 +6,8 @@
 #include <intake/ProcessedFileNaming.h>
 #include <review/reprocess/EditReceiptsListScreen.h>
 #include <review/reprocess/ReprocessOperations.h>
+#include <review/reprocess/ReprocessReceiptScreen.h>
+#include <review/form/ReceiptFormControllers.h>
 #include <shell/theme/Motion.h>
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>
@@ -13,6 +15,8 @@
 #include <workspace/RestSpreadsheetGateway.h>
 #include <workspace/cashbook/TextColumns.h>
 #include <workspace/cashbook/YearTabs.h>
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -385,6 +389,90 @@ TEST_F(ReprocessTest, TheListReloadsTheYearOnlyWhenTheReprocessScreenSaysTrue)
     EXPECT_EQ(screen.sort(), ReceiptListSort::nameAscending);
     screen.backToChooser();
     EXPECT_EQ(screen.titleText(), "Edit Previously Entered Receipts");
+}
+
+TEST_F(ReprocessTest, TheScreenOpensWithTheSavedValuesAndTheLinkedExpenses)
+{
+    ReprocessScreenServices s;
+    const workspace::AppWorkspace w = ws;
+    s.process.intake.workspace = [w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::optional<workspace::AppWorkspace>(w);
+    };
+    s.process.intake.regionConfig = [] { return fixedRegion(); };
+    s.process.intake.drive = [d = drive] { return std::shared_ptr<workspace::DriveGateway>(d); };
+    s.process.intake.log = [this](const QString &line) { log.append(line); };
+    s.cashbook = cashbook;
+    ReceiptEntry saved = record.saved;
+    saved.deductions = {{QStringLiteral("Fees"), 5}};
+    saved.items = {QStringLiteral("Coffee"), QStringLiteral("Milk")};
+    saved.quantity = QStringLiteral("3 kg, 2 L");
+    struct Case
+    {
+        const char *name;
+        bool withFile;
+    };
+    for (const Case &c : {Case{"with file", true}, Case{"without file", false}}) {
+        SCOPED_TRACE(c.name);
+        ReceiptEntry opened = saved;
+        if (!c.withFile)
+            opened.processedFileId.reset();
+        std::optional<bool> closedWith;
+        ReprocessReceiptScreen screen(s, opened, tab, [&](bool r) { closedWith = r; });
+        screen.resize(1000, 700);
+        screen.show();
+        ASSERT_TRUE(waitUntil([&] { return !screen.isLoadingLinked() && !screen.isLoading(); }));
+        ReceiptFormControllers *ctl = screen.controllers();
+        EXPECT_EQ(ctl->total()->text(), "305.00");
+        EXPECT_EQ(ctl->items()->text(), "Coffee, Milk, ");
+        EXPECT_TRUE(ctl->trackQuantity());
+        ASSERT_EQ(ctl->quantityLines().size(), 2);
+        EXPECT_EQ(ctl->quantityLines().at(1)->quantity()->text(), "2");
+        EXPECT_EQ(ctl->quantityLines().at(1)->unit()->text(), "L");
+        EXPECT_TRUE(ctl->taxEdited());
+        EXPECT_EQ(screen.linkedExpenses().size(), 2);
+        ASSERT_NE(screen.form(), nullptr);
+        EXPECT_EQ(screen.rescanButton() != nullptr, c.withFile);
+        if (c.withFile) {
+            // The placeholder bytes are no picture.
+            EXPECT_EQ(screen.panel(), ReprocessReceiptScreen::Panel::message);
+            EXPECT_EQ(screen.panelMessage(), "Couldn't read the receipt file.");
+            EXPECT_FALSE(screen.rescanButton()->isEnabled());
+        }
+        const SaveHost host = screen.saveHost();
+        EXPECT_EQ(host.excludedRowIds, (QSet<QString>{"income-1", "linked-1", "linked-2"}));
+        EXPECT_FALSE(closedWith.has_value());
+    }
+}
+
+TEST_F(ReprocessTest, AFailedLinkedLookupShowsRetryInPlaceOfTheForm)
+{
+    ReprocessScreenServices s;
+    bool haveWorkspace = false;
+    const workspace::AppWorkspace w = ws;
+    s.process.intake.workspace =
+        [w, &haveWorkspace]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        if (!haveWorkspace)
+            co_return std::nullopt;
+        co_return std::optional<workspace::AppWorkspace>(w);
+    };
+    s.process.intake.regionConfig = [] { return fixedRegion(); };
+    s.process.intake.drive = [d = drive] { return std::shared_ptr<workspace::DriveGateway>(d); };
+    s.process.intake.log = [this](const QString &line) { log.append(line); };
+    s.cashbook = cashbook;
+    ReceiptEntry opened = record.saved;
+    opened.processedFileId.reset();
+    ReprocessReceiptScreen screen(s, opened, tab, [](bool) {});
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return !screen.isLoadingLinked(); }));
+    EXPECT_EQ(screen.form(), nullptr);
+    ASSERT_TRUE(screen.linkedErrorPanel()->isVisible());
+    EXPECT_TRUE(log.join('\n').contains("Reprocess: linked-expenses lookup failed — "));
+    haveWorkspace = true;
+    auto *retry = screen.linkedErrorPanel()->findChild<QPushButton *>("linkedRetryButton");
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    ASSERT_TRUE(waitUntil([&] { return screen.form() != nullptr; }));
+    EXPECT_EQ(screen.linkedExpenses().size(), 2);
 }
 
 } // namespace
