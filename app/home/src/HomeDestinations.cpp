@@ -119,7 +119,7 @@ QCoro::Task<void> pickUpEmailedReceipts(HomeScreen &home)
 const std::vector<DestinationEntry> kTable = {
     {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &buildDashboardPage},
     {Destination::editReceipts, "Edit Previously Entered Receipts", &buildEditReceiptsPage},
-    {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
+    {Destination::restoreDeleted, "Restore Deleted Receipts", &buildRestoreDeletedPage},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", &invoicesAndQuotesPage},
     {Destination::vehicleLogbook, "Vehicle Logbook", &vehicleLogbookPage},
     {Destination::shareAndDownload, "Share & Download", &buildShareDownloadPage},

@@ -3,6 +3,7 @@
 #include "home/HomeStats.h"
 
 #include <intake/PreScan.h>
+#include <intake/RubbishRestoreScreen.h>
 #include <review/reprocess/EditReceiptsListScreen.h>
 #include <review/reprocess/ReprocessReceiptScreen.h>
 #include <state/Container.h>
@@ -39,10 +40,19 @@ QWidget *buildEditReceiptsPage(const HomeContext &context, PageClose close)
     services.openReceipt = [c](workspace::ReceiptEntry record, QString tab) {
         return openReprocessScreen(c, std::move(record), std::move(tab));
     };
-    return new review::EditReceiptsListScreen(std::move(services), [container, close] {
-        invalidateHomeCounts(*container, HomeCounts{false, true, true});
-        close();
-    });
+    // Home refreshes its counts when the page closes.
+    return new review::EditReceiptsListScreen(std::move(services), [close] { close(); });
+}
+
+QWidget *buildRestoreDeletedPage(const HomeContext &context, PageClose close)
+{
+    state::ProviderContainer *container = context.container;
+    const intake::PreScanServices intake = intake::preScanServicesOf(*container);
+    intake::RubbishRestoreServices services;
+    services.workspace = intake.workspace;
+    services.drive = intake.drive;
+    services.log = intake.log;
+    return new intake::RubbishRestoreScreen(std::move(services), [close] { close(); });
 }
 
 } // namespace home

@@ -17,5 +17,6 @@ QCoro::Task<bool> openReprocessScreen(HomeContext context, workspace::ReceiptEnt
                                       QString tab);
 
 QWidget *buildEditReceiptsPage(const HomeContext &context, PageClose close);
+QWidget *buildRestoreDeletedPage(const HomeContext &context, PageClose close);
 
 } // namespace home

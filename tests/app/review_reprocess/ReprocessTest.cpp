@@ -4,10 +4,12 @@
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
 #include <intake/ProcessedFileNaming.h>
+#include <intake/RubbishRestoreScreen.h>
 #include <review/reprocess/EditReceiptsListScreen.h>
 #include <review/reprocess/ReprocessOperations.h>
 #include <review/reprocess/ReprocessReceiptScreen.h>
 #include <review/form/ReceiptFormControllers.h>
+#include <shell/Async.h>
 #include <shell/theme/Motion.h>
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>
@@ -16,6 +18,8 @@
 #include <workspace/cashbook/TextColumns.h>
 #include <workspace/cashbook/YearTabs.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -142,6 +146,21 @@ protected:
         s.regionConfig = [] { return fixedRegion(); };
         s.log = [this](const QString &line) { log.append(line); };
         return s;
+    }
+
+    bool sawDialog = false;
+    QDialog *openDialog()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible()) {
+                sawDialog = true;
+                return d;
+            }
+        return nullptr;
+    }
+    static void launchRestore(intake::RubbishRestoreScreen &screen)
+    {
+        shell::launchDetached(screen.restoreSelected(), QStringLiteral("test restore"));
     }
 
     QStringList rowIdsIn(const QString &year)
@@ -474,5 +493,98 @@ TEST_F(ReprocessTest, AFailedLinkedLookupShowsRetryInPlaceOfTheForm)
     ASSERT_TRUE(waitUntil([&] { return screen.form() != nullptr; }));
     EXPECT_EQ(screen.linkedExpenses().size(), 2);
 }
+
+struct RestoreCase
+{
+    const char *name;
+    std::vector<int> pick; // indexes of a.pdf, b.jpg, c.jpg in the order ticked
+    int failing = -1;      // refused move
+    int lost = -1;         // moved, answer lost
+    QStringList left;      // names still in Rubbish
+    QStringList selectedAfter;
+    const char *summary;
+    bool dialog;
+};
+
+class RubbishRestore : public ReprocessTest, public ::testing::WithParamInterface<RestoreCase>
+{
+};
+
+TEST_P(RubbishRestore, MovesTheTickedFilesOneAtATimeAndKeepsTheFailedOnesTicked)
+{
+    const RestoreCase &c = GetParam();
+    const QString rubbish = ws.subfolderIds.value("Rubbish");
+    const QString inbox = ws.subfolderIds.value("Receipts To Be Processed");
+    // Uploaded out of order: the list is by name.
+    const QString idC = runTask(drive->uploadFile("c", "c.jpg", "image/jpeg", rubbish));
+    const QString idA = runTask(drive->uploadFile("a", "a.pdf", "application/pdf", rubbish));
+    const QString idB = runTask(drive->uploadFile("b", "b.jpg", "image/jpeg", rubbish));
+    const QStringList ids{idA, idB, idC};
+    intake::RubbishRestoreServices s;
+    const workspace::AppWorkspace w = ws;
+    s.workspace = [w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::optional<workspace::AppWorkspace>(w);
+    };
+    s.drive = [d = drive] { return std::shared_ptr<workspace::DriveGateway>(d); };
+    s.log = [this](const QString &line) { log.append(line); };
+    intake::RubbishRestoreScreen screen(s, {});
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.files().has_value(); }));
+    QStringList names;
+    for (const workspace::DriveItem &f : *screen.files())
+        names.append(f.name);
+    EXPECT_EQ(names, (QStringList{"a.pdf", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(screen.actionText(), "Select all");
+    screen.toggleAll();
+    EXPECT_EQ(screen.actionText(), "Clear");
+    screen.setSelected(idB, false);
+    EXPECT_EQ(screen.actionText(), "Select all");
+    screen.setSelected(idA, false);
+    screen.setSelected(idC, false);
+    EXPECT_EQ(screen.restoreButtonText(), "Restore to Inbox");
+    for (int i : c.pick)
+        screen.setSelected(ids.at(i), true);
+    EXPECT_EQ(screen.restoreButtonText(),
+              QStringLiteral("Restore %1 to Inbox").arg(c.pick.size()));
+    if (c.failing >= 0)
+        server.addFault({"PATCH", QStringLiteral("/files/") + ids.at(c.failing), 1, {}, 400});
+    if (c.lost >= 0)
+        server.addFault({"PATCH", QStringLiteral("/files/") + ids.at(c.lost), 1, {}, 0, false,
+                         true});
+    launchRestore(screen);
+    ASSERT_TRUE(waitUntil([&] {
+        if (QDialog *d = openDialog())
+            d->reject();
+        return screen.restoresFinished() == 1;
+    }));
+    QStringList left;
+    for (const workspace::DriveItem &f : *screen.files())
+        left.append(f.name);
+    EXPECT_EQ(left, c.left);
+    QStringList selected;
+    for (const QString &id : screen.selectedIds())
+        selected.append(server.drive().file(id)->name);
+    EXPECT_EQ(selected, c.selectedAfter);
+    EXPECT_EQ(screen.errorPanel() != nullptr, c.failing >= 0);
+    for (const QString &name : QStringList{"a.pdf", "b.jpg", "c.jpg"})
+        if (!c.left.contains(name))
+            EXPECT_EQ(server.drive().filesNamed(name).first()->parents, QStringList{inbox});
+    EXPECT_EQ(sawDialog, c.dialog);
+    EXPECT_EQ(intake::restoreSummary(int(c.pick.size()) - (c.failing >= 0 ? 1 : 0),
+                                     c.failing >= 0 ? 1 : 0),
+              QString::fromUtf8(c.summary));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RubbishRestore,
+    ::testing::Values(
+        RestoreCase{"oneOfThreeFailing", {2, 0, 1}, 0, -1, {"a.pdf"}, {"a.pdf"},
+                    "Restored 2; 1 failed.", true},
+        RestoreCase{"one", {1}, -1, -1, {"a.pdf", "c.jpg"}, {}, "Restored 1 file to the inbox.",
+                    false},
+        RestoreCase{"two", {2, 1}, -1, -1, {"a.pdf"}, {}, "Restored 2 files to the inbox.", false},
+        RestoreCase{"lostAnswer", {0, 1}, -1, 0, {"c.jpg"}, {}, "Restored 2 files to the inbox.",
+                    false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
