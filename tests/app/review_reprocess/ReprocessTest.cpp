@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -493,6 +494,113 @@ TEST_F(ReprocessTest, AFailedLinkedLookupShowsRetryInPlaceOfTheForm)
     ASSERT_TRUE(waitUntil([&] { return screen.form() != nullptr; }));
     EXPECT_EQ(screen.linkedExpenses().size(), 2);
 }
+
+QPushButton *buttonIn(QDialog *dialog, const QString &text)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->text().remove('&') == text)
+            return b;
+    return nullptr;
+}
+
+struct DeleteCase
+{
+    const char *name;
+    bool linked;          // the record carries its group id
+    bool lookupFails;     // the fresh linked lookup is refused
+    int failingDelete;    // -1: none; else the n-th row delete (0-based) is refused once
+    QString confirmTitle; // empty: no confirmation
+    QStringList left;     // rows left after the first attempt
+    QString lastMessage;  // the text of the last message dialog
+};
+
+class DeleteOnScreen : public ReprocessTest, public ::testing::WithParamInterface<DeleteCase>
+{
+};
+
+TEST_P(DeleteOnScreen, AsksThenRemovesTheRowsAndSaysWhatHappened)
+{
+    const DeleteCase &c = GetParam();
+    ReprocessScreenServices s;
+    const workspace::AppWorkspace w = ws;
+    s.process.intake.workspace = [w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::optional<workspace::AppWorkspace>(w);
+    };
+    s.process.intake.regionConfig = [] { return fixedRegion(); };
+    s.process.intake.drive = [d = drive] { return std::shared_ptr<workspace::DriveGateway>(d); };
+    s.process.intake.log = [this](const QString &line) { log.append(line); };
+    s.cashbook = cashbook;
+    ReceiptEntry opened = record.saved;
+    opened.processedFileId.reset(); // the screen does not download
+    if (!c.linked)
+        opened.linkedReceiptGroupId.reset();
+    std::optional<bool> closedWith;
+    ReprocessReceiptScreen screen(s, opened, tab, [&](bool r) { closedWith = r; });
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.form() != nullptr; }));
+    if (c.lookupFails)
+        server.addFault({"GET", QStringLiteral("/values/"), 1000, {}, 400});
+    if (c.failingDelete >= 0)
+        server.addFault({"POST", QStringLiteral(":batchUpdate"), 1, {}, 400, false, false,
+                         c.failingDelete});
+    QString title;
+    QString message;
+    auto answer = [&] {
+        QDialog *d = openDialog();
+        if (!d)
+            return;
+        if (QPushButton *del = buttonIn(d, QStringLiteral("Delete"))) {
+            title = d->windowTitle();
+            for (QLabel *l : d->findChildren<QLabel *>())
+                if (l->text() == c.confirmTitle)
+                    title = l->text();
+            del->click();
+        } else if (QPushButton *ok = buttonIn(d, QStringLiteral("OK"))) {
+            for (QLabel *l : d->findChildren<QLabel *>())
+                if (l->text().contains(QStringLiteral("removed")) ||
+                    l->text().startsWith(QStringLiteral("Delete failed: ")))
+                    message = l->text();
+            ok->click();
+        }
+    };
+    screen.deleteButton()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        answer();
+        return screen.deletesFinished() == 1;
+    }));
+    EXPECT_EQ(title, c.confirmTitle);
+    server.clearFaults();
+    EXPECT_EQ(rowIdsIn(tab), c.left);
+    EXPECT_TRUE(message.startsWith(c.lastMessage)) << message.toStdString();
+    if (c.lookupFails || c.failingDelete >= 0) {
+        EXPECT_FALSE(closedWith.has_value());
+        EXPECT_TRUE(screen.deleteButton()->isEnabled());
+        // Again, now that the sheet answers: every row of the receipt goes.
+        screen.deleteButton()->click();
+        ASSERT_TRUE(waitUntil([&] {
+            answer();
+            return screen.deletesFinished() == 2;
+        }));
+    }
+    EXPECT_EQ(closedWith, std::optional<bool>(true));
+    EXPECT_EQ(rowIdsIn(tab).contains("income-1"), false);
+    EXPECT_EQ(rowIdsIn(tab).contains("linked-2"), !c.linked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteOnScreen,
+    ::testing::Values(
+        DeleteCase{"noLinked", false, false, -1, "Delete this receipt?",
+                   {"linked-1", "linked-2", "other-1"},
+                   "The spreadsheet row was removed; this receipt had no file to move."},
+        DeleteCase{"twoLinked", true, false, -1, "Delete this receipt and its linked expenses?",
+                   {"other-1"},
+                   "The spreadsheet rows were removed; this receipt had no file to move."},
+        DeleteCase{"lookupFailing", true, true, -1, "",
+                   {"income-1", "linked-1", "linked-2", "other-1"}, "Delete failed: "},
+        DeleteCase{"failingMidway", true, false, 1, "Delete this receipt and its linked expenses?",
+                   {"linked-1", "linked-2", "other-1"}, "Delete failed: "}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct RestoreCase
 {
