@@ -675,8 +675,9 @@ TEST_P(RubbishRestore, MovesTheTickedFilesOneAtATimeAndKeepsTheFailedOnesTicked)
     EXPECT_EQ(selected, c.selectedAfter);
     EXPECT_EQ(screen.errorPanel() != nullptr, c.failing >= 0);
     for (const QString &name : QStringList{"a.pdf", "b.jpg", "c.jpg"})
-        if (!c.left.contains(name))
+        if (!c.left.contains(name)) {
             EXPECT_EQ(server.drive().filesNamed(name).first()->parents, QStringList{inbox});
+        }
     EXPECT_EQ(sawDialog, c.dialog);
     EXPECT_EQ(intake::restoreSummary(int(c.pick.size()) - (c.failing >= 0 ? 1 : 0),
                                      c.failing >= 0 ? 1 : 0),
