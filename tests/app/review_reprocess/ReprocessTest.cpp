@@ -9,6 +9,8 @@
 #include <review/reprocess/ReprocessOperations.h>
 #include <review/reprocess/ReprocessReceiptScreen.h>
 #include <review/form/ReceiptFormControllers.h>
+#include <review/save/SaveFlow.h>
+#include <workspace/ReferenceListsService.h>
 #include <shell/Async.h>
 #include <shell/theme/Motion.h>
 #include <testsupport/RunTask.h>
@@ -493,6 +495,80 @@ TEST_F(ReprocessTest, AFailedLinkedLookupShowsRetryInPlaceOfTheForm)
     retry->click();
     ASSERT_TRUE(waitUntil([&] { return screen.form() != nullptr; }));
     EXPECT_EQ(screen.linkedExpenses().size(), 2);
+}
+
+QPushButton *buttonIn(QDialog *dialog, const QString &text);
+
+TEST_F(ReprocessTest, SavingWithANewAmountReplacesTheOldRowsOnceAndClosesWithTrue)
+{
+    ReprocessScreenServices s;
+    const workspace::AppWorkspace w = ws;
+    s.process.intake.workspace = [w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::optional<workspace::AppWorkspace>(w);
+    };
+    s.process.intake.regionConfig = [] { return fixedRegion(); };
+    s.process.intake.drive = [d = drive] { return std::shared_ptr<workspace::DriveGateway>(d); };
+    s.process.intake.log = [this](const QString &line) { log.append(line); };
+    s.cashbook = cashbook;
+    auto lists = std::make_shared<workspace::ReferenceListsService>(sheets);
+    s.process.save = [w, c = cashbook, lists, d = drive] {
+        ReceiptSaveServices save;
+        save.workspace = [w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+            co_return std::optional<workspace::AppWorkspace>(w);
+        };
+        save.regionConfig = [] { return fixedRegion(); };
+        save.cashbook = c;
+        save.lists = lists;
+        save.drive = d;
+        save.log = [](const QString &) {};
+        save.dialogs.countdownTickMs = 1;
+        save.dialogs.savedCountdownStart = 1;
+        return save;
+    };
+    ReceiptEntry opened = record.saved;
+    std::optional<bool> closedWith;
+    ReprocessReceiptScreen screen(s, opened, tab, [&](bool r) { closedWith = r; });
+    screen.resize(1000, 700);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.form() != nullptr && !screen.isLoading(); }));
+    const QString before = server.drive().file(fileId)->name;
+    screen.controllers()->total()->setText(QStringLiteral("320.00"));
+    // What a saved income carries and this fixture's rows leave out.
+    screen.controllers()->items()->setText(QStringLiteral("Consulting"));
+    screen.controllers()->setTrackQuantity(true);
+    screen.controllers()->quantityLines().first()->quantity()->setText(QStringLiteral("3"));
+    screen.controllers()->quantityLines().first()->unit()->setText(QStringLiteral("hours"));
+    screen.form()->model()->expenseItemsText()->setText(QStringLiteral("petrol"));
+    ASSERT_EQ(screen.form()->model()->checkSave(), ReceiptFormModel::SaveCheck::ready)
+        << screen.form()->model()->missingFieldLabels().join(',').toStdString();
+    screen.form()->pressSave();
+    QStringList dialogs;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (QDialog *d = openDialog()) {
+                dialogs.append(d->objectName());
+                if (QPushButton *ok = buttonIn(d, QStringLiteral("OK")))
+                    ok->click();
+                else if (QPushButton *done = buttonIn(d, QStringLiteral("Done")))
+                    done->click();
+            }
+            return closedWith.has_value();
+        },
+        std::chrono::seconds(5)))
+        << dialogs.join(',').toStdString() << " | " << log.join('\n').toStdString() << " | "
+        << (screen.form() && screen.form()->model() ? screen.form()->model()->errorText().value_or(QString()).toStdString() : std::string());
+    EXPECT_EQ(closedWith, std::optional<bool>(true));
+    // No duplicate warning: the old group is left out of the check.
+    for (const QString &name : dialogs)
+        EXPECT_FALSE(name.contains(QStringLiteral("uplicate"))) << name.toStdString();
+    const QStringList ids = rowIdsIn(tab);
+    EXPECT_FALSE(ids.contains("income-1"));
+    EXPECT_FALSE(ids.contains("linked-1"));
+    EXPECT_FALSE(ids.contains("linked-2"));
+    // other-1, the new income and its expense row.
+    EXPECT_EQ(ids.size(), 3) << ids.join(',').toStdString();
+    EXPECT_NE(server.drive().file(fileId)->name, before);
+    EXPECT_EQ(server.drive().file(fileId)->parents, QStringList{yearFolder});
 }
 
 QPushButton *buttonIn(QDialog *dialog, const QString &text)
