@@ -1,5 +1,6 @@
 // Draws the demo's sample receipts from the sample table, and beside each PNG the JSON of its
-// prepared OCR result (the boxes of the printed lines; the total marked as known).
+// prepared OCR result (the boxes of the merchant and date lines and of every printed price;
+// the total marked as known).
 //
 //   brindle-demo-receipts <output folder> [font file]
 //
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kWidth = 520;
+constexpr int kWidth = 600;
 constexpr int kMargin = 24;
 constexpr int kLineGap = 14;
 const char *kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -91,7 +92,8 @@ bool drawReceipt(const onboarding::DemoReceipt &receipt, int row, const QString 
     lines.append({QStringLiteral("TOTAL"), money(receipt.amount), true, 24});
 
     // Lay out first, so the image is exactly as tall as its lines.
-    QList<QRectF> boxes;
+    QList<QRectF> boxes;      // the words on the left of each line
+    QList<QRectF> priceBoxes; // its price on the right, set apart as OCR reads it
     QList<int> baselines;
     int y = kMargin;
     for (const Line &line : lines) {
@@ -100,12 +102,11 @@ bool drawReceipt(const onboarding::DemoReceipt &receipt, int row, const QString 
         font.setBold(line.bold);
         const QFontMetrics fm(font);
         const int baseline = y + fm.ascent();
-        QRectF ink = fm.tightBoundingRect(line.left).translated(kMargin, baseline);
-        if (!line.right.isEmpty()) {
-            const int x = kWidth - kMargin - fm.horizontalAdvance(line.right);
-            ink = ink.united(fm.tightBoundingRect(line.right).translated(x, baseline));
-        }
-        boxes.append(ink);
+        boxes.append(fm.tightBoundingRect(line.left).translated(kMargin, baseline));
+        const int x = kWidth - kMargin - fm.horizontalAdvance(line.right);
+        priceBoxes.append(line.right.isEmpty()
+                              ? QRectF()
+                              : fm.tightBoundingRect(line.right).translated(x, baseline));
         baselines.append(baseline);
         y += fm.height() + kLineGap;
     }
@@ -133,7 +134,7 @@ bool drawReceipt(const onboarding::DemoReceipt &receipt, int row, const QString 
 
     QJsonArray candidates;
     for (int i = firstItem; i <= totalLine; ++i) {
-        QJsonObject c = boxJson(boxes.at(i));
+        QJsonObject c = boxJson(priceBoxes.at(i));
         c.insert("value", lines.at(i).right);
         c.insert("known", i == totalLine);
         candidates.append(c);
