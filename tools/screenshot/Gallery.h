@@ -29,6 +29,9 @@ std::vector<Shot> homeShots();
 // (ShareShots.cpp).
 std::vector<Shot> shareShots();
 
+// The set-up wizard (OnboardingShots.cpp).
+std::vector<Shot> onboardingShots();
+
 // The document templates (InvoiceShots.cpp).
 std::vector<Shot> invoiceShots();
 // The quote and invoice editor and the dialogs of its save (EditorShots.cpp).

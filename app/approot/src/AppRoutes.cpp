@@ -8,7 +8,9 @@
 #include "approot/screens/StartupScreen.h"
 #include "approot/screens/WorkspaceErrorScreen.h"
 
+#include <home/HomeDestinations.h>
 #include <home/HomeScreen.h>
+#include <onboarding/OnboardingScreen.h>
 
 #include <crashreport/CrashReporter.h>
 #include <crashreport/NavigationBreadcrumbs.h>
@@ -52,6 +54,8 @@ struct RouterHolder
 std::vector<router::Route> appRoutes(state::ProviderContainer &container)
 {
     state::ProviderContainer *c = &container;
+    // Settings reaches the set-up wizard through home's registration point.
+    home::setProjectWizardBuilder(&onboarding::settingsWizardPage);
     std::vector<router::Route> table;
     table.push_back({routes::splash, [c](const router::RouterState &) -> QWidget * {
                          return new StartupScreen(*c);
@@ -60,7 +64,15 @@ std::vector<router::Route> appRoutes(state::ProviderContainer &container)
                          return new SignInScreen(*c);
                      }});
     table.push_back({routes::onboarding, [c](const router::RouterState &) -> QWidget * {
-                         return buildOnboardingScreen(*c);
+                         // First run: pages the wizard opens go over it on the router's stack.
+                         onboarding::OnboardingNavigation navigation;
+                         navigation.push = [c](QWidget *page) -> QCoro::Task<void> {
+                             std::shared_ptr<router::Router> r = c->read(routerProvider);
+                             co_await r->push(page, QStringLiteral("chooseDriveFolder"));
+                         };
+                         navigation.pop = [c] { c->read(routerProvider)->pop(); };
+                         return onboarding::buildOnboardingScreen(*c, std::move(navigation),
+                                                                  false, false);
                      }});
     table.push_back({routes::home, [c](const router::RouterState &) -> QWidget * {
                          home::HomeContext context;

@@ -76,13 +76,6 @@ QWidget *plainPage(const QString &objectName, const QString &title, const QStrin
 
 } // namespace
 
-// Stand-in for the set-up wizard (first-run form), which its own work replaces.
-QWidget *buildOnboardingScreen(state::ProviderContainer &)
-{
-    return plainPage(QStringLiteral("onboardingScreen"), QStringLiteral("Set up your project"),
-                     QStringLiteral("Choose where your receipts and cashbook will live."));
-}
-
 namespace {
 
 // The demo's camera action as far as it is built: the photo, auto-crop and the crop screen.

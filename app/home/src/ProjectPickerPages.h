@@ -1,6 +1,7 @@
 #pragma once
 
-// Settings' entries 13 and 14: the project folder picker in switch and create-new mode.
+// Settings' entries 13 and 14: the set-up wizard, to switch to an existing project or to create
+// a new one.
 
 #include "home/HomeDestinations.h"
 

@@ -9,6 +9,7 @@
 #include <shell/screens/ErrorPanel.h>
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
+#include <shell/widgets/CurrencySearchField.h>
 #include <shell/widgets/SnackMessage.h>
 #include <state/ProviderScope.h>
 #include <workspace/ReferenceListsProviders.h>
@@ -200,14 +201,9 @@ CurrencySettingsScreen::CurrencySettingsScreen(state::ProviderContainer &contain
                        "everywhere else in the app — is shown with this currency's symbol."),
         inner));
     column()->addSpacing(4);
-    auto *label = new QLabel(QStringLiteral("Currency"), inner);
-    m_field = new QLineEdit(inner);
-    m_field->setObjectName(QStringLiteral("currencyField"));
-    m_field->setPlaceholderText(QStringLiteral("Type a currency name, code, or symbol to search"));
-    m_field->setAccessibleName(QStringLiteral("Currency"));
-    label->setBuddy(m_field);
-    column()->addWidget(label);
-    column()->addWidget(m_field);
+    // The shared type-ahead field; its list floats over the rest of the page.
+    m_currency = new shell::CurrencySearchField(shell::defaultCurrency(), inner, inner);
+    column()->addWidget(m_currency);
     column()->addSpacing(4);
     m_save = filledButton(QStringLiteral("Save"), QStringLiteral("saveButton"), inner);
     column()->addWidget(m_save, 0, Qt::AlignLeft);
@@ -215,27 +211,8 @@ CurrencySettingsScreen::CurrencySettingsScreen(state::ProviderContainer &contain
     column()->addWidget(action().errorSlot());
     column()->addStretch(1);
 
-    // The offered rows: a raised list under the field, over the rest of the page.
-    m_list = new QTreeWidget(inner);
-    m_list->setObjectName(QStringLiteral("currencyList"));
-    m_list->setColumnCount(2);
-    m_list->setHeaderHidden(true);
-    m_list->setRootIsDecorated(false);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setFixedSize(320, 280);
-    m_list->setFrameShape(QFrame::Box);
-    m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    m_list->hide();
-
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { offerFor(text); });
-    connect(m_field, &QLineEdit::editingFinished, m_list, &QWidget::hide);
-    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        const int row = m_list->indexOfTopLevelItem(item);
-        if (row >= 0 && row < m_offered.size())
-            choose(m_offered.at(row));
-    });
+    connect(m_currency, &shell::CurrencySearchField::chosen, this,
+            [this](const shell::CurrencyOption &option) { m_selected = option; });
     connect(m_save, &QPushButton::clicked, this,
             [this] { shell::launchDetached(save(), QStringLiteral("Currency: save")); });
     connect(&action(), &SettingsAction::changed, this, [this] { update(); });
@@ -244,9 +221,19 @@ CurrencySettingsScreen::CurrencySettingsScreen(state::ProviderContainer &contain
     applyConfig();
 }
 
+QLineEdit *CurrencySettingsScreen::searchField() const
+{
+    return m_currency->field();
+}
+
+QList<shell::CurrencyOption> CurrencySettingsScreen::offered() const
+{
+    return m_currency->suggestions();
+}
+
 bool CurrencySettingsScreen::listShown() const
 {
-    return m_list->isVisible();
+    return m_currency->listShown();
 }
 
 void CurrencySettingsScreen::applyConfig()
@@ -254,31 +241,16 @@ void CurrencySettingsScreen::applyConfig()
     const std::optional<shell::RegionConfig> config = loadedConfig(m_container);
     if (config && !m_initialised) {
         m_selected = shell::CurrencyOption::forSymbol(config->currencySymbol);
-        m_field->setText(m_selected->displayLabel());
+        m_currency->select(*m_selected);
         m_initialised = true;
     }
     update();
 }
 
-void CurrencySettingsScreen::offerFor(const QString &text)
-{
-    m_offered = shell::searchCurrencies(text);
-    m_list->clear();
-    for (const shell::CurrencyOption &option : m_offered) {
-        auto *item = new QTreeWidgetItem(m_list, QStringList{option.name, option.symbol});
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    const QPoint below = m_field->mapTo(m_list->parentWidget(), QPoint(0, m_field->height()));
-    m_list->move(below);
-    m_list->raise();
-    m_list->setVisible(!m_offered.isEmpty());
-}
-
 void CurrencySettingsScreen::choose(const shell::CurrencyOption &option)
 {
     m_selected = option;
-    m_field->setText(option.displayLabel());
-    m_list->hide();
+    m_currency->select(option);
 }
 
 void CurrencySettingsScreen::update()

@@ -17,9 +17,9 @@ struct Row
     const char *symbol;
 };
 
-// Alphabetical by name, except that the British Pound and the US Dollar stand where the United
-// Kingdom and the United States would sort. Dollars carry a country prefix so that only the US
-// Dollar has the bare "$".
+// The pickers' order: mostly, not strictly, alphabetical by name (the British Pound and the US
+// Dollar stand after the United Arab Emirates Dirham, and several others are out of order too);
+// it is kept as it is. Dollars carry a country prefix so that only the US Dollar has the bare "$".
 const Row kRows[] = {
         {"AFN", "Afghan Afghani", "؋"},
         {"ALL", "Albanian Lek", "L"},
@@ -44,7 +44,7 @@ const Row kRows[] = {
         {"BRL", "Brazilian Real", "R$"},
         {"BND", "Brunei Dollar", "B$"},
         {"BGN", "Bulgarian Lev", "лв"},
-        {"BIF", "Burundian Franc", "FB"},
+        {"BIF", "Burundian Franc", "FBu"},
         {"KHR", "Cambodian Riel", "៛"},
         {"CAD", "Canadian Dollar", "C$"},
         {"CVE", "Cape Verdean Escudo", "Esc"},
@@ -109,7 +109,7 @@ const Row kRows[] = {
         {"MRU", "Mauritanian Ouguiya", "UM"},
         {"MUR", "Mauritian Rupee", "MURs"},
         {"MXN", "Mexican Peso", "Mex$"},
-        {"MDL", "Moldovan Le", "MDL"},
+        {"MDL", "Moldovan Leu", "MDL"},
         {"MNT", "Mongolian Tögrög", "₮"},
         {"MAD", "Moroccan Dirham", "د.م."},
         {"MZN", "Mozambican Metical", "MT"},
@@ -129,7 +129,7 @@ const Row kRows[] = {
         {"PHP", "Philippine Peso", "₱"},
         {"PLN", "Polish Złoty", "zł"},
         {"QAR", "Qatari Riyal", "ر.ق"},
-        {"RON", "Romanian Le", "lei"},
+        {"RON", "Romanian Leu", "lei"},
         {"RUB", "Russian Ruble", "₽"},
         {"RWF", "Rwandan Franc", "RF"},
         {"WST", "Samoan Tālā", "WS$"},
@@ -165,7 +165,7 @@ const Row kRows[] = {
         {"USD", "US Dollar", "$"},
         {"UYU", "Uruguayan Peso", "$U"},
         {"UZS", "Uzbekistani So'm", "so'm"},
-        {"VUV", "Vanuatu Vat", "VT"},
+        {"VUV", "Vanuatu Vatu", "VT"},
         {"VES", "Venezuelan Bolívar", "Bs.S"},
         {"VND", "Vietnamese Dong", "₫"},
         {"XOF", "West African CFA Franc", "CFA"},

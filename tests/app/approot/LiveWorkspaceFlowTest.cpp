@@ -10,6 +10,8 @@
 #include <home/HomeStats.h>
 #include <http/SocketHttpTransport.h>
 #include <invoicing/InvoiceListProvider.h>
+#include <onboarding/OnboardingScreen.h>
+#include <workspace/picker/ProjectFolderPicker.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
 #include <testsupport/RunTask.h>
@@ -23,6 +25,8 @@
 #include <workspace/settings/DrivePropertyStore.h>
 
 #include <gmock/gmock.h>
+
+#include <QLabel>
 
 using namespace apptest;
 using testsupport::runTask;
@@ -112,6 +116,32 @@ TEST_F(LiveWorkspaceFlow, AnEmptyDriveLeadsToOnboarding)
     EXPECT_GE(server.countOf(QStringLiteral("drive.files.list")), 1);
     EXPECT_EQ(server.countOf(QStringLiteral("drive.files.create")), 0);
     EXPECT_TRUE(active->records.isEmpty());
+}
+
+TEST_F(LiveWorkspaceFlow, OnboardingOffersTheDemoThenTakesAFolderAndMovesOn)
+{
+    const QString folder =
+        server.drive().addFolder(QStringLiteral("Shop Books"), server.drive().rootFolderId());
+    startAndSignIn();
+    ASSERT_TRUE(waitForLocation("/onboarding")) << qPrintable(location());
+    auto *wizard = qobject_cast<onboarding::OnboardingScreen *>(currentPage());
+    ASSERT_TRUE(wizard);
+    const std::shared_ptr<onboarding::OnboardingState> state = wizard->state();
+    EXPECT_EQ(state->mode, onboarding::OnboardingMode::asking);
+    ASSERT_TRUE(clickWhenShown(pushButtonNamed(wizard, "demoSkip")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return wizard->title() != nullptr; }));
+    EXPECT_EQ(wizard->title()->text(), "Choose your Drive folder");
+    auto *picker = wizard->findChild<workspace::ProjectFolderPicker *>();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->switchMode());
+    runTask(picker->choose(workspace::PickedFolder{folder, QStringLiteral("Shop Books")}));
+    ASSERT_TRUE(state->chosenFolder);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return wizard->nextButton()->isEnabled(); }));
+    ASSERT_TRUE(clickWhenShown(wizard->nextButton()));
+    EXPECT_EQ(wizard->title()->text(), "Currency & date format");
+    EXPECT_EQ(location(), "/onboarding");
+    // Nothing is written before Finish.
+    EXPECT_EQ(server.countOf(QStringLiteral("drive.files.create")), 0);
 }
 
 TEST_F(LiveWorkspaceFlow, AProjectInDriveIsFoundRecordedAndOpensHome)

@@ -170,7 +170,10 @@ protected:
         p->show();
         return p;
     }
-    DriveFolderBrowser *browser() const { return qobject_cast<DriveFolderBrowser *>(pushed.data()); }
+    DriveFolderBrowser *browser() const
+    {
+        return pushed ? pushed->findChild<DriveFolderBrowser *>() : nullptr;
+    }
 };
 
 } // namespace

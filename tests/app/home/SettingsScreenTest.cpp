@@ -4,6 +4,7 @@
 #include "HomeFixture.h"
 
 #include <home/SettingsScreen.h>
+#include <onboarding/OnboardingScreen.h>
 #include <workspace/picker/ProjectFolderPicker.h>
 
 #include <gmock/gmock.h>
@@ -77,8 +78,9 @@ protected:
 
 } // namespace
 
-TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenThePickerInTheirModes)
+TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenTheWizardInTheirModes)
 {
+    home::setProjectWizardBuilder(&onboarding::settingsWizardPage);
     SettingsScreen *settings = openSettings();
     ASSERT_TRUE(settings);
     tap(settings->entryRow(13));
@@ -89,12 +91,19 @@ TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenThePickerInTheirModes)
     tap(settings->entryRow(14));
     ASSERT_TRUE(answerDialog(QStringLiteral("Continue")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
-    EXPECT_EQ(top()->objectName(), QStringLiteral("projectPickerPage"));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("onboardingScreen"));
     EXPECT_EQ(top()->property("destination").toInt(), int(Destination::createProject));
+    // Opened from Settings: no demo offer, no resume of the current project, the folder first.
+    auto *title = top()->findChild<QLabel *>(QStringLiteral("stepTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Choose your Drive folder"));
     auto *picker = top()->findChild<workspace::ProjectFolderPicker *>();
     ASSERT_TRUE(picker);
     EXPECT_FALSE(picker->switchMode());
-    router->pop();
+    // Its Back returns to Settings.
+    auto *back = top()->findChild<QToolButton *>(QStringLiteral("wizardClose"));
+    ASSERT_TRUE(back);
+    back->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
 
     tap(settings->entryRow(13));
@@ -103,15 +112,17 @@ TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenThePickerInTheirModes)
     picker = top()->findChild<workspace::ProjectFolderPicker *>();
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->switchMode());
-    // Until the set-up wizard lands, a choice opens a marked page naming the folder.
-    auto choosing = picker->choose(workspace::PickedFolder{"f1", "Books"});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 4; }));
-    EXPECT_EQ(top()->objectName(), QStringLiteral("wizardPlaceholder"));
-    EXPECT_THAT(top()->findChild<QLabel *>(QStringLiteral("chosenFolderNote"))->text().toStdString(),
-                ::testing::HasSubstr("\"Books\""));
     router->pop();
-    testsupport::runTask(std::move(choosing));
-    EXPECT_EQ(picker->selected(), (workspace::PickedFolder{"f1", "Books"}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
+
+    // Without a wizard registered the entries open their placeholder.
+    home::setProjectWizardBuilder(nullptr);
+    tap(settings->entryRow(14));
+    ASSERT_TRUE(answerDialog(QStringLiteral("Continue")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
+    router->pop();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
 }
 
 TEST_F(Settings, DiagnosticsOpensTheRealScreenAndOtherEntriesTheirPlaceholders)

@@ -44,7 +44,12 @@ class MemoryUsedFolders : public shell::UsedWorkspaceFolders
 {
 public:
     QStringList folders;
-    QCoro::Task<QStringList> read(QString) override { co_return folders; }
+    QCoro::Task<QStringList> read(QString) override
+    {
+        // A copy: QCoro moves from what it returns.
+        const QStringList copy = folders;
+        co_return copy;
+    }
     QCoro::Task<void> add(QString, QString folderId) override
     {
         folders.append(folderId);

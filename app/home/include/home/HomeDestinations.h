@@ -96,6 +96,13 @@ HomeActionRun homeActionFor(Destination destination);
 // user (none until the e-mail import lands).
 extern HomeActionRun const kEmailPickUpOnHomeOpen;
 
+// Settings' entries 13 and 14 open the project set-up wizard, which sits above home (its demo
+// shows home's own screens). The program registers the wizard's page here when it builds its
+// routes; until one is registered both entries open their placeholder.
+using ProjectWizardBuilder = QWidget *(*)(const HomeContext &context, PageClose close,
+                                          bool creatingNewProject);
+void setProjectWizardBuilder(ProjectWizardBuilder builder);
+
 // A page with a title bar, "Back" and a note that the screen is still to come.
 QWidget *buildPlaceholderPage(const QString &title, PageClose close);
 

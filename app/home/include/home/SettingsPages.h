@@ -30,6 +30,10 @@ class QPushButton;
 class QTreeWidget;
 class QVBoxLayout;
 
+namespace shell {
+class CurrencySearchField;
+}
+
 namespace home {
 
 // One running action of a page: does nothing while one runs; sets busy and clears the error,
@@ -96,26 +100,23 @@ public:
     CurrencySettingsScreen(state::ProviderContainer &container, PageClose close,
                            QWidget *parent = nullptr);
 
-    QLineEdit *searchField() const { return m_field; }
+    QLineEdit *searchField() const;
     QPushButton *saveButton() const { return m_save; }
     const std::optional<shell::CurrencyOption> &selected() const { return m_selected; }
     // The rows the list offers for the field's text, and whether it is open.
-    QList<shell::CurrencyOption> offered() const { return m_offered; }
+    QList<shell::CurrencyOption> offered() const;
     bool listShown() const;
     void choose(const shell::CurrencyOption &option);
     QCoro::Task<void> save();
 
 private:
     void applyConfig();
-    void offerFor(const QString &text);
     void update();
 
-    QLineEdit *m_field;
-    QTreeWidget *m_list;
+    shell::CurrencySearchField *m_currency;
     QPushButton *m_save;
     QProgressBar *m_busy;
     std::optional<shell::CurrencyOption> m_selected;
-    QList<shell::CurrencyOption> m_offered;
     bool m_initialised = false;
 };
 

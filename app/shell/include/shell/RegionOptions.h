@@ -28,7 +28,7 @@ struct CurrencyOption
     bool operator==(const CurrencyOption &) const = default;
 };
 
-// The 150 currencies in the order the pickers list them.
+// The 150 currencies in the order the pickers list them (not strictly alphabetical).
 const QList<CurrencyOption> &currencyOptions();
 // US Dollar ($): the fallback of every lookup.
 CurrencyOption defaultCurrency();

@@ -150,6 +150,33 @@ QCoro::Task<int> runDialog(QDialog *dialog)
     co_return result;
 }
 
+namespace {
+constexpr const char *kTextResult = "textResult";
+}
+
+void popWithText(QDialog *dialog, std::optional<QString> result)
+{
+    if (!dialog)
+        return;
+    if (QWidget *focused = dialog->focusWidget())
+        focused->clearFocus();
+    dialog->setProperty(kTextResult, result ? QVariant(*result) : QVariant());
+    dialog->done(result ? QDialog::Accepted : QDialog::Rejected);
+}
+
+QCoro::Task<std::optional<QString>> runTextDialog(QDialog *dialog)
+{
+    QPointer<QDialog> guard(dialog);
+    dialog->setProperty(kTextResult, QVariant());
+    const int result = co_await runDialog(dialog);
+    if (!guard || result != QDialog::Accepted)
+        co_return std::nullopt;
+    const QVariant text = guard->property(kTextResult);
+    if (!text.isValid())
+        co_return std::nullopt;
+    co_return text.toString();
+}
+
 AppDialog *buildMessageDialog(QWidget *context, const QString &title, const QString &message)
 {
     auto *dialog = new AppDialog(context, title);

@@ -13,6 +13,7 @@
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/Dialogs.h>
+#include <shell/widgets/ProgressSpinner.h>
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -86,30 +87,55 @@ FolderPickerServices FolderPickerServices::fromContainer(state::ProviderContaine
 
 // ---- the new-folder dialog ----
 
-QCoro::Task<std::optional<QString>> askNewDriveFolderName(QWidget *context)
+QCoro::Task<std::optional<QString>> showNewFolderDialog(QWidget *context, QString title,
+                                                        QString initialText)
 {
-    QPointer<shell::AppDialog> dialog =
-        new shell::AppDialog(context, QStringLiteral("New Drive folder"));
-    dialog->setObjectName(QStringLiteral("newDriveFolderDialog"));
+    QPointer<shell::AppDialog> dialog = new shell::AppDialog(context, title);
+    dialog->setObjectName(QStringLiteral("newFolderDialog"));
     auto *label = new QLabel(QStringLiteral("Folder name"), dialog);
-    auto *field = new QLineEdit(QStringLiteral("Brindlecourt"), dialog);
+    auto *field = new QLineEdit(initialText, dialog);
     field->setObjectName(QStringLiteral("folderName"));
     field->selectAll();
     dialog->body()->addWidget(label);
     dialog->body()->addWidget(field);
-    dialog->addButton(QStringLiteral("Cancel"), QDialog::Rejected);
-    dialog->addButton(QStringLiteral("Create"), QDialog::Accepted, true);
     shell::AppDialog *d = dialog;
-    QObject::connect(field, &QLineEdit::returnPressed, d, [d] { d->done(QDialog::Accepted); });
+    QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel"), QDialog::Rejected);
+    QPushButton *create = dialog->addButton(QStringLiteral("Create"), QDialog::Accepted, true);
+    // Both buttons and Enter close through popWithText, so the text is handed over as typed.
+    QObject::disconnect(cancel, &QPushButton::clicked, d, nullptr);
+    QObject::disconnect(create, &QPushButton::clicked, d, nullptr);
+    QObject::connect(cancel, &QPushButton::clicked, d, [d] { shell::popWithText(d, std::nullopt); });
+    QObject::connect(create, &QPushButton::clicked, d,
+                     [d, field] { shell::popWithText(d, field->text()); });
+    QObject::connect(field, &QLineEdit::returnPressed, d,
+                     [d, field] { shell::popWithText(d, field->text()); });
     field->setFocus();
-    QPointer<QLineEdit> guardedField(field);
-    const int result = co_await shell::runDialog(dialog);
-    if (result != QDialog::Accepted || !guardedField)
+    const std::optional<QString> text = co_await shell::runTextDialog(dialog);
+    co_return text;
+}
+
+QCoro::Task<std::optional<QString>> askNewDriveFolderName(QWidget *context)
+{
+    const std::optional<QString> typed = co_await showNewFolderDialog(
+        context, QStringLiteral("New Drive folder"), QStringLiteral("Brindlecourt"));
+    if (!typed || typed->trimmed().isEmpty())
         co_return std::nullopt;
-    const QString name = guardedField->text().trimmed();
-    if (name.isEmpty())
-        co_return std::nullopt;
-    co_return name;
+    co_return typed->trimmed();
+}
+
+QWidget *chooseDriveFolderPage(DriveFolderBrowser *browser)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("chooseDriveFolderPage"));
+    page->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(page);
+    auto *title = new QLabel(QStringLiteral("Choose a Drive folder"), page);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    title->setFont(shell::fontWithWeight(title->font(), 700, 1.3));
+    column->addWidget(title);
+    browser->setParent(page);
+    column->addWidget(browser, 1);
+    return page;
 }
 
 // ---- the picker ----
@@ -206,9 +232,11 @@ void ProjectFolderPicker::rebuild()
             col->addWidget(errorText(*m_error, m_content));
         if (m_switchMode) {
             if (m_knownLoading) {
-                QProgressBar *bar = smallProgress(m_content);
-                bar->setObjectName(QStringLiteral("knownProjectsLoading"));
-                col->addWidget(bar, 0, Qt::AlignHCenter);
+                auto *spinner = new shell::ProgressSpinner(20, 2, m_content);
+                spinner->setObjectName(QStringLiteral("knownProjectsLoading"));
+                col->addSpacing(8);
+                col->addWidget(spinner, 0, Qt::AlignHCenter);
+                col->addSpacing(8);
             } else if (!m_known.isEmpty()) {
                 for (const KnownProject &project : m_known) {
                     auto *b = new QPushButton(project.label, m_content);
@@ -314,10 +342,10 @@ QCoro::Task<void> ProjectFolderPicker::browse()
         if (m_services.freshToken)
             co_await m_services.freshToken();
         std::function<void()> close = m_services.popPage;
-        auto *page = new DriveFolderBrowser(
+        auto *browser = new DriveFolderBrowser(
             m_services.drive, [picked](PickedFolder f) { *picked = std::move(f); }, close);
         std::function<QCoro::Task<void>(QWidget *)> push = m_services.pushPage;
-        co_await push(page);
+        co_await push(chooseDriveFolderPage(browser));
     } catch (...) {
         failure = shell::errorText(std::current_exception());
     }
@@ -504,8 +532,13 @@ QCoro::Task<void> DriveFolderBrowser::reload()
 QCoro::Task<void> DriveFolderBrowser::createFolder()
 {
     QPointer<DriveFolderBrowser> self(this);
-    const std::optional<QString> name = co_await askNewDriveFolderName(this);
-    if (!name || !self)
+    const std::optional<QString> typed = co_await showNewFolderDialog(this);
+    // No answer, or a blank one, makes nothing; the folder gets the name without the spaces.
+    if (!typed || !self)
+        co_return;
+    const std::optional<QString> name =
+        typed->trimmed().isEmpty() ? std::nullopt : std::optional<QString>(typed->trimmed());
+    if (!name)
         co_return;
     std::shared_ptr<DriveGateway> drive = m_drive;
     const QString parent = m_crumbs.back().id;

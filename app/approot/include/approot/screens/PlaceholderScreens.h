@@ -1,7 +1,7 @@
 #pragma once
 
-// Plain pages that hold the places of screens still to come: onboarding and the demo, and the
-// diagnostics page. Each shows its screen's title. The screens' own work replaces
+// Plain pages that hold the places of screens still to come: the demo, and the diagnostics
+// page. Each shows its screen's title. The screens' own work replaces
 // these builders one by one; the home screen is app/home's.
 
 #include <intake/DiagnosticsServicesOf.h>
@@ -11,8 +11,6 @@ class QWidget;
 
 namespace shell {
 
-// "/onboarding": the set-up wizard's place, in its first-run form.
-QWidget *buildOnboardingScreen(state::ProviderContainer &container);
 // "/demo": the demo's place.
 QWidget *buildDemoScreen(state::ProviderContainer &container);
 // The diagnostics page opened on top of the sign-in page, with a way back.

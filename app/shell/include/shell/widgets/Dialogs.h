@@ -53,6 +53,13 @@ AppDialog *buildConfirmDialog(QWidget *context, const ConfirmOptions &options);
 // counts as rejected. The dialog is deleted later.
 QCoro::Task<int> runDialog(QDialog *dialog);
 
+// Closes a dialog that answers with a text: the keyboard focus leaves the dialog first (so a
+// field's pending input ends), then the dialog ends with the text, or with none.
+void popWithText(QDialog *dialog, std::optional<QString> result);
+// Opens the dialog like runDialog and completes with what popWithText gave it; none when it was
+// closed any other way.
+QCoro::Task<std::optional<QString>> runTextDialog(QDialog *dialog);
+
 // Title, message and one "OK" button.
 QCoro::Task<void> showMessageDialog(QWidget *context, QString title, QString message);
 

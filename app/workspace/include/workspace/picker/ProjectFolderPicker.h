@@ -78,6 +78,13 @@ class ProjectFolderPicker;
 // picker checking, decides, and reports failures through setError.
 using FolderCheck = std::function<QCoro::Task<void>(ProjectFolderPicker &picker, PickedFolder)>;
 
+// The new-folder dialog: the title, a "Folder name" field holding `initialText` (selected),
+// "Cancel" and "Create". Completes with the text exactly as typed ("Create" or Enter; also when
+// blank), or none (Cancel, Escape, closed). The callers trim it and create nothing for a blank.
+QCoro::Task<std::optional<QString>> showNewFolderDialog(QWidget *context,
+                                                        QString title = QStringLiteral("New folder"),
+                                                        QString initialText = {});
+
 // "New Drive folder": the trimmed name, none when cancelled or left blank.
 QCoro::Task<std::optional<QString>> askNewDriveFolderName(QWidget *context);
 
@@ -127,6 +134,10 @@ private:
     QVBoxLayout *m_column;
     QWidget *m_content = nullptr;
 };
+
+class DriveFolderBrowser;
+// The browser as a page of its own, titled "Choose a Drive folder".
+QWidget *chooseDriveFolderPage(DriveFolderBrowser *browser);
 
 // The Drive folder browser: breadcrumbs from "My Drive", the current folder's sub-folders,
 // "New folder" and "Use "<folder>"" (not at My Drive itself).
