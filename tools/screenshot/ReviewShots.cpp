@@ -8,6 +8,9 @@
 #include <review/DuplicateComparisonView.h>
 #include <review/ReceiptFilePreview.h>
 #include <review/process/ProcessReceiptScreen.h>
+#include <review/reprocess/EditReceiptsListScreen.h>
+#include <review/reprocess/ReprocessReceiptScreen.h>
+#include <intake/RubbishRestoreScreen.h>
 #include <review/save/SaveDialogs.h>
 #include <shell/Errors.h>
 #include <shell/theme/AppTheme.h>
@@ -420,6 +423,103 @@ QWidget *duplicatesDialogShot(bool exact)
     return dialogShot(dialog, 720, 720);
 }
 
+namespace {
+
+// The reprocess screen over the fixture's Drive: the saved receipt beside its filled form, or
+// the form alone without a file, or a download that failed.
+QWidget *reprocessScreen(bool withFile, bool failDownload)
+{
+    PreviewFixture &f = fixture();
+    review::ReprocessScreenServices s;
+    s.process.intake.workspace = []() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return workspace::AppWorkspace{};
+    };
+    s.process.intake.regionConfig = []() -> QCoro::Task<std::optional<shell::RegionConfig>> {
+        co_return shell::RegionConfig{};
+    };
+    s.process.intake.knownMerchants = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
+    s.process.intake.merchantSettings = []() -> QCoro::Task<intake::MerchantDetectionSettings> {
+        co_return intake::defaultMerchantDetectionSettings();
+    };
+    std::shared_ptr<workspace::DriveGateway> drive = f.drive;
+    if (failDownload)
+        drive = std::make_shared<FailingDrive>(std::make_shared<workspace::DemoDriveStore>());
+    s.process.intake.drive = [drive] { return drive; };
+    s.process.intake.log = [](const QString &) {};
+    workspace::ReceiptEntry e = savedEntry();
+    if (!withFile)
+        e.processedFileId.reset();
+    auto *screen = new review::ReprocessReceiptScreen(std::move(s), e, QStringLiteral("2024-2025"),
+                                                      [](bool) {});
+    screen->resize(1000, 720);
+    return screen;
+}
+
+QString rubbishFolder()
+{
+    PreviewFixture &f = fixture();
+    static const QString folder = [&f] {
+        QString id;
+        auto run = [&]() -> QCoro::Task<void> {
+            id = co_await f.drive->findOrCreateFolder(QStringLiteral("Rubbish"),
+                                                      QStringLiteral("root"));
+            const QStringList names{QStringLiteral("05-07-2024 - Ace Hardware - 28.50.jpg"),
+                                    QStringLiteral("IMG_0042.jpg"),
+                                    QStringLiteral("Quote Q-0007.pdf")};
+            for (const QString &name : names)
+                co_await f.drive->uploadFile("x", name,
+                                             name.endsWith(QStringLiteral(".pdf"))
+                                                 ? QStringLiteral("application/pdf")
+                                                 : QStringLiteral("image/jpeg"),
+                                             id);
+        };
+        run(); // the demo Drive answers at once
+        return id;
+    }();
+    return folder;
+}
+
+QWidget *rubbishShot()
+{
+    PreviewFixture &f = fixture();
+    const QString folder = rubbishFolder();
+    intake::RubbishRestoreServices s;
+    s.workspace = [folder]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        workspace::AppWorkspace ws;
+        ws.subfolderIds.insert(QStringLiteral("Rubbish"), folder);
+        ws.subfolderIds.insert(QStringLiteral("Receipts To Be Processed"), QStringLiteral("folder"));
+        co_return ws;
+    };
+    std::shared_ptr<workspace::DriveGateway> drive = f.drive;
+    s.drive = [drive] { return drive; };
+    auto *screen = new intake::RubbishRestoreScreen(std::move(s), {});
+    screen->resize(520, 520);
+    QPointer<intake::RubbishRestoreScreen> guard(screen);
+    QTimer::singleShot(50, screen, [guard] {
+        if (guard && guard->files() && guard->files()->size() > 1) {
+            guard->setSelected(guard->files()->at(1).id, true);
+            guard->setSelected(guard->files()->at(0).id, true);
+        }
+    });
+    return screen;
+}
+
+QWidget *editListChooser()
+{
+    review::EditReceiptsListServices s;
+    s.workspace = []() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::nullopt;
+    };
+    s.regionConfig = []() -> QCoro::Task<std::optional<shell::RegionConfig>> {
+        co_return shell::RegionConfig{};
+    };
+    auto *screen = new review::EditReceiptsListScreen(std::move(s), {});
+    screen->resize(520, 420);
+    return screen;
+}
+
+} // namespace
+
 std::vector<Shot> reviewShots()
 {
     return {
@@ -505,6 +605,19 @@ std::vector<Shot> reviewShots()
              return processScreen(fixture().fresh, QStringLiteral("IMG_0043.jpg"),
                                   QStringLiteral("image/jpeg"), shot);
          }},
+        {QStringLiteral("reprocess-receipt"),
+         QStringLiteral("reprocess receipt: the saved receipt beside its filled form"),
+         [] { return reprocessScreen(true, false); }},
+        {QStringLiteral("reprocess-receipt-no-file"),
+         QStringLiteral("reprocess receipt: a saved row without a file, the form alone"),
+         [] { return reprocessScreen(false, false); }},
+        {QStringLiteral("reprocess-receipt-error"),
+         QStringLiteral("reprocess receipt: the file could not be downloaded"),
+         [] { return reprocessScreen(true, true); }},
+        {QStringLiteral("edit-receipts-chooser"),
+         QStringLiteral("edit previously entered receipts: no year tabs yet"), editListChooser},
+        {QStringLiteral("rubbish-restore"),
+         QStringLiteral("Rubbish: three files, two ticked for restoring"), rubbishShot},
         {QStringLiteral("process-rescan"),
          QStringLiteral("the \"Rescanning receipt\" dialog of a three-page file"),
          [] {

@@ -3,6 +3,7 @@
 #include "home/CashbookOptionsCard.h"
 #include "home/CashbookViews.h"
 #include "home/HomePages.h"
+#include "ReprocessEntries.h"
 
 #include <shell/Async.h>
 #include <shell/Errors.h>
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
+#include <QPointer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -288,22 +290,17 @@ void DashboardScreen::startExport()
 
 void DashboardScreen::openEntry(const workspace::ReceiptEntry &entry)
 {
-    // The saved-receipt edit page comes with its own screen; until then its marked place.
+    // The dashboard reloads its year after any return from the reprocess screen.
     const HomeContext context = m_context;
     const QString year = m_shownYear;
-    const QString title = QStringLiteral("Edit receipt: ") + entry.merchant;
-    shell::PagePusher push = [context](QWidget *page) -> QCoro::Task<std::optional<bool>> {
-        const QVariant result = co_await context.push(page);
-        co_return result.isValid() ? std::optional<bool>(result.toBool()) : std::nullopt;
+    QPointer<DashboardScreen> self(this);
+    auto run = [](HomeContext context, workspace::ReceiptEntry entry, QString year,
+                  QPointer<DashboardScreen> self) -> QCoro::Task<void> {
+        co_await openReprocessScreen(context, std::move(entry), year);
+        if (self)
+            context.container->invalidate(workspace::cashbookSummaryProvider(year));
     };
-    shell::PageBuilder build = [context, title] {
-        return buildPlaceholderPage(title, [context] { context.pop(); });
-    };
-    std::function<void()> refresh = [this, year] {
-        m_context.container->invalidate(workspace::cashbookSummaryProvider(year));
-    };
-    shell::launchDetached(shell::openPageThenRefresh(this, std::move(refresh), std::move(push),
-                                                     std::move(build)),
+    shell::launchDetached(run(context, entry, year, self),
                           QStringLiteral("Dashboard receipt edit"));
 }
 

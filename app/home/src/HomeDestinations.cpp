@@ -6,6 +6,7 @@
 #include "home/SettingsPages.h"
 #include "IntakeEntries.h"
 #include "ProjectPickerPages.h"
+#include "ReprocessEntries.h"
 
 #include "home/HomePages.h"
 #include "home/HomeScreen.h"
@@ -117,8 +118,8 @@ QCoro::Task<void> pickUpEmailedReceipts(HomeScreen &home)
 // One line per destination. Wire a screen by naming its builder in the third column.
 const std::vector<DestinationEntry> kTable = {
     {Destination::dashboardAndCashbook, "Dashboard and Cashbook", &buildDashboardPage},
-    {Destination::editReceipts, "Edit Previously Entered Receipts", nullptr},
-    {Destination::restoreDeleted, "Restore Deleted Receipts", nullptr},
+    {Destination::editReceipts, "Edit Previously Entered Receipts", &buildEditReceiptsPage},
+    {Destination::restoreDeleted, "Restore Deleted Receipts", &buildRestoreDeletedPage},
     {Destination::invoicesAndQuotes, "Invoices and Quotes", &invoicesAndQuotesPage},
     {Destination::vehicleLogbook, "Vehicle Logbook", &vehicleLogbookPage},
     {Destination::shareAndDownload, "Share & Download", &buildShareDownloadPage},

@@ -76,7 +76,7 @@ protected:
     }
 };
 
-TEST_F(DashboardLiveTest, AMonthLinkOpensTheReceiptPageAndTheYearIsReadAgainWhenItCloses)
+TEST_F(DashboardLiveTest, AMonthLinkOpensTheReprocessScreenAndTheYearIsReadAgainWhenItCloses)
 {
     makeContainer();
     addReceipt(QDate(2024, 3, 5), QStringLiteral("Bakers Delight"), 12.5);
@@ -98,7 +98,7 @@ TEST_F(DashboardLiveTest, AMonthLinkOpensTheReceiptPageAndTheYearIsReadAgainWhen
     linked->activateLink(0);
     QWidget *page = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        page = window->findChild<QWidget *>(QStringLiteral("placeholderPage"));
+        page = window->findChild<QWidget *>(QStringLiteral("reprocessReceiptScreen"));
         return page && page->isVisible();
     }));
     routerPtr->pop();

@@ -169,7 +169,7 @@ TEST_F(Home, TheInvoicesTileOpensInvoicesAndQuotesAndItsBackClosesIt)
     EXPECT_NE(destinationEntry(Destination::invoicing).build, nullptr);
 }
 
-TEST_F(Home, ATileOpensItsMarkedPlaceholderAndClosingSettingsRefreshesAllCounts)
+TEST_F(Home, ATileOpensItsScreenAndClosingSettingsRefreshesAllCounts)
 {
     start();
     (void)container().read(homeRemainingCountProvider);
@@ -187,9 +187,7 @@ TEST_F(Home, ATileOpensItsMarkedPlaceholderAndClosingSettingsRefreshesAllCounts)
 
     home()->tile(QStringLiteral("Restore Deleted Receipts"))->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
-    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
-    EXPECT_TRUE(
-        top()->findChild<QLabel *>("placeholderNote")->text().contains("Restore Deleted Receipts"));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("rubbishRestoreScreen"));
     router->pop();
     ASSERT_TRUE(testsupport::waitUntil([&] {
         (void)container().read(homeRemainingCountProvider);
