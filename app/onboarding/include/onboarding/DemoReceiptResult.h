@@ -3,6 +3,8 @@
 // What one practice receipt of the demo leaves behind once saved: the fields the results page,
 // the example workspace and the set-up tables read.
 
+#include <shell/Enums.h>
+
 #include <QDate>
 #include <QString>
 
@@ -10,8 +12,9 @@
 
 namespace onboarding {
 
-// The demo's own receipt kind; a save maps it onto the cashbook's receipt type.
-enum class DemoReceiptType { expense, income };
+// The demo's own receipt kind (with its text form in the shell's enums); a save maps it onto
+// the cashbook's receipt type.
+using DemoReceiptType = shell::DemoReceiptType;
 
 struct DemoReceiptResult
 {
