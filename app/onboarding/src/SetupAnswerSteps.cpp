@@ -322,7 +322,7 @@ void ColumnListEditor::refresh()
     auto *card = new ExampleSpreadsheetCard(std::move(options), this);
     card->setObjectName(QStringLiteral("columnsExample"));
     if (m_card) {
-        m_cardHolder->replaceWidget(m_card, card);
+        delete m_cardHolder->replaceWidget(m_card, card); // the old item is ours to delete
         m_card->deleteLater();
         m_card->hide();
     } else {

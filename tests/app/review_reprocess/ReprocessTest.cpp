@@ -741,6 +741,17 @@ TEST_P(RubbishRestore, MovesTheTickedFilesOneAtATimeAndKeepsTheFailedOnesTicked)
             d->reject();
         return screen.restoresFinished() == 1;
     }));
+    // The problems dialog opens after the count: it is answered, and the restore has ended,
+    // before the screen goes.
+    ASSERT_TRUE(waitUntil([&] {
+        if (QDialog *d = openDialog()) {
+            d->reject();
+            return false;
+        }
+        return !c.dialog || sawDialog;
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     QStringList left;
     for (const workspace::DriveItem &f : *screen.files())
         left.append(f.name);
