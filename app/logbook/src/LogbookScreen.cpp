@@ -7,6 +7,7 @@
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/FileSaver.h>
+#include <shell/RegionOptions.h>
 #include <shell/TextForms.h>
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
@@ -85,22 +86,9 @@ QList<ListedTrip> listedTrips(const QList<LogbookTrip> &synced, const QList<Logb
     return all;
 }
 
-QString currentRegionCode(const QString &code)
-{
-    static const QHash<QString, QString> successors = {
-        {QStringLiteral("BU"), QStringLiteral("MM")}, {QStringLiteral("DD"), QStringLiteral("DE")},
-        {QStringLiteral("FX"), QStringLiteral("FR")}, {QStringLiteral("TP"), QStringLiteral("TL")},
-        {QStringLiteral("YD"), QStringLiteral("YE")}, {QStringLiteral("ZR"), QStringLiteral("CD")},
-    };
-    return successors.value(code, code);
-}
-
 std::optional<QString> deviceRegionCode()
 {
-    const QLocale::Territory territory = QLocale::system().territory();
-    if (territory == QLocale::AnyTerritory)
-        return std::nullopt;
-    const QString code = QLocale::territoryToCode(territory);
+    const QString code = shell::systemRegionCode();
     if (code.isEmpty())
         return std::nullopt;
     return code;
@@ -646,7 +634,7 @@ QCoro::Task<void> LogbookScreen::chooseDistanceUnit()
         container.read(distanceUnitProvider).settledValue().value_or(std::nullopt);
     std::optional<QString> region = m_dialogs.deviceRegion();
     if (region)
-        region = currentRegionCode(region->toUpper());
+        region = shell::currentRegionCode(region->toUpper());
     const DistanceUnit start = stored.value_or(defaultDistanceUnitForRegion(region));
     const std::optional<DistanceUnit> answer = co_await m_dialogs.chooseUnit(this, start);
     if (!guard)

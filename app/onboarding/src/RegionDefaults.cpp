@@ -88,24 +88,6 @@ int countryCurrencyCount()
     return int(regionMap().size());
 }
 
-QString currentRegionCode(const QString &regionCode)
-{
-    static const QHash<QString, QString> successors = {
-        {QStringLiteral("BU"), QStringLiteral("MM")}, {QStringLiteral("DD"), QStringLiteral("DE")},
-        {QStringLiteral("FX"), QStringLiteral("FR")}, {QStringLiteral("TP"), QStringLiteral("TL")},
-        {QStringLiteral("YD"), QStringLiteral("YE")}, {QStringLiteral("ZR"), QStringLiteral("CD")},
-    };
-    return successors.value(regionCode, regionCode);
-}
-
-QString systemRegionCode()
-{
-    const QLocale locale = QLocale::system();
-    if (locale.territory() == QLocale::AnyTerritory)
-        return QString();
-    return QLocale::territoryToCode(locale.territory());
-}
-
 QString initialCurrencySymbol(const QString &localeRegionCode)
 {
     return currencyForCountry(currentRegionCode(localeRegionCode)).symbol;

@@ -3,6 +3,9 @@
 #include "shell/RegionConfig.h"
 #include "shell/TextForms.h"
 
+#include <QHash>
+#include <QLocale>
+
 #include <cmath>
 #include <iterator>
 
@@ -259,6 +262,24 @@ PercentText parsePercentText(const QString &text)
     if (!number || !std::isfinite(*number))
         return {false, std::nullopt};
     return {true, number};
+}
+
+QString currentRegionCode(const QString &regionCode)
+{
+    static const QHash<QString, QString> successors = {
+        {QStringLiteral("BU"), QStringLiteral("MM")}, {QStringLiteral("DD"), QStringLiteral("DE")},
+        {QStringLiteral("FX"), QStringLiteral("FR")}, {QStringLiteral("TP"), QStringLiteral("TL")},
+        {QStringLiteral("YD"), QStringLiteral("YE")}, {QStringLiteral("ZR"), QStringLiteral("CD")},
+    };
+    return successors.value(regionCode, regionCode);
+}
+
+QString systemRegionCode()
+{
+    const QLocale locale = QLocale::system();
+    if (locale.territory() == QLocale::AnyTerritory)
+        return QString();
+    return QLocale::territoryToCode(locale.territory());
 }
 
 } // namespace shell

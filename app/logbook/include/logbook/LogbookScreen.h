@@ -70,9 +70,6 @@ inline const QString kResetText = QStringLiteral(
     "This permanently deletes every trip you have logged, synced or not. This can't be undone.");
 inline const QString kResettingMessage = QStringLiteral("Resetting…");
 
-// A device region code with the withdrawn codes replaced by their successors (BU → MM, DD → DE,
-// FX → FR, TP → TL, YD → YE, ZR → CD).
-QString currentRegionCode(const QString &code);
 // The region of the device's locale, or none (the "C" locale has no region).
 std::optional<QString> deviceRegionCode();
 

@@ -18,11 +18,9 @@ namespace onboarding {
 shell::CurrencyOption currencyForCountry(const QString &regionCode);
 // The number of regions the map knows.
 int countryCurrencyCount();
-// Withdrawn region codes turned into their successors (BU -> MM, DD -> DE, FX -> FR, TP -> TL,
-// YD -> YE, ZR -> CD); any other text unchanged.
-QString currentRegionCode(const QString &regionCode);
-// The system locale's region code ("AU"), empty when the locale names none.
-QString systemRegionCode();
+// The region helpers live in the shell (the logbook uses them too).
+using shell::currentRegionCode;
+using shell::systemRegionCode;
 // The currency symbol a new set-up starts with for that locale region.
 QString initialCurrencySymbol(const QString &localeRegionCode);
 

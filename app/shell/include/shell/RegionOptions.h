@@ -59,4 +59,10 @@ struct PercentText
 };
 PercentText parsePercentText(const QString &text);
 
+// Withdrawn region codes turned into their successors (BU -> MM, DD -> DE, FX -> FR, TP -> TL,
+// YD -> YE, ZR -> CD); any other text unchanged.
+QString currentRegionCode(const QString &regionCode);
+// The system locale's region code ("AU"), empty when the locale names none.
+QString systemRegionCode();
+
 } // namespace shell
