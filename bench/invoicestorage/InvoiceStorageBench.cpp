@@ -10,6 +10,8 @@
 //   counter: 5 writes (the tab checks, the reads before the merchant and client writes and the
 //   settings read come on top).
 // Fewer is better for the user's API quota.
+#include "BenchTask.h"
+
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
 #include <invoicing/CreateInvoiceScreen.h>
@@ -36,32 +38,7 @@ namespace {
 
 using namespace invoicing;
 
-template <typename T> T run(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-    std::exception_ptr error;
-    bool done = false;
-    auto driver = [&]() -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(task);
-            else
-                result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = driver();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
+using benchsupport::run;
 
 struct Setup
 {

@@ -6,6 +6,8 @@
 // parents read; the first save of a year also creates its cashbook tab and its folder, which
 // the average over the iterations carries. Each iteration saves a new merchant on a new day,
 // so the list writes are always due and no save is the previous one's duplicate.
+#include "BenchTask.h"
+
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
 #include <review/form/ReceiptForm.h>
@@ -27,32 +29,7 @@ namespace {
 
 using namespace review;
 
-template <typename T> T run(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-    std::exception_ptr error;
-    bool done = false;
-    auto driver = [&]() -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(task);
-            else
-                result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = driver();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
+using benchsupport::run;
 
 QCoro::Task<std::optional<shell::RegionConfig>> fixedRegion()
 {

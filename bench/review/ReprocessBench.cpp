@@ -3,6 +3,8 @@
 // deleted. Printed as "requests" and "writes" beside "floor", the fewest writes it can make:
 // the move with its rename and one delete per old row, 4. The reads on top are the year folder
 // lookup, the file's name and parents, and each delete's tab and RowId column reads.
+#include "BenchTask.h"
+
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
 #include <intake/ProcessedFileNaming.h>
@@ -22,32 +24,7 @@ namespace {
 
 using namespace review;
 
-template <typename T> T run(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-    std::exception_ptr error;
-    bool done = false;
-    auto driver = [&]() -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(task);
-            else
-                result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = driver();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
+using benchsupport::run;
 
 QCoro::Task<std::optional<shell::RegionConfig>> fixedRegion()
 {
