@@ -11,6 +11,7 @@
 #include <shell/screens/ScreenParts.h>
 #include <shell/theme/Icons.h>
 #include <shell/widgets/PageNavigation.h>
+#include <shell/widgets/SnackMessage.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/cashbook/CashbookExportProviders.h>
 #include <workspace/cashbook/CashbookSummaryProviders.h>
@@ -54,6 +55,10 @@ QLabel *plainLabel(const QString &text, const QString &name, QWidget *parent)
 }
 
 } // namespace
+
+const state::Provider<std::optional<QString>> dashboardActionRefusalProvider(
+    [](state::Ref &) { return std::optional<QString>(); },
+    QStringLiteral("dashboardActionRefusal"));
 
 DashboardScreen::DashboardScreen(HomeContext context, PageClose close, QWidget *parent)
     : QWidget(parent), m_context(std::move(context)), m_selectedTab(kSummaryTabLabel),
@@ -263,9 +268,19 @@ void DashboardScreen::rebuild()
     show(scroll);
 }
 
+bool DashboardScreen::refused()
+{
+    const std::optional<QString> message =
+        m_context.container->read(dashboardActionRefusalProvider);
+    if (!message)
+        return false;
+    shell::showSnackMessage(this, *message);
+    return true;
+}
+
 void DashboardScreen::startExport()
 {
-    if (m_exportState->busy())
+    if (m_exportState->busy() || refused())
         return;
     state::ProviderContainer &container = *m_context.container;
     const auto configValue = container.read(shell::regionConfigProvider);
@@ -290,6 +305,8 @@ void DashboardScreen::startExport()
 
 void DashboardScreen::openEntry(const workspace::ReceiptEntry &entry)
 {
+    if (refused())
+        return;
     // The dashboard reloads its year after any return from the reprocess screen.
     const HomeContext context = m_context;
     const QString year = m_shownYear;

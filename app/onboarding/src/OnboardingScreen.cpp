@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingScreen.h"
 
 #include "onboarding/CurrencyAndDateFormatStep.h"
+#include "onboarding/ExampleDashboardPage.h"
 #include "onboarding/RegionDefaults.h"
 #include "onboarding/ScrollEdgeArrows.h"
 #include "onboarding/SetupAnswerSteps.h"
@@ -20,6 +21,7 @@
 #include <workspace/picker/ProjectFolderPicker.h>
 
 #include <state/Container.h>
+#include <state/ProviderScope.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -327,17 +329,31 @@ void OnboardingScreen::buildBody()
         m_body = buildDemoOffer(setMode(OnboardingMode::entering), setMode(OnboardingMode::done),
                                 this);
         break;
-    case OnboardingMode::entering:
-    case OnboardingMode::viewingCashbook: {
-        const bool entering = m_state->mode == OnboardingMode::entering;
+    case OnboardingMode::entering: {
         m_body = markedPlaceholder(
-            entering ? QStringLiteral("Demo") : QStringLiteral("Example Dashboard"),
-            entering ? QStringLiteral("Placeholder: the two-minute demo is not built yet.")
-                     : QStringLiteral("Placeholder: the example Dashboard is not built yet."),
+            QStringLiteral("Demo"), QStringLiteral("Placeholder: the two-minute demo is not built yet."),
             this);
-        auto *go = new QPushButton(entering ? QStringLiteral("Skip") : QStringLiteral("Continue"),
-                                   m_body);
+        auto *go = new QPushButton(QStringLiteral("Skip"), m_body);
         go->setObjectName(QStringLiteral("demoPlaceholderSkip"));
+        const auto done = setMode(OnboardingMode::done);
+        connect(go, &QPushButton::clicked, go, [done] { done(); });
+        static_cast<QVBoxLayout *>(m_body->layout())->insertWidget(3, go, 0, Qt::AlignHCenter);
+        break;
+    }
+    case OnboardingMode::viewingCashbook: {
+        state::ProviderContainer *outer = m_state->services().container
+                                              ? m_state->services().container
+                                              : state::ProviderScope::containerOf(this);
+        const std::shared_ptr<const ExampleWorkspace> example = exampleOf(m_state->demoResult);
+        if (example && outer) {
+            m_body = new ExampleDashboardPage(example, setMode(OnboardingMode::done), this, outer);
+            break;
+        }
+        // Without the example or the app's providers there is nothing to show: on to the steps.
+        m_body = markedPlaceholder(QStringLiteral("Example Dashboard"),
+                                   QStringLiteral("The example Dashboard is not available."), this);
+        auto *go = new QPushButton(QStringLiteral("Continue to your real setup"), m_body);
+        go->setObjectName(QStringLiteral("continueToSetup"));
         const auto done = setMode(OnboardingMode::done);
         connect(go, &QPushButton::clicked, go, [done] { done(); });
         static_cast<QVBoxLayout *>(m_body->layout())->insertWidget(3, go, 0, Qt::AlignHCenter);

@@ -101,6 +101,7 @@ OnboardingServices OnboardingServices::fromContainer(state::ProviderContainer &c
     s.freshToken = picker.freshToken;
     s.currentRootFolderId = picker.currentRootFolderId;
     s.emailAddress = [c]() { return intake::emailImportServicesOf(*c).getAddress(); };
+    s.container = c;
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "WizardFixture.h"
 
 #include <onboarding/CurrencyAndDateFormatStep.h>
+#include <onboarding/ExampleDashboardPage.h>
 #include <onboarding/RegionDefaults.h>
 
 #include <QLineEdit>
@@ -161,11 +162,9 @@ TEST_F(Wizard, TheDemoGoesOnToTheRealSetUpWhenItsDashboardCannotBeBuilt)
     // A built one is shown while the screen is there; its page goes on with Continue.
     delete screen.data();
     open(false, false);
-    runTask(state->applyDemoResult([]() -> QCoro::Task<onboarding::DemoResult> {
-        co_return std::make_shared<int>(1);
-    }));
+    runTask(state->applyDemoResult(onboarding::exampleDemoResult({})));
     EXPECT_EQ(state->mode, OnboardingMode::viewingCashbook);
-    screen->findChild<QPushButton *>(QStringLiteral("demoPlaceholderSkip"))->click();
+    screen->findChild<QPushButton *>(QStringLiteral("continueToSetup"))->click();
     EXPECT_EQ(state->mode, OnboardingMode::done);
 }
 

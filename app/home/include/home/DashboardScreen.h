@@ -8,6 +8,7 @@
 #include "home/HomeDestinations.h"
 
 #include <state/Container.h>
+#include <state/Providers.h>
 #include <workspace/cashbook/CashbookExport.h>
 #include <workspace/settings/CashbookExportOptions.h>
 
@@ -19,6 +20,12 @@
 class QVBoxLayout;
 
 namespace home {
+
+// When set, the message the dashboard shows in place of the actions that leave its providers'
+// stores (the export, which also saves or shares a file, and the receipt edit page, which reads
+// the receipt's photo and the local caches). None by default: the actions run. The set-up
+// wizard's example Dashboard sets it, since its in-memory example has no form of either.
+extern const state::Provider<std::optional<QString>> dashboardActionRefusalProvider;
 
 class DashboardScreen : public QWidget
 {
@@ -45,6 +52,8 @@ private:
     void watchSummary(const QString &year);
     void startExport();
     void openEntry(const workspace::ReceiptEntry &entry);
+    // Shows the refusal and answers true when the actions are refused here.
+    bool refused();
 
     HomeContext m_context;
     QVBoxLayout *m_body = nullptr;

@@ -93,6 +93,9 @@ struct OnboardingServices
     // The user's address for receipts by e-mail (the e-mail page); empty: none to show.
     std::function<QCoro::Task<intake::InboundReceiptAddress>()> emailAddress;
     std::function<void(const QString &)> log; // default: the diagnostics log
+    // The app-wide providers the example Dashboard's nested scope falls through to (none: the
+    // scope above the wizard).
+    state::ProviderContainer *container = nullptr;
 
     static OnboardingServices fromContainer(state::ProviderContainer &container);
 };
