@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingScreen.h"
 
 #include "onboarding/CurrencyAndDateFormatStep.h"
+#include "onboarding/DemoScreen.h"
 #include "onboarding/ExampleDashboardPage.h"
 #include "onboarding/RegionDefaults.h"
 #include "onboarding/ScrollEdgeArrows.h"
@@ -47,6 +48,27 @@ QLabel *wrappedCentred(const QString &text, QWidget *parent)
 }
 
 // A page still to come: its title and a note that says so.
+// Shows a page through the wizard's navigation and gives what it was closed with.
+QCoro::Task<QVariant> pushForResult(OnboardingNavigation navigation, std::shared_ptr<QVariant> slot,
+                                    QWidget *page)
+{
+    *slot = QVariant();
+    if (navigation.push)
+        co_await navigation.push(page);
+    const QVariant result = *slot;
+    co_return result;
+}
+
+// The demo's receipts into the example workspace, and on to the example Dashboard.
+QCoro::Task<void> buildDemoExample(std::weak_ptr<OnboardingState> weak,
+                                   QList<DemoReceiptResult> receipts)
+{
+    std::shared_ptr<OnboardingState> state = weak.lock();
+    if (!state)
+        co_return;
+    co_await state->applyDemoResult(exampleDemoResult(std::move(receipts)));
+}
+
 QWidget *markedPlaceholder(const QString &title, const QString &note, QWidget *parent = nullptr)
 {
     auto *page = new QWidget(parent);
@@ -272,6 +294,8 @@ void OnboardingScreen::redraw()
     m_redrawing = true;
     if (m_bodyMode != m_state->mode)
         buildBody();
+    if (auto *demo = qobject_cast<OnboardingDemoStep *>(m_body))
+        demo->setBuilding(m_state->buildingDemoResult);
     if (m_state->mode == OnboardingMode::done) {
         const OnboardingState &s = *m_state;
         const std::pair<int, OnboardingPage> key{s.stepIndex, s.currentPage()};
@@ -330,14 +354,22 @@ void OnboardingScreen::buildBody()
                                 this);
         break;
     case OnboardingMode::entering: {
-        m_body = markedPlaceholder(
-            QStringLiteral("Demo"), QStringLiteral("Placeholder: the two-minute demo is not built yet."),
+        auto slot = std::make_shared<QVariant>();
+        const OnboardingNavigation nav = m_navigation;
+        intake::CropNavigation crop{
+            [nav, slot](QWidget *page) { return pushForResult(nav, slot, page); },
+            [nav, slot](QVariant result) {
+                *slot = std::move(result);
+                if (nav.pop)
+                    nav.pop();
+            }};
+        m_body = new OnboardingDemoStep(
+            appDemoHostServices(std::move(crop), m_state->services().demoOcr),
+            m_state->buildingDemoResult, setMode(OnboardingMode::done),
+            [weak](QList<DemoReceiptResult> receipts) {
+                return buildDemoExample(weak, std::move(receipts));
+            },
             this);
-        auto *go = new QPushButton(QStringLiteral("Skip"), m_body);
-        go->setObjectName(QStringLiteral("demoPlaceholderSkip"));
-        const auto done = setMode(OnboardingMode::done);
-        connect(go, &QPushButton::clicked, go, [done] { done(); });
-        static_cast<QVBoxLayout *>(m_body->layout())->insertWidget(3, go, 0, Qt::AlignHCenter);
         break;
     }
     case OnboardingMode::viewingCashbook: {

@@ -7,6 +7,7 @@
 // and touches the screen only while it is still shown.
 
 #include <intake/InboundReceipts.h>
+#include <intake/OcrPageLoop.h>
 #include <workspace/AppWorkspace.h>
 #include <workspace/DriveGateway.h>
 #include <workspace/SpreadsheetGateway.h>
@@ -96,6 +97,8 @@ struct OnboardingServices
     // The app-wide providers the example Dashboard's nested scope falls through to (none: the
     // scope above the wizard).
     state::ProviderContainer *container = nullptr;
+    // The OCR engines that read a visitor's own photo in the demo.
+    intake::OcrEngineSetup demoOcr;
 
     static OnboardingServices fromContainer(state::ProviderContainer &container);
 };
