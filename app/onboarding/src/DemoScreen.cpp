@@ -3,6 +3,7 @@
 #include "onboarding/DemoCashbookCard.h"
 #include "onboarding/ExampleSpreadsheet.h"
 
+#include <intake/CameraCapture.h>
 #include <review/form/FlowLayout.h>
 #include <shell/AppAssets.h>
 #include <shell/Async.h>
@@ -122,10 +123,7 @@ QString demoWelcomeText(bool cameraAvailable)
                "receipt of your own handy? Swap in a photo you already have with Import a "
                "receipt from your device to see the real scan-to-spreadsheet pipeline in "
                "action") +
-           (cameraAvailable ? QStringLiteral(" — or, since we can see your device has a camera, "
-                                             "use Scan a receipt with your camera to try that "
-                                             "instead.")
-                            : QStringLiteral(".")) +
+           intake::cameraTipEnding(cameraAvailable) +
            QStringLiteral("\n\nFree to try, no sign-up, and nothing you enter here is saved.");
 }
 
