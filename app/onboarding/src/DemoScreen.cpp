@@ -272,6 +272,9 @@ DemoHost::DemoHost(Kind kind, DemoHostServices services, QWidget *parent)
     m_barAction = new QToolButton(m_appBar);
     m_barAction->setObjectName(QStringLiteral("demoBarAction"));
     m_barAction->setAutoRaise(true);
+    m_barAction->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; "
+                                              "padding: 6px 10px; border: none; }")
+                                   .arg(theme.barForeground.name()));
     connect(m_barAction, &QToolButton::clicked, this, [this] { barAction(); });
     top->addWidget(m_barAction);
     top->addSpacing(8);
@@ -282,6 +285,12 @@ DemoHost::DemoHost(Kind kind, DemoHostServices services, QWidget *parent)
     m_strip->setFixedHeight(48);
     auto *stripRow = new QHBoxLayout(m_strip);
     stripRow->setContentsMargins(8, 0, 8, 0);
+    // The strip's controls draw flat in the bar's colours.
+    m_strip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; "
+                                          "border: none; padding: 4px 8px; font-size: 15px; } "
+                                          "QToolButton:hover { background: rgba(255,255,255,30); "
+                                          "border-radius: 8px; }")
+                               .arg(theme.barForeground.name()));
     m_peek = new review::HoldToPeekButton(m_strip);
     m_peek->setObjectName(QStringLiteral("demoPeek"));
     connect(m_peek, &review::HoldToPeekButton::peekChanged, this, [this](bool held) {
@@ -361,7 +370,12 @@ void DemoHost::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_stripLayout && *m_stripLayout != shownLayout())
-        updateStrip();
+        redraw();
+    // The step is resized after its host: look again once it has been.
+    QTimer::singleShot(0, this, [this] {
+        if (m_stripLayout && *m_stripLayout != shownLayout())
+            redraw();
+    });
 }
 
 DemoReceiptStepInputs DemoHost::stepInputs()
@@ -382,7 +396,7 @@ DemoReceiptStepInputs DemoHost::stepInputs()
         if (self)
             self->addEntered(result);
     };
-    in.layoutMode = m_layout;
+    in.layoutMode = stepLayout();
     in.peeking = m_peeking;
     return in;
 }
@@ -633,7 +647,11 @@ void OnboardingDemoStep::setBuilding(bool building)
 
 review::ReceiptLayoutMode OnboardingDemoStep::shownLayout() const
 {
-    return layoutChoice().value_or(review::ReceiptLayoutMode::fullScroll);
+    // Unset, the step lays itself out by its own width: the toggle shows what it does, so that
+    // pressing it always changes the layout.
+    if (layoutChoice())
+        return *layoutChoice();
+    return step() ? step()->effectiveLayout() : review::ReceiptLayoutMode::fullScroll;
 }
 
 QString OnboardingDemoStep::barActionText() const

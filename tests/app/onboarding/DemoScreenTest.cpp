@@ -135,27 +135,43 @@ TEST_F(DemoHosts, TheToggleFollowsTheWidthFrom664UntilTheVisitorChooses)
         EXPECT_EQ(screen->shownLayout(), c.shown) << c.width;
         EXPECT_EQ(screen->layoutToggle()->toolTip(), QString::fromUtf8(c.tooltip)) << c.width;
         EXPECT_FALSE(screen->layoutChoice());
+        EXPECT_EQ(screen->step()->effectiveLayout(), c.shown) << c.width; // the step follows
         delete screen;
     }
     // Wider and narrower again, then a choice that the width no longer changes.
     DemoScreen *screen = openDemo(663);
     screen->resize(700, 800);
     EXPECT_EQ(screen->shownLayout(), ReceiptLayoutMode::sideBySide);
+    EXPECT_EQ(screen->step()->effectiveLayout(), ReceiptLayoutMode::sideBySide);
     QTest::mouseClick(screen->layoutToggle(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->layoutChoice().has_value(); }));
     EXPECT_EQ(*screen->layoutChoice(), ReceiptLayoutMode::fullScroll);
-    ASSERT_TRUE(waitUntil([&] { return screen->step()->inputs().layoutMode.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return screen->step()->effectiveLayout() == ReceiptLayoutMode::fullScroll;
+    }));
     for (int width : {663, 1200}) {
         screen->resize(width, 800);
         EXPECT_EQ(screen->shownLayout(), ReceiptLayoutMode::fullScroll) << width;
+        EXPECT_EQ(screen->step()->effectiveLayout(), ReceiptLayoutMode::fullScroll) << width;
         EXPECT_EQ(screen->layoutToggle()->toolTip(), "Switch to side by side");
     }
 
-    // The wizard's demo shows the stacked layout while unset, at any width; the step gets unset.
+    // The wizard's demo, unset, shows the layout its step has chosen by its own width; the step
+    // keeps getting unset.
     OnboardingDemoStep *step = openStep();
-    step->resize(1200, 800);
-    EXPECT_EQ(step->shownLayout(), ReceiptLayoutMode::fullScroll);
-    EXPECT_FALSE(step->step()->inputs().layoutMode);
+    for (const auto &[width, layout] : {std::pair{1200, ReceiptLayoutMode::sideBySide},
+                                        std::pair{400, ReceiptLayoutMode::fullScroll}}) {
+        step->resize(width, 800);
+        const ReceiptLayoutMode wanted = layout;
+        ASSERT_TRUE(waitUntil([&] { return step->step()->effectiveLayout() == wanted; })) << width;
+        ASSERT_TRUE(waitUntil([&] {
+            return step->layoutToggle()->toolTip() ==
+                   (wanted == ReceiptLayoutMode::sideBySide ? "Switch to full receipt (scroll)"
+                                                            : "Switch to side by side");
+        })) << width;
+        EXPECT_EQ(step->shownLayout(), wanted);
+        EXPECT_FALSE(step->step()->inputs().layoutMode);
+    }
     EXPECT_TRUE(shown(step->strip()));
 }
 

@@ -119,6 +119,8 @@ protected:
     virtual QString barActionText() const = 0;
     virtual void barAction() = 0;
     virtual QString titleText() const = 0;
+    // The layout handed to the step: the visitor's choice (none: the step's own rule).
+    virtual std::optional<review::ReceiptLayoutMode> stepLayout() const { return m_layout; }
     // Whether the entry page (and the strip) is shown.
     virtual bool onEntryPage() const { return true; }
     // The body shown in place of the entry page.
@@ -180,6 +182,8 @@ public:
     bool finished() const { return m_finished; }
     DemoResultsPage *resultsPage() const { return m_results; }
     review::ReceiptLayoutMode shownLayout() const override;
+    // The step follows the toggle, also while the layout follows the window's width.
+    std::optional<review::ReceiptLayoutMode> stepLayout() const override { return shownLayout(); }
 
     // The entry page's finish button and the results page's "Start Over".
     void finish();
