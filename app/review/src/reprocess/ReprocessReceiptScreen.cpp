@@ -104,6 +104,17 @@ void fillControllersFromRecord(ReceiptFormControllers &controllers,
     controllers.setTaxEdited(true);
 }
 
+shell::ConfirmOptions deleteReceiptConfirmOptions(const QList<workspace::ReceiptEntry> &linked,
+                                                  const std::optional<shell::RegionConfig> &region)
+{
+    shell::ConfirmOptions confirm;
+    confirm.title = deleteConfirmTitle(linked.size());
+    confirm.text = deleteConfirmText(linked, region);
+    confirm.confirmLabel = QStringLiteral("Delete");
+    confirm.destructive = true;
+    return confirm;
+}
+
 ReprocessReceiptScreen::ReprocessReceiptScreen(ReprocessScreenServices services,
                                                workspace::ReceiptEntry savedRecord,
                                                QString sourceTab, std::function<void(bool)> close,
@@ -599,12 +610,8 @@ QCoro::Task<void> ReprocessReceiptScreen::deleteReceipt()
                                           QStringLiteral("Delete failed: ") + error);
         co_return;
     }
-    shell::ConfirmOptions confirm;
-    confirm.title = deleteConfirmTitle(linked.size());
-    confirm.text = deleteConfirmText(linked, region);
-    confirm.confirmLabel = QStringLiteral("Delete");
-    confirm.destructive = true;
-    const bool yes = co_await shell::showConfirmDialog(this, confirm);
+    const bool yes =
+        co_await shell::showConfirmDialog(this, deleteReceiptConfirmOptions(linked, region));
     if (!self || m_closed)
         co_return;
     if (!yes) {

@@ -8,6 +8,8 @@
 #include "review/process/ProcessReceiptScreen.h"
 #include "review/reprocess/ReprocessOperations.h"
 
+#include <shell/widgets/Dialogs.h>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -40,6 +42,10 @@ ReprocessScreenServices reprocessScreenServicesOf(state::ProviderContainer &cont
 void fillControllersFromRecord(ReceiptFormControllers &controllers,
                                const workspace::ReceiptEntry &record,
                                const std::optional<shell::RegionConfig> &region);
+
+// The question before a delete: the single-row texts, or the linked entries named.
+shell::ConfirmOptions deleteReceiptConfirmOptions(const QList<workspace::ReceiptEntry> &linked,
+                                                  const std::optional<shell::RegionConfig> &region);
 
 class ReprocessReceiptScreen : public QWidget
 {
