@@ -432,7 +432,7 @@ namespace {
 
 // The reprocess screen over the fixture's Drive: the saved receipt beside its filled form, or
 // the form alone without a file, or a download that failed.
-QWidget *reprocessScreen(bool withFile, bool failDownload)
+QWidget *reprocessScreen(bool withFile, bool failDownload, int width = 1000)
 {
     PreviewFixture &f = fixture();
     review::ReprocessScreenServices s;
@@ -456,7 +456,7 @@ QWidget *reprocessScreen(bool withFile, bool failDownload)
         e.processedFileId.reset();
     auto *screen = new review::ReprocessReceiptScreen(std::move(s), e, QStringLiteral("2024-2025"),
                                                       [](bool) {});
-    screen->resize(1000, 720);
+    screen->resize(width, 720);
     return screen;
 }
 
@@ -725,6 +725,9 @@ std::vector<Shot> reviewShots()
         {QStringLiteral("reprocess-receipt"),
          QStringLiteral("reprocess receipt: the saved receipt beside its filled form"),
          [] { return reprocessScreen(true, false); }},
+        {QStringLiteral("reprocess-receipt-narrow"),
+         QStringLiteral("reprocess receipt: the single column of a window under 600 wide"),
+         [] { return reprocessScreen(true, false, 520); }},
         {QStringLiteral("reprocess-receipt-no-file"),
          QStringLiteral("reprocess receipt: a saved row without a file, the form alone"),
          [] { return reprocessScreen(false, false); }},
