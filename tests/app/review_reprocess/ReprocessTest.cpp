@@ -514,7 +514,12 @@ TEST_F(ReprocessTest, TheScreenOpensWithTheSavedValuesAndTheLinkedExpenses)
         EXPECT_TRUE(ctl->taxEdited());
         EXPECT_EQ(screen.linkedExpenses().size(), 2);
         ASSERT_NE(screen.form(), nullptr);
+        // Without a file only "Delete this receipt" is offered.
         EXPECT_EQ(screen.rescanButton() != nullptr, c.withFile);
+        EXPECT_EQ(screen.layoutToggle() != nullptr, c.withFile);
+        EXPECT_EQ(screen.textSizeControl() != nullptr, c.withFile);
+        EXPECT_EQ(screen.peekButton() != nullptr, c.withFile);
+        EXPECT_TRUE(screen.deleteButton()->isVisible());
         if (c.withFile) {
             // The placeholder bytes are no picture.
             EXPECT_EQ(screen.panel(), ReprocessReceiptScreen::Panel::message);
