@@ -55,6 +55,10 @@ QLabel *plainLabel(const QString &text, const QString &name, QWidget *parent)
 
 } // namespace
 
+const state::Provider<std::function<QDate()>> dashboardTodayProvider(
+    [](state::Ref &) { return std::function<QDate()>([] { return QDate::currentDate(); }); },
+    QStringLiteral("dashboardTodayProvider"));
+
 DashboardScreen::DashboardScreen(HomeContext context, PageClose close, QWidget *parent)
     : QWidget(parent), m_context(std::move(context)), m_selectedTab(kSummaryTabLabel),
       m_exportState(new workspace::CashbookExportState(this))
@@ -120,6 +124,12 @@ void DashboardScreen::watchSummary(const QString &year)
 void DashboardScreen::rebuild()
 {
     state::ProviderContainer &container = *m_context.container;
+    // The tab strip outlives the body: kept, its chips move their colours to a new selection
+    // and its row stays scrolled where the user left it.
+    if (m_tabStrip) {
+        m_tabStrip->hide();
+        m_tabStrip->setParent(this);
+    }
     if (m_content) {
         m_content->hide();
         m_content->setParent(nullptr);
@@ -136,7 +146,8 @@ void DashboardScreen::rebuild()
     const std::optional<shell::RegionConfig> config =
         configValue.hasValue() ? configValue.value() : std::nullopt;
     if (config && !m_selectedYear)
-        m_selectedYear = workspace::yearTabName(QDate::currentDate(), *config);
+        m_selectedYear =
+            workspace::yearTabName(container.read(dashboardTodayProvider)(), *config);
     const auto workspaceValue = container.read(workspace::workspaceProvider);
     if (!config || !workspaceValue.hasValue()) {
         show(spinner(this, QStringLiteral("dashboardLoading")), Qt::AlignCenter);
@@ -239,10 +250,15 @@ void DashboardScreen::rebuild()
         labels.append(kSummaryTabLabel);
         if (!labels.contains(m_selectedTab))
             m_selectedTab = kSummaryTabLabel;
-        cardColumn->addWidget(new SheetTabStrip(
-            labels, m_selectedTab,
-            [this](QString tab) { QTimer::singleShot(0, this, [this, tab] { selectTab(tab); }); },
-            yearCard));
+        if (m_tabStrip) {
+            m_tabStrip->setLabels(labels, m_selectedTab);
+        } else {
+            m_tabStrip = new SheetTabStrip(labels, m_selectedTab, [this](QString tab) {
+                QTimer::singleShot(0, this, [this, tab] { selectTab(tab); });
+            });
+        }
+        cardColumn->addWidget(m_tabStrip);
+        m_tabStrip->show();
         auto *divider = new QFrame(yearCard);
         divider->setFrameShape(QFrame::HLine);
         divider->setFixedHeight(1);

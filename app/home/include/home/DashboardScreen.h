@@ -8,17 +8,22 @@
 #include "home/HomeDestinations.h"
 
 #include <state/Container.h>
+#include <state/Providers.h>
 #include <workspace/cashbook/CashbookExport.h>
 #include <workspace/settings/CashbookExportOptions.h>
 
+#include <QDate>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QVBoxLayout;
 
 namespace home {
+
+class SheetTabStrip;
 
 class DashboardScreen : public QWidget
 {
@@ -49,6 +54,7 @@ private:
     HomeContext m_context;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
+    QPointer<SheetTabStrip> m_tabStrip;
     std::optional<QString> m_selectedYear;
     QString m_selectedTab;
     QString m_shownYear;
@@ -60,6 +66,9 @@ private:
     bool m_pending = false;
     bool m_optionsExpanded = false;
 };
+
+// Today's date as the dashboard reads it to pick the year it opens on; tests fix the day.
+extern const state::Provider<std::function<QDate()>> dashboardTodayProvider;
 
 QWidget *buildDashboardPage(const HomeContext &context, PageClose close);
 
