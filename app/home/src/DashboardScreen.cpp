@@ -23,10 +23,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace home {
 
@@ -76,7 +78,7 @@ DashboardScreen::DashboardScreen(HomeContext context, PageClose close, QWidget *
     m_subscriptions.push_back(container.listen(workspace::yearTabListProvider, again));
     m_subscriptions.push_back(container.listen(workspace::cashbookExportOptionsProvider, again));
     connect(m_exportState, &workspace::CashbookExportState::changed, this,
-            &DashboardScreen::scheduleRebuild);
+            &DashboardScreen::showExportState);
     rebuild();
 }
 
@@ -130,6 +132,10 @@ void DashboardScreen::rebuild()
         m_tabStrip->hide();
         m_tabStrip->setParent(this);
     }
+    if (auto *old = qobject_cast<QScrollArea *>(m_content))
+        m_scrollTop = old->verticalScrollBar()->value();
+    m_exportButton = nullptr;
+    m_exportProgress = nullptr;
     if (m_content) {
         m_content->hide();
         m_content->setParent(nullptr);
@@ -227,17 +233,14 @@ void DashboardScreen::rebuild()
                                      QStringLiteral("summaryError"), page));
     } else {
         const workspace::CashbookSummary summary = summaryValue.value();
-        const bool busy = m_exportState->busy();
-        auto *button = new shell::BusyButton(busy ? QStringLiteral("Generating…") : kExportText,
-                                             shell::IconShape::Share, true, page);
-        button->setObjectName(QStringLiteral("cashbookExportButton"));
-        button->setBusy(busy);
-        button->setEnabled(!busy && !summary.entries.isEmpty());
-        connect(button, &QPushButton::clicked, this, &DashboardScreen::startExport);
-        column->addWidget(button);
-        if (busy && m_exportState->progress())
-            column->addWidget(plainLabel(m_exportState->progress()->text(),
-                                         QStringLiteral("cashbookExportProgress"), page));
+        m_yearHasEntries = !summary.entries.isEmpty();
+        m_exportButton = new shell::BusyButton(kExportText, shell::IconShape::Share, true, page);
+        m_exportButton->setObjectName(QStringLiteral("cashbookExportButton"));
+        connect(m_exportButton, &QPushButton::clicked, this, &DashboardScreen::startExport);
+        column->addWidget(m_exportButton);
+        m_exportProgress = plainLabel(QString(), QStringLiteral("cashbookExportProgress"), page);
+        column->addWidget(m_exportProgress);
+        showExportState();
 
         auto *yearCard = new QFrame(page);
         yearCard->setObjectName(QStringLiteral("yearCard"));
@@ -277,6 +280,37 @@ void DashboardScreen::rebuild()
     column->addStretch(1);
     scroll->setWidget(page);
     show(scroll);
+    // A rebuild (a tab chosen, the year read again after an edit) keeps the page where the user
+    // had scrolled it, once the new page is tall enough again.
+    if (m_scrollTop > 0) {
+        QScrollBar *bar = scroll->verticalScrollBar();
+        const int top = m_scrollTop;
+        auto pending = std::make_shared<QMetaObject::Connection>();
+        *pending = connect(bar, &QScrollBar::rangeChanged, bar, [bar, top, pending](int, int max) {
+            bar->setValue(std::min(top, max));
+            if (max >= top)
+                QObject::disconnect(*pending);
+        });
+        // Once the user scrolls, their position is the one that counts.
+        connect(bar, &QScrollBar::actionTriggered, bar,
+                [pending](int) { QObject::disconnect(*pending); });
+    }
+}
+
+void DashboardScreen::showExportState()
+{
+    // In place: the export reports its phase many times, and a rebuild would redo every table.
+    if (!m_exportButton) {
+        scheduleRebuild();
+        return;
+    }
+    const bool busy = m_exportState->busy();
+    m_exportButton->setText(busy ? QStringLiteral("Generating…") : kExportText);
+    m_exportButton->setBusy(busy);
+    m_exportButton->setEnabled(!busy && m_yearHasEntries);
+    const std::optional<workspace::CashbookExportProgress> progress = m_exportState->progress();
+    m_exportProgress->setText(busy && progress ? progress->text() : QString());
+    m_exportProgress->setVisible(busy && progress);
 }
 
 void DashboardScreen::startExport()

@@ -358,7 +358,7 @@ TEST(CashbookSummaryOverDemoStores, TheYearsFiguresAsTheScreenShowsThem)
              EXPECT_EQ(t.quarters[4],
                        (QStringList{"October – December", "$50.00", "$5.00", "$0.00", "$5.00"}));
          }},
-        {"a column the user inserted into the tab changes nothing that is read",
+        {"a title row and columns the user put into the tab change nothing that is read",
          region(7, QStringLiteral("GST")),
          kToolsFuel,
          {},
@@ -371,6 +371,10 @@ TEST(CashbookSummaryOverDemoStores, TheYearsFiguresAsTheScreenShowsThem)
                             QStringLiteral("120 km"));
              p.insertColumn(QStringLiteral("FY2024-25"), 23, QStringLiteral("Checked"),
                             QStringLiteral("yes"));
+             // And a title above the column titles.
+             DemoSheet &sheet = p.demo.spreadsheetStore->sheetForWrite(
+                 p.workspace.spreadsheetId, QStringLiteral("FY2024-25"));
+             sheet.rows.prepend(CellRow{CellValue::text(QStringLiteral("Oak Bakery cashbook"))});
          },
          [](const CashbookSummary &s, const Tables &t) {
              ASSERT_EQ(s.entries.size(), 2);

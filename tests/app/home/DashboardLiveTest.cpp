@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -161,6 +163,18 @@ TEST_F(DashboardLiveTest, TheYearOpenedOnFollowsTodayAndAYearChangeShowsItsSumma
         EXPECT_EQ(labels.last(), QStringLiteral("Summary"));
         EXPECT_TRUE(exportButton()->isEnabled());
     }
+
+    // A rebuild keeps the page where it was scrolled.
+    const QPointer<QScrollArea> page = screen->findChild<QScrollArea *>("dashboardScroll");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return page->verticalScrollBar()->maximum() > 100; }));
+    page->verticalScrollBar()->setValue(100);
+    strip()->tap(QStringLiteral("Summary"));
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    auto *again = screen->findChild<QScrollArea *>("dashboardScroll");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(waitUntil([&] { return again->verticalScrollBar()->value() == 100; }))
+        << again->verticalScrollBar()->value();
 
     // The strip is kept through the rebuilds, so its chips can move their colours.
     const QPointer<home::SheetTabStrip> kept = strip();

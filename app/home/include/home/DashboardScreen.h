@@ -19,7 +19,12 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
+
+namespace shell {
+class BusyButton;
+}
 
 namespace home {
 
@@ -49,12 +54,17 @@ private:
     void scheduleRebuild();
     void watchSummary(const QString &year);
     void startExport();
+    void showExportState();
     void openEntry(const workspace::ReceiptEntry &entry);
 
     HomeContext m_context;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
     QPointer<SheetTabStrip> m_tabStrip;
+    QPointer<shell::BusyButton> m_exportButton;
+    QPointer<QLabel> m_exportProgress;
+    bool m_yearHasEntries = false;
+    int m_scrollTop = 0;
     std::optional<QString> m_selectedYear;
     QString m_selectedTab;
     QString m_shownYear;
