@@ -168,6 +168,8 @@ SheetTabChip::SheetTabChip(const QString &label, bool selected, QWidget *parent)
       m_selectedness(selected ? 1.0 : 0.0), m_selected(selected)
 {
     setObjectName(QStringLiteral("tabChip"));
+    setCheckable(true);
+    setChecked(selected);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_animation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -182,6 +184,7 @@ void SheetTabChip::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
+    setChecked(selected);
     const qreal target = selected ? 1.0 : 0.0;
     m_animation->stop();
     const int duration = shell::animationDuration(kColourMs);

@@ -334,7 +334,9 @@ TEST(SheetTabStripTest, ChipsMoveTheirColoursToANewSelectionExceptUnderReducedMo
     summary->click();
     july->click();
     EXPECT_EQ(tapped, (QStringList{"Summary", "July"}));
-    EXPECT_TRUE(summary->isSelected()); // the owner moves the selection, not the tap
+    // The owner moves the selection, not the tap.
+    EXPECT_TRUE(summary->isSelected() && summary->isChecked());
+    EXPECT_FALSE(july->isSelected() || july->isChecked());
 
     strip.setSelected(QStringLiteral("July"));
     EXPECT_TRUE(july->isSelected());

@@ -101,6 +101,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Checked tells assistive tools which tab is selected; a tap only reports, the owner selects.
+    void nextCheckState() override {}
 
 private:
     QVariantAnimation *m_animation;
