@@ -12,12 +12,19 @@
 #include <workspace/cashbook/CashbookExport.h>
 #include <workspace/settings/CashbookExportOptions.h>
 
+#include <QDate>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
+
+namespace shell {
+class BusyButton;
+}
 
 namespace home {
 
@@ -26,6 +33,8 @@ namespace home {
 // the receipt's photo and the local caches). None by default: the actions run. The set-up
 // wizard's example Dashboard sets it, since its in-memory example has no form of either.
 extern const state::Provider<std::optional<QString>> dashboardActionRefusalProvider;
+
+class SheetTabStrip;
 
 class DashboardScreen : public QWidget
 {
@@ -51,6 +60,7 @@ private:
     void scheduleRebuild();
     void watchSummary(const QString &year);
     void startExport();
+    void showExportState();
     void openEntry(const workspace::ReceiptEntry &entry);
     // Shows the refusal and answers true when the actions are refused here.
     bool refused();
@@ -58,6 +68,11 @@ private:
     HomeContext m_context;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
+    QPointer<SheetTabStrip> m_tabStrip;
+    QPointer<shell::BusyButton> m_exportButton;
+    QPointer<QLabel> m_exportProgress;
+    bool m_yearHasEntries = false;
+    int m_scrollTop = 0;
     std::optional<QString> m_selectedYear;
     QString m_selectedTab;
     QString m_shownYear;
@@ -69,6 +84,9 @@ private:
     bool m_pending = false;
     bool m_optionsExpanded = false;
 };
+
+// Today's date as the dashboard reads it to pick the year it opens on; tests fix the day.
+extern const state::Provider<std::function<QDate()>> dashboardTodayProvider;
 
 QWidget *buildDashboardPage(const HomeContext &context, PageClose close);
 
