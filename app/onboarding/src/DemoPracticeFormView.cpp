@@ -13,6 +13,8 @@
 #include <shell/widgets/SelectableChip.h>
 #include <shell/widgets/TwoOptionToggle.h>
 
+#include <shell/theme/AppStyle.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,7 +229,7 @@ DemoPracticeFormView::DemoPracticeFormView(ShownSource shown, QWidget *parent)
     m_save = new QPushButton(shell::makeIcon(shell::IconShape::Plus, theme.onPrimary, 18),
                              QStringLiteral("Save Receipt"), this);
     m_save->setObjectName(QStringLiteral("demoSaveReceipt"));
-    m_save->setProperty("filled", true);
+    shell::setButtonKind(m_save, shell::ButtonKind::Gradient);
     m_save->setMinimumHeight(44);
     m_save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_save, &QPushButton::clicked, this, &DemoPracticeFormView::saveRequested);
