@@ -556,3 +556,29 @@ TEST_F(DemoStep, ACancelledOrUnreadablePhotoLeavesTheFormAsItWas)
         }
     }
 }
+
+TEST(MerchantNotice, CountsDownToOneThenClosesItselfOrClosesOnContinue)
+{
+    MerchantNotDetectedNotice notice(nullptr, kMerchantNotDetectedTitle,
+                                     kMerchantNotDetectedMessage, 10, 20ms);
+    std::vector<QString> lines;
+    QObject::connect(&notice, &QDialog::finished, &notice, [&] { lines.push_back("closed"); });
+    QLabel *countdown = notice.findChild<QLabel *>("noticeCountdown");
+    ASSERT_TRUE(countdown);
+    EXPECT_EQ(countdown->text(), "Continuing in 10 s…");
+    notice.open();
+    ASSERT_TRUE(waitUntil([&] { return notice.secondsLeft() == 7; }));
+    EXPECT_EQ(countdown->text(), "Continuing in 7 s…");
+    ASSERT_TRUE(waitUntil([&] { return !lines.empty(); }));
+    EXPECT_EQ(notice.secondsLeft(), 1);
+    EXPECT_FALSE(notice.timerRunning());
+
+    MerchantNotDetectedNotice early(nullptr, kMerchantNotDetectedTitle,
+                                    kMerchantNotDetectedMessage, 10, 1h);
+    early.open();
+    EXPECT_TRUE(early.timerRunning());
+    QTest::mouseClick(early.continueButton(), Qt::LeftButton);
+    EXPECT_FALSE(early.isVisible());
+    EXPECT_FALSE(early.timerRunning());
+    EXPECT_EQ(early.secondsLeft(), 10);
+}
