@@ -498,6 +498,31 @@ TEST_F(DemoStep, AnOwnPhotoIsReadForDatesAndPricesOnlyThenTheNoticeClosesItself)
     for (const intake::OcrCandidate &c : step->viewer()->candidates())
         EXPECT_NE(c.kind, intake::OcrCandidateKind::merchant);
     EXPECT_TRUE(picked.size() == 1) << "an own photo uses up no sample";
+
+    // A photo with neither a date nor a price: both fields and the tax stay empty, and the
+    // notice still comes.
+    const QString plain = folder.filePath("plain.jpg");
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(drawReceiptJpeg({"THANK YOU", "PLEASE COME AGAIN"}));
+    }
+    services.picker = [plain](DemoPhotoSource) { return std::make_shared<ScriptedPicker>(plain); };
+    picked.clear();
+    noticeStart.reset();
+    open({sample("receipt_01.png")}, QSize(900, 900), services);
+    ASSERT_TRUE(loaded());
+    QObject::connect(step, &DemoReceiptStep::dialogOpened, step, [&](shell::AppDialog *d) {
+        if (auto *notice = qobject_cast<MerchantNotDetectedNotice *>(d))
+            noticeStart = notice->secondsLeft();
+    });
+    runTask(step->useOwnPhoto(DemoPhotoSource::camera), 250s);
+    EXPECT_TRUE(step->showsOwnPhoto());
+    EXPECT_TRUE(form()->merchantField()->text().isEmpty());
+    EXPECT_TRUE(form()->dateField()->text().isEmpty());
+    EXPECT_TRUE(form()->amountField()->text().isEmpty());
+    EXPECT_TRUE(form()->taxField()->text().isEmpty());
+    EXPECT_EQ(noticeStart, 10);
 }
 
 TEST_F(DemoStep, ACancelledOrUnreadablePhotoLeavesTheFormAsItWas)
