@@ -68,6 +68,11 @@ struct DemoPageState
 
 constexpr int kDemoReceiptCount = 4;
 
+QCoro::Task<QVariant> nothingPushed()
+{
+    co_return QVariant();
+}
+
 } // namespace
 
 // Interim host of the practice receipt step until the demo screen proper replaces it: the pool
@@ -85,10 +90,19 @@ QWidget *buildDemoScreen(state::ProviderContainer &container)
     column->addWidget(titleBar(page, QStringLiteral("Demo (interim)"), &right));
 
     auto state = std::make_shared<DemoPageState>();
-    std::shared_ptr<router::Router> router = container.read(routerProvider);
+    // Weakly: the router owns this page, and the step keeps its navigation.
+    std::weak_ptr<router::Router> router = container.read(routerProvider);
     intake::CropNavigation navigation{
-        [router](QWidget *screen) { return router->push(screen, QStringLiteral("cropReceipt")); },
-        [router](QVariant result) { router->pop(std::move(result)); }};
+        [router](QWidget *screen) -> QCoro::Task<QVariant> {
+            if (std::shared_ptr<router::Router> r = router.lock())
+                return r->push(screen, QStringLiteral("cropReceipt"));
+            delete screen;
+            return nothingPushed();
+        },
+        [router](QVariant result) {
+            if (std::shared_ptr<router::Router> r = router.lock())
+                r->pop(std::move(result));
+        }};
     onboarding::DemoOwnPhotoServices photo = onboarding::demoOwnPhotoServices(
         std::move(navigation), container.read(intake::ocrEngineSetupProvider));
 

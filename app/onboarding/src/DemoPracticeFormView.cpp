@@ -251,8 +251,7 @@ QWidget *DemoPracticeFormView::card(QWidget *content, QWidget *parent)
 }
 
 QLineEdit *DemoPracticeFormView::field(QVBoxLayout *column, const QString &label,
-                                       const QColor &colour, const QString &hint,
-                                       QLabel **labelOut)
+                                       const QColor &colour, const QString &hint)
 {
     QWidget *owner = column->parentWidget();
     auto *title = new QLabel(label, owner);
@@ -262,8 +261,6 @@ QLineEdit *DemoPracticeFormView::field(QVBoxLayout *column, const QString &label
     edit->setPlaceholderText(hint);
     edit->setStyleSheet(colouredFieldStyle(colour));
     column->addWidget(edit);
-    if (labelOut)
-        *labelOut = title;
     return edit;
 }
 
