@@ -9,6 +9,7 @@
 #include "ReceiptImages.h"
 
 #include <shell/auth/AuthErrors.h>
+#include <shell/theme/AppTheme.h>
 #include <shell/theme/Motion.h>
 #include <shell/widgets/PressableCard.h>
 #include <shell/widgets/SelectableChip.h>
@@ -360,6 +361,8 @@ TEST_F(DemoStep, AnIncompleteSaveNamesTheMissingFieldsAndScrollsToTheFirst)
     EXPECT_EQ(dialog->findChild<QLabel *>("missing")->text(), "Missing: Date, Items, Category.");
     EXPECT_EQ(form()->errorLabel(Section::date)->text(), "Use D/M/YYYY");
     EXPECT_TRUE(form()->errorLabel(Section::merchant)->isHidden());
+    EXPECT_TRUE(form()->dateField()->styleSheet().contains(shell::appTheme().error.name()));
+    EXPECT_FALSE(form()->merchantField()->styleSheet().contains(shell::appTheme().error.name()));
     EXPECT_EQ(form()->errorLabel(Section::category)->text(), "Please select a category.");
     dialog->accept();
     const int dateTop =
