@@ -18,6 +18,14 @@
 #include <intake/CameraCapture.h>
 #include <intake/CropReceiptScreen.h>
 #include <intake/DiagnosticsServicesOf.h>
+#include <intake/OcrCacheProviders.h>
+#include <onboarding/DemoReceiptStep.h>
+#include <review/process/ReceiptPageViewer.h>
+
+#include "shell/AppAssets.h"
+
+#include <QTimer>
+#include <QToolButton>
 
 namespace shell {
 
@@ -45,71 +53,156 @@ QWidget *titleBar(QWidget *page, const QString &secondLine, QHBoxLayout **rightS
     return bar;
 }
 
-QWidget *plainPage(const QString &objectName, const QString &title, const QString &note,
-                   QHBoxLayout **rightSide = nullptr)
-{
-    auto *page = new QWidget;
-    page->setObjectName(objectName);
-    page->setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(titleBar(page, QString(), rightSide));
-    column->addStretch(1);
-    auto *heading = new QLabel(title, page);
-    heading->setObjectName(QStringLiteral("pageTitle"));
-    heading->setAlignment(Qt::AlignCenter);
-    QFont font = fontWithWeight(heading->font(), 700);
-    font.setPixelSize(26);
-    heading->setFont(font);
-    column->addWidget(heading);
-    if (!note.isEmpty()) {
-        column->addSpacing(8);
-        QLabel *text = centredText(note, page);
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, appTheme().onSurfaceVariant);
-        text->setPalette(palette);
-        column->addWidget(text);
-    }
-    column->addStretch(2);
-    return page;
-}
-
 } // namespace
 
 namespace {
 
-// The demo's camera action as far as it is built: the photo, auto-crop and the crop screen.
-QCoro::Task<void> demoCameraAction(QPointer<QWidget> page, state::ProviderContainer *container)
+// What the interim demo page keeps between rebuilds of its step.
+struct DemoPageState
 {
-    std::shared_ptr<router::Router> router = container->read(routerProvider);
-    intake::CropNavigation navigation{
-        [router](QWidget *screen) { return router->push(screen, QStringLiteral("cropReceipt")); },
-        [router](QVariant result) { router->pop(std::move(result)); }};
-    intake::QtCameraPicker picker;
-    auto capturing = intake::captureAndCropReceiptPhoto(picker, page, std::move(navigation));
-    const std::optional<QByteArray> cropped = co_await std::move(capturing);
-    if (cropped && page)
-        showSnackMessage(page, QStringLiteral("Cropped photo ready."));
+    QList<onboarding::DemoReceipt> pool = onboarding::demoReceipts();
+    QList<onboarding::DemoReceiptResult> entered;
+    std::optional<review::ReceiptLayoutMode> layout;
+    bool peeking = false;
+};
+
+constexpr int kDemoReceiptCount = 4;
+
+QCoro::Task<QVariant> nothingPushed()
+{
+    co_return QVariant();
 }
 
 } // namespace
 
-// Stand-in for the demo, which its own work replaces. It offers the camera action, which is
-// built, so the camera window and the crop screen can be reached.
+// Interim host of the practice receipt step until the demo screen proper replaces it: the pool
+// of samples, Skip, the layout toggle, hold-to-peek and the two own-photo actions. After the
+// fourth receipt it says so and offers nothing more.
 QWidget *buildDemoScreen(state::ProviderContainer &container)
 {
     QHBoxLayout *right = nullptr;
-    QWidget *page = plainPage(QStringLiteral("demoScreen"), QStringLiteral("Demo"),
-                              QStringLiteral("Try the receipt screens without signing in."),
-                              &right);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("demoScreen"));
+    page->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(titleBar(page, QStringLiteral("Demo (interim)"), &right));
+
+    auto state = std::make_shared<DemoPageState>();
+    // Weakly: the router owns this page, and the step keeps its navigation.
+    std::weak_ptr<router::Router> router = container.read(routerProvider);
+    intake::CropNavigation navigation{
+        [router](QWidget *screen) -> QCoro::Task<QVariant> {
+            if (std::shared_ptr<router::Router> r = router.lock())
+                return r->push(screen, QStringLiteral("cropReceipt"));
+            delete screen;
+            return nothingPushed();
+        },
+        [router](QVariant result) {
+            if (std::shared_ptr<router::Router> r = router.lock())
+                r->pop(std::move(result));
+        }};
+    onboarding::DemoOwnPhotoServices photo = onboarding::demoOwnPhotoServices(
+        std::move(navigation), container.read(intake::ocrEngineSetupProvider));
+
+    auto *step = new onboarding::DemoReceiptStep(
+        {}, onboarding::assetFolderLoader(appAssetFolder()), std::move(photo), {}, std::nullopt,
+        page);
+    auto *done = new QLabel(QStringLiteral("All four practice receipts are entered. Nothing was "
+                                           "stored."),
+                            page);
+    done->setObjectName(QStringLiteral("demoDone"));
+    done->setAlignment(Qt::AlignCenter);
+    done->hide();
+    column->addWidget(step, 1);
+    column->addWidget(done, 1);
+
+    auto *gallery = new QPushButton(QStringLiteral("Import a receipt from your device"), page);
+    gallery->setObjectName(QStringLiteral("demoGalleryAction"));
     auto *camera = new QPushButton(QStringLiteral("Scan a receipt with your camera"), page);
     camera->setObjectName(QStringLiteral("demoCameraAction"));
-    state::ProviderContainer *c = &container;
-    QPointer<QWidget> guard = page;
-    QObject::connect(camera, &QPushButton::clicked, page, [guard, c] {
-        launchDetached(demoCameraAction(guard, c), QStringLiteral("Camera capture"));
+    auto *skip = new QPushButton(QStringLiteral("Skip this receipt"), page);
+    skip->setObjectName(QStringLiteral("demoSkip"));
+    auto *toggleHolder = new QWidget(page);
+    auto *toggleRow = new QHBoxLayout(toggleHolder);
+    toggleRow->setContentsMargins(0, 0, 0, 0);
+    auto *peek = new review::HoldToPeekButton(page);
+    for (QWidget *w : std::initializer_list<QWidget *>{gallery, camera, skip, toggleHolder, peek})
+        right->addWidget(w);
+
+    QPointer<onboarding::DemoReceiptStep> guard = step;
+    // The step's inputs from the page's state; run after every change of that state.
+    auto rebuild = std::make_shared<std::function<void()>>();
+    *rebuild = [guard, state, done, toggleHolder, toggleRow, skip, gallery, camera, peek,
+                weak = std::weak_ptr<std::function<void()>>(rebuild)] {
+        if (!guard)
+            return;
+        const bool finished = state->entered.size() >= kDemoReceiptCount;
+        guard->setVisible(!finished);
+        done->setVisible(finished);
+        for (QWidget *w : std::initializer_list<QWidget *>{skip, gallery, camera, peek, toggleHolder})
+            w->setEnabled(!finished);
+        onboarding::DemoReceiptStepInputs in;
+        in.receiptNumber = static_cast<int>(state->entered.size()) + 1;
+        in.nextType = [state] {
+            return state->entered.size() % 2 == 0 ? onboarding::DemoReceiptType::expense
+                                                  : onboarding::DemoReceiptType::income;
+        };
+        in.pool = state->pool;
+        in.onPicked = [state, weak](const onboarding::DemoReceipt &picked) {
+            state->pool.removeIf([&](const onboarding::DemoReceipt &r) {
+                return r.imageAssetPath == picked.imageAssetPath;
+            });
+            if (auto again = weak.lock())
+                (*again)();
+        };
+        in.onSaved = [state, weak](const onboarding::DemoReceiptResult &result) {
+            state->entered.append(result);
+            if (auto again = weak.lock())
+                (*again)();
+        };
+        in.layoutMode = state->layout;
+        in.peeking = state->peeking;
+        guard->setInputs(std::move(in));
+        // The toggle shows the other layout's action.
+        while (QLayoutItem *item = toggleRow->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        QToolButton *toggle = review::layoutToggleButton(guard->effectiveLayout(), toggleHolder);
+        toggleRow->addWidget(toggle);
+        QObject::connect(toggle, &QToolButton::clicked, toggleHolder, [guard, state, weak] {
+            if (!guard)
+                return;
+            state->layout = guard->effectiveLayout() == review::ReceiptLayoutMode::sideBySide
+                                ? review::ReceiptLayoutMode::fullScroll
+                                : review::ReceiptLayoutMode::sideBySide;
+            if (auto again = weak.lock())
+                QTimer::singleShot(0, [again] { (*again)(); });
+        });
+    };
+    // The peek connection holds the rebuild for the page's life; every callback holds it weakly.
+    (*rebuild)();
+
+    QObject::connect(peek, &review::HoldToPeekButton::peekChanged, page, [state, rebuild](bool held) {
+        state->peeking = held;
+        (*rebuild)();
     });
-    right->addWidget(camera);
+    QObject::connect(skip, &QPushButton::clicked, page, [guard] {
+        if (guard)
+            launchDetached(guard->pickNextDemoReceipt(), QStringLiteral("Onboarding demo: skip"));
+    });
+    QObject::connect(gallery, &QPushButton::clicked, page, [guard] {
+        if (guard)
+            launchDetached(guard->useOwnPhoto(onboarding::DemoPhotoSource::gallery),
+                           QStringLiteral("Onboarding demo: own photo"));
+    });
+    QObject::connect(camera, &QPushButton::clicked, page, [guard] {
+        if (guard)
+            launchDetached(guard->useOwnPhoto(onboarding::DemoPhotoSource::camera),
+                           QStringLiteral("Onboarding demo: own photo"));
+    });
     return page;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/MainEntry.h"
 
+#include "shell/AppAssets.h"
+
 #include "shell/Async.h"
 #include "shell/BuildConfig.h"
 #include "shell/DiagnosticsLog.h"
@@ -92,6 +94,7 @@ int mainEntry(viewhost::ModuleHost *host, RootViewBuilder buildRoot)
     if (!view)
         return 1;
     applyAppLocale(view);
+    setAppAssetFolder(host->assetsPath());
     // The toolkit is the host's QApplication, already running.
     DiagnosticsLog::instance().append(QStringLiteral("App started: version ") +
                                       QString::fromUtf8(buildconfig::kAppVersion));

@@ -203,6 +203,22 @@ QPainterPath table()
     return stroked(lines);
 }
 
+QPainterPath plus()
+{
+    QPainterPath lines = polyline({{12, 5}, {12, 19}});
+    lines.addPath(polyline({{5, 12}, {19, 12}}));
+    return stroked(lines);
+}
+
+QPainterPath mouse()
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(6, 3, 12, 18), 6, 6);
+    QPainterPath lines = body;
+    lines.addPath(polyline({{12, 6.5}, {12, 10}}));
+    return stroked(lines);
+}
+
 QPainterPath rotated(const QPainterPath &path, qreal degrees)
 {
     QTransform t;
@@ -273,6 +289,10 @@ QPainterPath iconPath(IconShape shape)
         return moreVertical();
     case IconShape::Table:
         return table();
+    case IconShape::Plus:
+        return plus();
+    case IconShape::Mouse:
+        return mouse();
     }
     return {};
 }

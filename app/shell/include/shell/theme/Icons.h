@@ -35,6 +35,8 @@ enum class IconShape {
     Restart,    // an arrow circling back: start again
     MoreVertical, // three stacked dots: more actions
     Table,        // a ruled grid: a spreadsheet
+    Plus,         // a cross of two strokes: add
+    Mouse,        // a computer mouse: what the pointer can do
 };
 
 QPainterPath iconPath(IconShape shape);
