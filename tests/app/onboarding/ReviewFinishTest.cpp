@@ -187,10 +187,13 @@ protected:
     {
         const QList<fakegoogle::FakeDriveFile> cashbooks = spreadsheetsNamed("Brindlecourt");
         const QList<fakegoogle::FakeDriveFile> lists = spreadsheetsNamed("Reference Lists");
-        int inFresh = 0;
+        QStringList inFresh;
         for (const auto &f : cashbooks)
-            inFresh += f.parents.contains(folder);
-        EXPECT_EQ(inFresh, 1);
+            if (f.parents.contains(folder))
+                inFresh.append(f.id);
+        ASSERT_EQ(inFresh.size(), 1);
+        EXPECT_TRUE(server.sheets().sheet(inFresh[0], "Invoices"));
+        EXPECT_FALSE(server.sheets().sheet(inFresh[0], "Sheet1"));
         ASSERT_EQ(lists.size(), 2); // the fixture's "Oak" has one too
         QString freshLists;
         for (const auto &f : lists)
