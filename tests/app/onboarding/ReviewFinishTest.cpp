@@ -282,7 +282,7 @@ TEST_F(Finish, StorageWorkPastTheBoundFailsKeepsFinishOffUntilItEndsAndIsNotRepe
     openNewProject();
     // The cashbook's creation stalls well past the bound, then goes through.
     server.addFault(fakegoogle::Fault{"POST", QStringLiteral("v4/spreadsheets"), 1,
-                                      std::chrono::milliseconds(1500)});
+                                      std::chrono::milliseconds(3000)});
     ASSERT_TRUE(pressFinish());
     ASSERT_TRUE(waitForDialog());
     EXPECT_EQ(dialogTitle(), "Setup failed");
