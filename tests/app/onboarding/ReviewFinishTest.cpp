@@ -183,7 +183,8 @@ protected:
         return label ? label->text() : QString();
     }
     // The project in "Fresh" is whole: one of each, the wizard's answers in it, recorded.
-    void expectOneWholeProject()
+    void expectOneWholeProject(const QStringList &columns = {"Merchant", "Items", "Fuel", "Travel",
+                                                            "Income", "Quantity", "Notes"})
     {
         const QList<fakegoogle::FakeDriveFile> cashbooks = spreadsheetsNamed("Brindlecourt");
         const QList<fakegoogle::FakeDriveFile> lists = spreadsheetsNamed("Reference Lists");
@@ -199,9 +200,7 @@ protected:
         for (const auto &f : lists)
             if (f.id != referenceLists)
                 freshLists = f.id;
-        EXPECT_EQ(columnA(freshLists, "Categories"),
-                  (QStringList{"Category Name", "Merchant", "Items", "Fuel", "Travel", "Income",
-                               "Quantity", "Notes"}));
+        EXPECT_EQ(columnA(freshLists, "Categories"), QStringList{"Category Name"} + columns);
         EXPECT_EQ(columnA(freshLists, "Units").size(), 12);
         EXPECT_EQ(columnA(freshLists, "Business %").value(1), "Fuel");
         const auto props = server.drive().file(freshLists)->appProperties;
@@ -269,11 +268,13 @@ TEST_F(Finish, AFailedTabWriteShowsTheErrorAndARetryCompletesTheSameProject)
     press(QStringLiteral("OK"));
     EXPECT_TRUE(nextEnabled());
 
+    // Meanwhile the user dropped a category: the retry's list replaces the longer one.
+    state->columns.removeAll(QStringLiteral("Travel"));
     ASSERT_TRUE(pressFinish());
     EXPECT_FALSE(state->setupError);
     EXPECT_FALSE(screen->findChild<shell::ErrorPanel *>(QStringLiteral("setupError")));
     EXPECT_EQ(openDialog(), nullptr);
-    expectOneWholeProject();
+    expectOneWholeProject({"Merchant", "Items", "Fuel", "Income", "Quantity", "Notes"});
 }
 
 TEST_F(Finish, StorageWorkPastTheBoundFailsKeepsFinishOffUntilItEndsAndIsNotRepeated)
