@@ -1,11 +1,24 @@
 // The dashboard's pieces over a small example year: the Summary with tax, a month in the
-// separate shape, the expanded options card, an empty month and a failed load.
+// separate shape, the expanded options card and an empty month; and the whole screen over the
+// demo stores: a year of receipts, a ledger without year tabs and a year that fails to load.
 
 #include "Gallery.h"
 
 #include "home/CashbookOptionsCard.h"
 #include "home/CashbookViews.h"
+#include "home/DashboardScreen.h"
 
+#include <shell/RegionConfigProvider.h>
+#include <state/ProviderScope.h>
+#include <testsupport/RunTask.h>
+#include <workspace/WorkspaceProviders.h>
+#include <workspace/WorkspaceService.h>
+#include <workspace/cashbook/CashbookProviders.h>
+#include <workspace/demo/DemoActiveWorkspaceStore.h>
+#include <workspace/demo/DemoGateways.h>
+#include <workspace/demo/DemoUsedWorkspaceFolders.h>
+
+#include <QDateTime>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -96,16 +109,62 @@ QWidget *emptyMonthShot()
     return framed(home::buildMonthView({}, {}, {}, exampleRegion(), {}, {}), QSize(520, 120));
 }
 
+// The screen over a project in fresh demo stores holding `rows`, on 1 March 2025; the screen
+// reads the settings `shown`, which may differ from the stored ones.
+QWidget *screenOver(const QList<workspace::ReceiptEntry> &rows, shell::RegionConfig shown)
+{
+    const workspace::DemoGateways demo = workspace::DemoGateways::create();
+    const shell::RegionConfig stored = exampleRegion();
+    workspace::WorkspaceService setUp(demo.pair(),
+                                      std::make_shared<workspace::DemoActiveWorkspaceStore>(),
+                                      std::make_shared<workspace::DemoUsedWorkspaceFolders>());
+    const workspace::AppWorkspace w = testsupport::runTask(setUp.setUpWorkspace(
+        QStringLiteral("dashboard-root"), {{QStringLiteral("Fuel"), 60}},
+        {QStringLiteral("Fuel"), QStringLiteral("Tools")}, stored));
+    std::vector<state::Override> o;
+    o.push_back(workspace::liveGatewaysProvider.overrideWithValue(demo.pair()));
+    o.push_back(workspace::workspaceProvider.overrideWith(
+        [w](state::Ref) -> QCoro::Task<std::optional<workspace::AppWorkspace>> { co_return w; }));
+    o.push_back(shell::regionConfigProvider.overrideWith(
+        [shown](state::Ref) -> QCoro::Task<std::optional<shell::RegionConfig>> {
+            co_return shown;
+        }));
+    o.push_back(home::dashboardTodayProvider.overrideWithValue(
+        std::function<QDate()>([] { return QDate(2025, 3, 1); })));
+    state::ContainerOptions options;
+    options.retry = state::noRetry;
+    auto *scope = new state::ProviderScope(options, std::move(o));
+    std::shared_ptr<workspace::CashbookService> cashbook =
+        scope->container().read(workspace::cashbookServiceProvider);
+    for (const workspace::ReceiptEntry &e : rows) {
+        workspace::ReceiptEntry saved = e;
+        saved.createdAt = QDateTime(e.date, QTime(9, 0), Qt::UTC);
+        testsupport::runTask(
+            cashbook->appendEntry(saved, w.referenceListsSpreadsheetId, stored, w.spreadsheetId));
+    }
+    home::HomeContext context;
+    context.container = &scope->container();
+    scope->setContent(new home::DashboardScreen(context, [] {}));
+    scope->setFixedSize(960, 1000);
+    return scope;
+}
+
+QWidget *screenShot()
+{
+    return screenOver(exampleYear().entries, exampleRegion());
+}
+
+QWidget *emptyYearShot()
+{
+    return screenOver({}, exampleRegion());
+}
+
 QWidget *errorShot()
 {
-    auto *w = new QWidget;
-    w->setFixedSize(620, 100);
-    auto *column = new QVBoxLayout(w);
-    auto *label = new QLabel(QStringLiteral(
-        "Could not load FY2024-25: the financial year's start month 13 is not a month (1–12)"));
-    label->setWordWrap(true);
-    column->addWidget(label);
-    return w;
+    // Settings that name a thirteenth month: the year fails to load and says why.
+    shell::RegionConfig broken = exampleRegion();
+    broken.financialYearStartMonth = 13;
+    return screenOver(exampleYear().entries, broken);
 }
 
 } // namespace
@@ -121,6 +180,11 @@ std::vector<Shot> dashboardShots()
          optionsShot},
         {QStringLiteral("dashboard-empty-month"),
          QStringLiteral("dashboard: a month without receipts"), emptyMonthShot},
+        {QStringLiteral("dashboard-screen"),
+         QStringLiteral("dashboard: the screen over a year of receipts"), screenShot},
+        {QStringLiteral("dashboard-empty-year"),
+         QStringLiteral("dashboard: a ledger without year tabs (today's year, export off)"),
+         emptyYearShot},
         {QStringLiteral("dashboard-error"), QStringLiteral("dashboard: a year that failed to load"),
          errorShot},
     };

@@ -20,11 +20,16 @@
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/demo/DemoDriveGateway.h>
 #include <workspace/demo/DemoDriveStore.h>
+#include <workspace/demo/DemoGateways.h>
+#include <workspace/cashbook/TextColumns.h>
+#include <workspace/cashbook/YearTabs.h>
+#include <testsupport/RunTask.h>
 
 #include <QBuffer>
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -427,7 +432,7 @@ namespace {
 
 // The reprocess screen over the fixture's Drive: the saved receipt beside its filled form, or
 // the form alone without a file, or a download that failed.
-QWidget *reprocessScreen(bool withFile, bool failDownload)
+QWidget *reprocessScreen(bool withFile, bool failDownload, int width = 1000)
 {
     PreviewFixture &f = fixture();
     review::ReprocessScreenServices s;
@@ -451,7 +456,7 @@ QWidget *reprocessScreen(bool withFile, bool failDownload)
         e.processedFileId.reset();
     auto *screen = new review::ReprocessReceiptScreen(std::move(s), e, QStringLiteral("2024-2025"),
                                                       [](bool) {});
-    screen->resize(1000, 720);
+    screen->resize(width, 720);
     return screen;
 }
 
@@ -504,18 +509,130 @@ QWidget *rubbishShot()
     return screen;
 }
 
+
+// A cashbook on the demo gateways: two years, the later one with five saved receipts.
+struct YearListFixture
+{
+    workspace::DemoGateways gateways = workspace::DemoGateways::create();
+    std::shared_ptr<workspace::CashbookService> cashbook;
+    workspace::AppWorkspace ws;
+    QString tab;
+};
+
+QCoro::Task<std::optional<shell::RegionConfig>> regionNow()
+{
+    co_return std::optional<shell::RegionConfig>(region());
+}
+
+YearListFixture &yearList()
+{
+    static YearListFixture *made = [] {
+        using testsupport::runTask;
+        auto *f = new YearListFixture;
+        workspace::SpreadsheetGateway &sheets = *f->gateways.spreadsheets;
+        f->ws.referenceListsSpreadsheetId = runTask(sheets.createSpreadsheet(
+            {QStringLiteral("Categories"), QStringLiteral("MerchantList"), QStringLiteral("Units")},
+            QStringLiteral("Reference Lists")));
+        runTask(sheets.writeBlock(f->ws.referenceListsSpreadsheetId, 1, 1,
+                                  QStringLiteral("Categories"),
+                                  {workspace::textRow({QStringLiteral("Category Name")}),
+                                   workspace::textRow({QStringLiteral("Tools")}),
+                                   workspace::textRow({QStringLiteral("Fuel")})}));
+        f->ws.spreadsheetId = runTask(sheets.createSpreadsheet({}, QStringLiteral("Brindlecourt")));
+        runTask(sheets.renameTabToInvoices(runTask(sheets.listTabs(f->ws.spreadsheetId)).first().second,
+                                           f->ws.spreadsheetId));
+        f->cashbook = std::make_shared<workspace::CashbookService>(
+            sheets, [](QString, QString) { return regionNow(); });
+        struct Row
+        {
+            const char *merchant;
+            QDate date;
+            double amount;
+            const char *category;
+        };
+        int n = 0;
+        for (const Row &r : {Row{"Ace Hardware", QDate(2023, 11, 20), 41.9, "Tools"},
+                             Row{"Ace Hardware", QDate(2024, 7, 5), 28.5, "Tools"},
+                             Row{"Harbourside Fuel", QDate(2024, 7, 19), 64.2, "Fuel"},
+                             Row{"Bolt & Nut Supplies", QDate(2024, 8, 2), 112.4, "Tools"},
+                             Row{"", QDate(2024, 8, 14), 7, "Tools"},
+                             Row{"Harbourside Fuel", QDate(2024, 9, 3), 58.75, "Fuel"}}) {
+            workspace::ReceiptEntry e;
+            e.rowId = QStringLiteral("row-%1").arg(++n);
+            e.merchant = QString::fromUtf8(r.merchant);
+            e.date = r.date;
+            e.amount = r.amount;
+            e.category = QString::fromUtf8(r.category);
+            e.createdAt = r.date.startOfDay().addSecs(3600 * 10);
+            runTask(f->cashbook->appendEntry(e, f->ws.referenceListsSpreadsheetId, region(),
+                                             f->ws.spreadsheetId));
+        }
+        f->tab = workspace::yearTabName(QDate(2024, 7, 5), region());
+        return f;
+    }();
+    return *made;
+}
+
+// The year view with its sort menu open over the cards (the menu drawn inside the picture).
+QWidget *editListYearWithSortMenu()
+{
+    YearListFixture &f = yearList();
+    review::EditReceiptsListServices s;
+    s.cashbook = f.cashbook;
+    const workspace::AppWorkspace ws = f.ws;
+    s.workspace = [ws]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::optional<workspace::AppWorkspace>(ws);
+    };
+    s.regionConfig = [] { return regionNow(); };
+    auto *host = new QWidget;
+    host->resize(520, 600);
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *screen = new review::EditReceiptsListScreen(std::move(s), {}, host);
+    column->addWidget(screen);
+    testsupport::runTask(screen->loadYear(f.tab));
+    QMenu *menu = screen->sortButton()->menu();
+    emit menu->aboutToShow();
+    menu->setParent(host, Qt::Widget);
+    menu->adjustSize();
+    menu->move(host->width() - menu->width() - 12, 48);
+    menu->show();
+    menu->raise();
+    return host;
+}
+
+// The chooser over the same cashbook: one card per year tab.
 QWidget *editListChooser()
 {
+    YearListFixture &f = yearList();
     review::EditReceiptsListServices s;
-    s.workspace = []() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
-        co_return std::nullopt;
+    s.cashbook = f.cashbook;
+    const workspace::AppWorkspace ws = f.ws;
+    s.workspace = [ws]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::optional<workspace::AppWorkspace>(ws);
     };
-    s.regionConfig = []() -> QCoro::Task<std::optional<shell::RegionConfig>> {
-        co_return shell::RegionConfig{};
-    };
+    s.regionConfig = [] { return regionNow(); };
     auto *screen = new review::EditReceiptsListScreen(std::move(s), {});
     screen->resize(520, 420);
     return screen;
+}
+
+// The question before a delete, without and with two linked expenses.
+QWidget *deleteConfirmShot(bool linked)
+{
+    QList<workspace::ReceiptEntry> entries;
+    if (linked) {
+        for (const auto &[category, amount] :
+             {std::pair<const char *, double>{"Fuel", 40}, {"Tools", 15.5}}) {
+            workspace::ReceiptEntry e = savedEntry();
+            e.category = QString::fromUtf8(category);
+            e.amount = amount;
+            entries.append(e);
+        }
+    }
+    shell::AppDialog *dialog =
+        shell::buildConfirmDialog(nullptr, review::deleteReceiptConfirmOptions(entries, region()));
+    return dialogShot(dialog, 480, linked ? 340 : 260);
 }
 
 } // namespace
@@ -608,6 +725,9 @@ std::vector<Shot> reviewShots()
         {QStringLiteral("reprocess-receipt"),
          QStringLiteral("reprocess receipt: the saved receipt beside its filled form"),
          [] { return reprocessScreen(true, false); }},
+        {QStringLiteral("reprocess-receipt-narrow"),
+         QStringLiteral("reprocess receipt: the single column of a window under 600 wide"),
+         [] { return reprocessScreen(true, false, 520); }},
         {QStringLiteral("reprocess-receipt-no-file"),
          QStringLiteral("reprocess receipt: a saved row without a file, the form alone"),
          [] { return reprocessScreen(false, false); }},
@@ -615,9 +735,21 @@ std::vector<Shot> reviewShots()
          QStringLiteral("reprocess receipt: the file could not be downloaded"),
          [] { return reprocessScreen(true, true); }},
         {QStringLiteral("edit-receipts-chooser"),
-         QStringLiteral("edit previously entered receipts: no year tabs yet"), editListChooser},
+         QStringLiteral("edit previously entered receipts: the year chooser"), editListChooser},
+        {QStringLiteral("edit-receipts-year-sort"),
+         QStringLiteral("edit previously entered receipts: a year's cards with the sort menu open"),
+         editListYearWithSortMenu},
+        {QStringLiteral("reprocess-delete-confirm"),
+         QStringLiteral("reprocess receipt: \"Delete this receipt?\""),
+         [] { return deleteConfirmShot(false); }},
+        {QStringLiteral("reprocess-delete-confirm-linked"),
+         QStringLiteral("reprocess receipt: deleting an income with two linked expenses"),
+         [] { return deleteConfirmShot(true); }},
         {QStringLiteral("rubbish-restore"),
          QStringLiteral("Rubbish: three files, two ticked for restoring"), rubbishShot},
+        {QStringLiteral("rubbish-restore-problems"),
+         QStringLiteral("Rubbish: \"Restore finished with problems\" after one of three failed"),
+         [] { return dialogShot(intake::buildRestoreProblemsDialog(nullptr, 2, 1), 420, 220); }},
         {QStringLiteral("process-rescan"),
          QStringLiteral("the \"Rescanning receipt\" dialog of a three-page file"),
          [] {

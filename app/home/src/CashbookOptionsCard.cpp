@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace home {
@@ -77,10 +78,16 @@ CashbookOptionsCard::CashbookOptionsCard(workspace::CashbookExportOptions option
                 auto *box = new QCheckBox(entry.second, m_details);
                 box->setObjectName(QStringLiteral("taxColumnBox"));
                 box->setChecked(m_options.taxSummaryColumns.contains(taxColumn));
-                connect(box, &QCheckBox::toggled, this, [this, taxColumn](bool ticked) {
+                connect(box, &QCheckBox::toggled, this, [this, box, taxColumn](bool ticked) {
                     workspace::CashbookExportOptions next = m_options;
                     next.taxSummaryColumns =
                         withTaxColumn(m_options.taxSummaryColumns, taxColumn, ticked);
+                    // The last ticked column stays, and so does its tick, also for an owner
+                    // that does not rebuild the card on an unchanged value.
+                    if (!ticked && next.taxSummaryColumns.contains(taxColumn)) {
+                        const QSignalBlocker quiet(box);
+                        box->setChecked(true);
+                    }
                     send(next);
                 });
                 details->addWidget(box);

@@ -1,6 +1,7 @@
 #include "home/CashbookViews.h"
 
 #include <shell/theme/AppTheme.h>
+#include <shell/theme/Motion.h>
 
 #include <shell/TextForms.h>
 #include <shell/widgets/ScrollableTable.h>
@@ -10,9 +11,11 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -138,9 +141,114 @@ QString moneyOrDash(const QString &currencySymbol, double amount)
     return toCents(amount) == 0.0 ? kEmptyCell : dashboardMoneyText(currencySymbol, amount);
 }
 
+namespace {
+
+QColor mixed(const QColor &from, const QColor &to, qreal t)
+{
+    if (t <= 0)
+        return from;
+    if (t >= 1)
+        return to;
+    const auto lerp = [t](float a, float b) { return a + (b - a) * float(t); };
+    QColor out;
+    out.setRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+                lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+    return out;
+}
+
+QFont chipFont(const QFont &base, bool bold)
+{
+    return shell::fontWithWeight(base, bold ? QFont::Bold : QFont::Medium);
+}
+
+} // namespace
+
+SheetTabChip::SheetTabChip(const QString &label, bool selected, QWidget *parent)
+    : QPushButton(label, parent), m_animation(new QVariantAnimation(this)),
+      m_selectedness(selected ? 1.0 : 0.0), m_selected(selected)
+{
+    setObjectName(QStringLiteral("tabChip"));
+    setCheckable(true);
+    setChecked(selected);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_selectedness = value.toReal();
+        update();
+    });
+}
+
+void SheetTabChip::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    setChecked(selected);
+    const qreal target = selected ? 1.0 : 0.0;
+    m_animation->stop();
+    const int duration = shell::animationDuration(kColourMs);
+    if (duration == 0) {
+        m_selectedness = target;
+        update();
+        return;
+    }
+    m_animation->setDuration(duration);
+    m_animation->setStartValue(m_selectedness);
+    m_animation->setEndValue(target);
+    m_animation->start();
+}
+
+bool SheetTabChip::isAnimating() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
+
+QColor SheetTabChip::fillColour() const
+{
+    const shell::AppTheme &theme = shell::appTheme();
+    return mixed(theme.surface, theme.primary, m_selectedness);
+}
+
+QColor SheetTabChip::labelColour() const
+{
+    const shell::AppTheme &theme = shell::appTheme();
+    return mixed(theme.onSurfaceVariant, theme.onPrimary, m_selectedness);
+}
+
+QSize SheetTabChip::sizeHint() const
+{
+    // Measured in the bold face, so selecting a chip never moves its neighbours.
+    const QFontMetrics metrics(chipFont(font(), true));
+    return {metrics.horizontalAdvance(text()) + 26, metrics.height() + 10};
+}
+
+void SheetTabChip::paintEvent(QPaintEvent *)
+{
+    const shell::AppTheme &theme = shell::appTheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min<qreal>(12.0, box.height() / 2);
+    QColor border = theme.outline;
+    border.setAlphaF(border.alphaF() * float(1.0 - m_selectedness));
+    painter.setPen(m_selectedness < 1.0 ? QPen(border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(fillColour());
+    painter.drawRoundedRect(box, radius, radius);
+    if (hasFocus()) {
+        painter.setPen(QPen(theme.primary.darker(130), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+    painter.setPen(labelColour());
+    painter.setFont(chipFont(font(), m_selectedness >= 0.5));
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
 SheetTabStrip::SheetTabStrip(QStringList labels, QString selected,
                              std::function<void(QString)> onSelect, QWidget *parent)
-    : QWidget(parent), m_labels(std::move(labels)), m_onSelect(std::move(onSelect))
+    : QWidget(parent), m_labels(std::move(labels)), m_selected(std::move(selected)),
+      m_onSelect(std::move(onSelect))
 {
     setObjectName(QStringLiteral("sheetTabStrip"));
     setAutoFillBackground(true);
@@ -148,29 +256,61 @@ SheetTabStrip::SheetTabStrip(QStringList labels, QString selected,
                       .arg(shell::tintedSurfaceColour().name(QColor::HexArgb)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto *scroller = new shell::ScrollableTable([this, selected](QWidget *context, QScrollBar *) {
-        auto *row = new QWidget(context);
-        auto *chips = new QHBoxLayout(row);
+    auto *scroller = new shell::ScrollableTable([this](QWidget *context, QScrollBar *) {
+        m_row = new QWidget(context);
+        auto *chips = new QHBoxLayout(m_row);
         chips->setContentsMargins(0, 0, 0, 0);
-        for (const QString &label : m_labels) {
-            auto *chip = new QPushButton(label, row);
-            chip->setObjectName(QStringLiteral("tabChip"));
-            chip->setCheckable(true);
-            chip->setChecked(label == selected);
-            chip->setStyleSheet(label == selected
-                                    ? QStringLiteral("QPushButton { background: #1E6FD9; color: white;"
-                                                     " font-weight: bold; border: none;"
-                                                     " border-radius: 12px; padding: 4px 12px; }")
-                                    : QStringLiteral("QPushButton { background: white; color: #5F6B7A;"
-                                                     " font-weight: 500; border: 1px solid #C5CED8;"
-                                                     " border-radius: 12px; padding: 4px 12px; }"));
-            QObject::connect(chip, &QPushButton::clicked, this, [this, label] { tap(label); });
-            chips->addWidget(chip);
-        }
-        chips->addStretch(1);
-        return row;
+        buildChips();
+        return m_row;
     });
     layout->addWidget(scroller);
+}
+
+void SheetTabStrip::buildChips()
+{
+    auto *chips = static_cast<QHBoxLayout *>(m_row->layout());
+    while (QLayoutItem *item = chips->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            // Later: the chip whose tap led here may still be delivering it.
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_chips.clear();
+    for (const QString &label : m_labels) {
+        auto *chip = new SheetTabChip(label, label == m_selected, m_row);
+        QObject::connect(chip, &QPushButton::clicked, this, [this, label] { tap(label); });
+        chips->addWidget(chip);
+        m_chips.append(chip);
+    }
+    chips->addStretch(1);
+}
+
+void SheetTabStrip::setSelected(const QString &label)
+{
+    m_selected = label;
+    for (SheetTabChip *chip : m_chips)
+        chip->setSelected(chip->text() == label);
+}
+
+void SheetTabStrip::setLabels(const QStringList &labels, const QString &selected)
+{
+    if (labels == m_labels) {
+        setSelected(selected);
+        return;
+    }
+    m_labels = labels;
+    m_selected = selected;
+    buildChips();
+}
+
+SheetTabChip *SheetTabStrip::chip(const QString &label) const
+{
+    for (SheetTabChip *c : m_chips)
+        if (c->text() == label)
+            return c;
+    return nullptr;
 }
 
 void SheetTabStrip::tap(const QString &label) const

@@ -23,10 +23,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace home {
 
@@ -55,6 +57,10 @@ QLabel *plainLabel(const QString &text, const QString &name, QWidget *parent)
 
 } // namespace
 
+const state::Provider<std::function<QDate()>> dashboardTodayProvider(
+    [](state::Ref &) { return std::function<QDate()>([] { return QDate::currentDate(); }); },
+    QStringLiteral("dashboardTodayProvider"));
+
 DashboardScreen::DashboardScreen(HomeContext context, PageClose close, QWidget *parent)
     : QWidget(parent), m_context(std::move(context)), m_selectedTab(kSummaryTabLabel),
       m_exportState(new workspace::CashbookExportState(this))
@@ -72,7 +78,7 @@ DashboardScreen::DashboardScreen(HomeContext context, PageClose close, QWidget *
     m_subscriptions.push_back(container.listen(workspace::yearTabListProvider, again));
     m_subscriptions.push_back(container.listen(workspace::cashbookExportOptionsProvider, again));
     connect(m_exportState, &workspace::CashbookExportState::changed, this,
-            &DashboardScreen::scheduleRebuild);
+            &DashboardScreen::showExportState);
     rebuild();
 }
 
@@ -120,6 +126,16 @@ void DashboardScreen::watchSummary(const QString &year)
 void DashboardScreen::rebuild()
 {
     state::ProviderContainer &container = *m_context.container;
+    // The tab strip outlives the body: kept, its chips move their colours to a new selection
+    // and its row stays scrolled where the user left it.
+    if (m_tabStrip) {
+        m_tabStrip->hide();
+        m_tabStrip->setParent(this);
+    }
+    if (auto *old = qobject_cast<QScrollArea *>(m_content))
+        m_scrollTop = old->verticalScrollBar()->value();
+    m_exportButton = nullptr;
+    m_exportProgress = nullptr;
     if (m_content) {
         m_content->hide();
         m_content->setParent(nullptr);
@@ -136,7 +152,8 @@ void DashboardScreen::rebuild()
     const std::optional<shell::RegionConfig> config =
         configValue.hasValue() ? configValue.value() : std::nullopt;
     if (config && !m_selectedYear)
-        m_selectedYear = workspace::yearTabName(QDate::currentDate(), *config);
+        m_selectedYear =
+            workspace::yearTabName(container.read(dashboardTodayProvider)(), *config);
     const auto workspaceValue = container.read(workspace::workspaceProvider);
     if (!config || !workspaceValue.hasValue()) {
         show(spinner(this, QStringLiteral("dashboardLoading")), Qt::AlignCenter);
@@ -216,17 +233,14 @@ void DashboardScreen::rebuild()
                                      QStringLiteral("summaryError"), page));
     } else {
         const workspace::CashbookSummary summary = summaryValue.value();
-        const bool busy = m_exportState->busy();
-        auto *button = new shell::BusyButton(busy ? QStringLiteral("Generating…") : kExportText,
-                                             shell::IconShape::Share, true, page);
-        button->setObjectName(QStringLiteral("cashbookExportButton"));
-        button->setBusy(busy);
-        button->setEnabled(!busy && !summary.entries.isEmpty());
-        connect(button, &QPushButton::clicked, this, &DashboardScreen::startExport);
-        column->addWidget(button);
-        if (busy && m_exportState->progress())
-            column->addWidget(plainLabel(m_exportState->progress()->text(),
-                                         QStringLiteral("cashbookExportProgress"), page));
+        m_yearHasEntries = !summary.entries.isEmpty();
+        m_exportButton = new shell::BusyButton(kExportText, shell::IconShape::Share, true, page);
+        m_exportButton->setObjectName(QStringLiteral("cashbookExportButton"));
+        connect(m_exportButton, &QPushButton::clicked, this, &DashboardScreen::startExport);
+        column->addWidget(m_exportButton);
+        m_exportProgress = plainLabel(QString(), QStringLiteral("cashbookExportProgress"), page);
+        column->addWidget(m_exportProgress);
+        showExportState();
 
         auto *yearCard = new QFrame(page);
         yearCard->setObjectName(QStringLiteral("yearCard"));
@@ -239,10 +253,15 @@ void DashboardScreen::rebuild()
         labels.append(kSummaryTabLabel);
         if (!labels.contains(m_selectedTab))
             m_selectedTab = kSummaryTabLabel;
-        cardColumn->addWidget(new SheetTabStrip(
-            labels, m_selectedTab,
-            [this](QString tab) { QTimer::singleShot(0, this, [this, tab] { selectTab(tab); }); },
-            yearCard));
+        if (m_tabStrip) {
+            m_tabStrip->setLabels(labels, m_selectedTab);
+        } else {
+            m_tabStrip = new SheetTabStrip(labels, m_selectedTab, [this](QString tab) {
+                QTimer::singleShot(0, this, [this, tab] { selectTab(tab); });
+            });
+        }
+        cardColumn->addWidget(m_tabStrip);
+        m_tabStrip->show();
         auto *divider = new QFrame(yearCard);
         divider->setFrameShape(QFrame::HLine);
         divider->setFixedHeight(1);
@@ -261,6 +280,37 @@ void DashboardScreen::rebuild()
     column->addStretch(1);
     scroll->setWidget(page);
     show(scroll);
+    // A rebuild (a tab chosen, the year read again after an edit) keeps the page where the user
+    // had scrolled it, once the new page is tall enough again.
+    if (m_scrollTop > 0) {
+        QScrollBar *bar = scroll->verticalScrollBar();
+        const int top = m_scrollTop;
+        auto pending = std::make_shared<QMetaObject::Connection>();
+        *pending = connect(bar, &QScrollBar::rangeChanged, bar, [bar, top, pending](int, int max) {
+            bar->setValue(std::min(top, max));
+            if (max >= top)
+                QObject::disconnect(*pending);
+        });
+        // Once the user scrolls, their position is the one that counts.
+        connect(bar, &QScrollBar::actionTriggered, bar,
+                [pending](int) { QObject::disconnect(*pending); });
+    }
+}
+
+void DashboardScreen::showExportState()
+{
+    // In place: the export reports its phase many times, and a rebuild would redo every table.
+    if (!m_exportButton) {
+        scheduleRebuild();
+        return;
+    }
+    const bool busy = m_exportState->busy();
+    m_exportButton->setText(busy ? QStringLiteral("Generating…") : kExportText);
+    m_exportButton->setBusy(busy);
+    m_exportButton->setEnabled(!busy && m_yearHasEntries);
+    const std::optional<workspace::CashbookExportProgress> progress = m_exportState->progress();
+    m_exportProgress->setText(busy && progress ? progress->text() : QString());
+    m_exportProgress->setVisible(busy && progress);
 }
 
 void DashboardScreen::startExport()

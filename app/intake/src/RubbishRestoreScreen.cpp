@@ -32,6 +32,12 @@ QString restoreSummary(int restored, int failed)
         .arg(restored == 1 ? QString() : QStringLiteral("s"));
 }
 
+shell::AppDialog *buildRestoreProblemsDialog(QWidget *context, int restored, int failed)
+{
+    return shell::buildMessageDialog(context, QStringLiteral("Restore finished with problems"),
+                                     restoreSummary(restored, failed));
+}
+
 RubbishRestoreScreen::RubbishRestoreScreen(RubbishRestoreServices services,
                                            std::function<void()> close, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_close(std::move(close))
@@ -185,8 +191,7 @@ QCoro::Task<void> RubbishRestoreScreen::restoreSelected()
     const int restored = int(ids.size() - failed.size());
     ++m_restoresFinished;
     if (!failed.isEmpty())
-        co_await shell::showMessageDialog(this, QStringLiteral("Restore finished with problems"),
-                                          restoreSummary(restored, int(failed.size())));
+        co_await shell::runDialog(buildRestoreProblemsDialog(this, restored, int(failed.size())));
     else
         shell::showSnackMessage(this, restoreSummary(restored, 0));
 }

@@ -1,6 +1,7 @@
-// The dashboard over the fake Google server with the app's own providers: a month's link opens
-// the receipt page and reading the year again when it closes, a failing year list and a failing
-// summary that leave the selector usable.
+// The dashboard over the fake Google server with the app's own providers on a fixed day: the
+// year it opens on, the year list and its month tabs, a year change, a month's link opening the
+// receipt page and reading the year again when it closes, an export run from the button, and a
+// failing year list and a failing summary that leave the selector usable.
 #include "ShareFixture.h"
 
 #include <home/CashbookViews.h>
@@ -8,8 +9,15 @@
 #include <workspace/cashbook/CashbookExportProviders.h>
 #include <workspace/cashbook/CashbookSummaryProviders.h>
 #include <workspace/cashbook/YearTabs.h>
+#include <workspace/settings/DriveSettings.h>
 
 #include <QComboBox>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace sharetest;
 using testsupport::waitUntil;
@@ -69,12 +77,179 @@ protected:
         auto *l = screen->findChild<QLabel *>(QString::fromLatin1(name));
         return l ? l->text() : QString();
     }
+    // The dashboard's day fixed, and the project's financial year starting in `startMonth`.
+    void makeContainerOn(QDate today, int startMonth = 1)
+    {
+        config.financialYearStartMonth = startMonth;
+        const auto props = workspace::DriveSettings::regionConfigProperties(config);
+        for (auto it = props.begin(); it != props.end(); ++it)
+            server.drive().file(referenceLists)->appProperties.insert(it.key(),
+                                                                     it.value().value_or(QString()));
+        std::vector<state::Override> o;
+        o.push_back(home::dashboardTodayProvider.overrideWithValue(
+            std::function<QDate()>([today] { return today; })));
+        makeContainer(std::move(o));
+    }
+    void reopen()
+    {
+        router.reset();
+        screen = nullptr;
+        open();
+    }
+    QPushButton *exportButton() const
+    {
+        return screen->findChild<QPushButton *>(QStringLiteral("cashbookExportButton"));
+    }
+    home::SheetTabStrip *strip() const { return screen->findChild<home::SheetTabStrip *>(); }
+    bool shows(const char *objectName) const
+    {
+        auto *w = screen->findChild<QWidget *>(QString::fromLatin1(objectName));
+        return w && w->isVisible();
+    }
     int rowReads() const
     {
         return server.countOf(QStringLiteral("sheets.spreadsheets.values.get")) +
                server.countOf(QStringLiteral("sheets.spreadsheets.values.batchGet"));
     }
 };
+
+TEST_F(DashboardLiveTest, ALedgerWithoutYearTabsOffersTodaysYearOnly)
+{
+    makeContainerOn(QDate(2025, 3, 1));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return exportButton() != nullptr; }));
+    EXPECT_EQ(selector()->count(), 1);
+    EXPECT_EQ(selector()->currentText(), QStringLiteral("2025"));
+    EXPECT_EQ(screen->selectedYear(), QStringLiteral("2025"));
+    EXPECT_FALSE(exportButton()->isEnabled());
+    ASSERT_TRUE(strip());
+    EXPECT_EQ(strip()->labels().first(), QStringLiteral("January"));
+    strip()->tap(QStringLiteral("March"));
+    ASSERT_TRUE(waitUntil([&] { return shows("monthEmpty"); }));
+    EXPECT_EQ(labelText("monthEmpty"), QStringLiteral("No receipts recorded for this month."));
+    EXPECT_EQ(screen->selectedTab(), QStringLiteral("March"));
+}
+
+TEST_F(DashboardLiveTest, TheYearOpenedOnFollowsTodayAndAYearChangeShowsItsSummary)
+{
+    makeContainerOn(QDate(2025, 3, 1), 7);
+    addReceipt(QDate(2024, 3, 5), QStringLiteral("Bakers Delight"), 12.5); // FY2023-24
+    addReceipt(QDate(2024, 9, 9), QStringLiteral("Ampol"), 60);            // FY2024-25
+    struct Case
+    {
+        QDate today;
+        QString selected;
+    };
+    // On 1 March 2026 today's year (FY2025-26) has no tab: the newest tab is shown instead.
+    const QList<Case> cases = {{QDate(2025, 3, 1), QStringLiteral("FY2024-25")},
+                               {QDate(2026, 3, 1), QStringLiteral("FY2025-26")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        screen = nullptr;
+        router.reset();
+        makeContainerOn(c.today, 7);
+        open();
+        ASSERT_TRUE(waitUntil([&] { return strip() != nullptr; }));
+        EXPECT_EQ(screen->selectedYear(), c.selected);
+        EXPECT_EQ(screen->shownYear(), QStringLiteral("FY2024-25"));
+        ASSERT_EQ(selector()->count(), 2);
+        EXPECT_EQ(selector()->itemText(0), QStringLiteral("FY2024-25"));
+        EXPECT_EQ(selector()->itemText(1), QStringLiteral("FY2023-24"));
+        EXPECT_EQ(selector()->currentText(), QStringLiteral("FY2024-25"));
+        const QStringList labels = strip()->labels();
+        ASSERT_EQ(labels.size(), 13);
+        EXPECT_EQ(labels.first(), QStringLiteral("July"));
+        EXPECT_EQ(labels[11], QStringLiteral("June"));
+        EXPECT_EQ(labels.last(), QStringLiteral("Summary"));
+        EXPECT_TRUE(exportButton()->isEnabled());
+    }
+
+    // A rebuild keeps the page where it was scrolled.
+    const QPointer<QScrollArea> page = screen->findChild<QScrollArea *>("dashboardScroll");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return page->verticalScrollBar()->maximum() > 100; }));
+    page->verticalScrollBar()->setValue(100);
+    strip()->tap(QStringLiteral("Summary"));
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    auto *again = screen->findChild<QScrollArea *>("dashboardScroll");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(waitUntil([&] { return again->verticalScrollBar()->value() == 100; }))
+        << again->verticalScrollBar()->value();
+
+    // The strip is kept through the rebuilds, so its chips can move their colours.
+    const QPointer<home::SheetTabStrip> kept = strip();
+    strip()->tap(QStringLiteral("September"));
+    ASSERT_TRUE(waitUntil([&] { return shows("monthExpenseTable"); }));
+    EXPECT_EQ(strip(), kept.data());
+    EXPECT_TRUE(kept->chip(QStringLiteral("September"))->isSelected());
+    EXPECT_FALSE(kept->chip(QStringLiteral("Summary"))->isSelected());
+    // Choosing the older year from the selector shows that year's Summary, not its September.
+    emit selector()->textActivated(QStringLiteral("FY2023-24"));
+    ASSERT_TRUE(waitUntil([&] {
+        return screen->shownYear() == QStringLiteral("FY2023-24") && shows("summaryView");
+    }));
+    EXPECT_EQ(screen->selectedTab(), QStringLiteral("Summary"));
+    EXPECT_EQ(strip(), kept.data());
+    EXPECT_TRUE(kept->chip(QStringLiteral("Summary"))->isSelected());
+    EXPECT_EQ(selector()->currentText(), QStringLiteral("FY2023-24"));
+    EXPECT_FALSE(shows("monthView"));
+    auto *expenses =
+        screen->findChild<home::CashbookTable *>(QStringLiteral("summaryExpenseTable"));
+    ASSERT_TRUE(expenses);
+    // March is the ninth month of a July year; the Food column holds the receipt.
+    const int food = int(expenses->data().header.indexOf(QStringLiteral("Food")));
+    ASSERT_GE(food, 0);
+    EXPECT_EQ(expenses->data().rows.value(8).value(0), QStringLiteral("March"));
+    EXPECT_EQ(expenses->data().rows.value(8).value(food), QStringLiteral("$12.50"));
+}
+
+TEST_F(DashboardLiveTest, AnExportRunFromTheButtonShowsItsPhaseAndOpensTheResult)
+{
+    makeContainerOn(QDate(2024, 6, 1));
+    addReceipt(QDate(2024, 3, 5), QStringLiteral("Bakers Delight"), 12.5);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return exportButton() && exportButton()->isEnabled(); }));
+    EXPECT_EQ(exportButton()->text(), QStringLiteral("Share / Download Cashbook"));
+
+    // What the screen shows after each change of the export's state.
+    struct Seen
+    {
+        QString button;
+        bool enabled = false;
+        QString phase;
+    };
+    QList<Seen> seen;
+    QObject::connect(screen->exportState(), &workspace::CashbookExportState::changed, screen, [&] {
+        QTimer::singleShot(0, screen, [&] {
+            QPushButton *button = exportButton();
+            if (button)
+                seen.append({button->text(), button->isEnabled(), labelText("cashbookExportProgress")});
+        });
+    });
+    exportButton()->click();
+    press(QStringLiteral("Continue"));
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("Cashbook for 2024 is ready."); },
+                          std::chrono::seconds(30)))
+        << snack().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return exportButton() && exportButton()->isEnabled(); }));
+    EXPECT_EQ(exportButton()->text(), QStringLiteral("Share / Download Cashbook"));
+    EXPECT_FALSE(screen->exportState()->busy());
+
+    const auto phased = std::find_if(seen.cbegin(), seen.cend(), [](const Seen &s) {
+        return s.button == QStringLiteral("Generating…") && !s.phase.isEmpty();
+    });
+    ASSERT_NE(phased, seen.cend()) << "the build's phase was never shown";
+    EXPECT_FALSE(phased->enabled);
+    for (const Seen &s : seen) {
+        if (s.button == QStringLiteral("Generating…")) {
+            EXPECT_FALSE(s.enabled);
+        }
+    }
+    ASSERT_EQ(launcher.launched.size(), 1);
+    EXPECT_TRUE(launcher.launched.first().toString().startsWith(
+        QStringLiteral("https://docs.google.com/spreadsheets/d/")))
+        << launcher.launched.first().toString().toStdString();
+}
 
 TEST_F(DashboardLiveTest, AMonthLinkOpensTheReprocessScreenAndTheYearIsReadAgainWhenItCloses)
 {

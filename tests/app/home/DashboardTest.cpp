@@ -7,6 +7,10 @@
 #include <shell/Errors.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/screens/ScreenParts.h>
+#include <shell/theme/AppTheme.h>
+#include <shell/theme/Motion.h>
+#include <shell/widgets/PressableCard.h>
+#include <shell/widgets/TwoOptionToggle.h>
 #include <state/ProviderScope.h>
 #include <testsupport/RunTask.h>
 #include <workspace/WorkspaceProviders.h>
@@ -223,22 +227,143 @@ TEST(CashbookOptionsCardTest, TaxColumnsAndTheLastTick)
     EXPECT_EQ(withTaxColumn({C::net}, C::totalSales, true), (QList<C>{C::net, C::totalSales}));
     EXPECT_EQ(withTaxColumn({C::net, C::paid}, C::net, false), (QList<C>{C::paid}));
 
-    std::optional<workspace::CashbookExportOptions> sent;
-    workspace::CashbookExportOptions options;
-    CashbookOptionsCard vat(options, QStringLiteral("VAT"), [&](const auto &o) { sent = o; });
-    EXPECT_FALSE(vat.isExpanded());
-    QStringList labels;
-    for (QCheckBox *box : vat.findChildren<QCheckBox *>("taxColumnBox"))
-        labels.append(box->text());
-    EXPECT_EQ(labels, (QStringList{"Total Sales", "VAT Collected", "VAT Paid", "Net VAT"}));
-    vat.findChild<QCheckBox *>("includeTaxSwitch")->setChecked(false);
-    ASSERT_TRUE(sent);
-    EXPECT_FALSE(sent->includeTax);
-    EXPECT_EQ(sent->taxSummaryColumns, options.taxSummaryColumns); // the set is kept
+    // The card as the screen holds it: every change is stored and the card built again.
+    struct Owner
+    {
+        workspace::CashbookExportOptions options;
+        QString tax;
+        std::unique_ptr<CashbookOptionsCard> card;
+        int changes = 0;
+        void build()
+        {
+            card = std::make_unique<CashbookOptionsCard>(
+                options, tax, [this](const workspace::CashbookExportOptions &next) {
+                    options = next;
+                    ++changes;
+                });
+            card->setExpanded(true);
+        }
+        QList<QCheckBox *> boxes() const
+        {
+            return card->findChildren<QCheckBox *>("taxColumnBox");
+        }
+        QStringList ticked() const
+        {
+            QStringList out;
+            for (QCheckBox *box : boxes())
+                if (box->isChecked())
+                    out.append(box->text());
+            return out;
+        }
+        QCheckBox *box(const QString &text) const
+        {
+            for (QCheckBox *b : boxes())
+                if (b->text() == text)
+                    return b;
+            return nullptr;
+        }
+    };
 
-    CashbookOptionsCard untaxed(options, QString(), {});
-    EXPECT_FALSE(untaxed.findChild<QCheckBox *>("includeTaxSwitch"));
-    EXPECT_TRUE(untaxed.findChildren<QCheckBox *>("taxColumnBox").isEmpty());
+    Owner vat{workspace::CashbookExportOptions::defaults(), QStringLiteral("VAT"), {}, 0};
+    vat.build();
+    EXPECT_EQ(vat.ticked(), (QStringList{"Total Sales", "VAT Collected", "VAT Paid", "Net VAT"}));
+    EXPECT_EQ(vat.card->findChild<QCheckBox *>("includeTaxSwitch")->text(),
+              QStringLiteral("Include VAT column"));
+
+    // Down to one column: its tick cannot be taken away.
+    for (const char *text : {"Total Sales", "VAT Collected", "VAT Paid"}) {
+        vat.box(QString::fromUtf8(text))->setChecked(false);
+        vat.build();
+    }
+    EXPECT_EQ(vat.options.taxSummaryColumns, (QList<C>{C::net}));
+    vat.box(QStringLiteral("Net VAT"))->setChecked(false);
+    EXPECT_TRUE(vat.box(QStringLiteral("Net VAT"))->isChecked()); // before any rebuild, too
+    EXPECT_EQ(vat.options.taxSummaryColumns, (QList<C>{C::net}));
+    vat.build();
+    vat.box(QStringLiteral("Total Sales"))->setChecked(true);
+    EXPECT_EQ(vat.options.taxSummaryColumns, (QList<C>{C::net, C::totalSales}));
+    vat.build();
+
+    // Include tax off hides the boxes and keeps the set; on again shows the same ticks.
+    vat.card->findChild<QCheckBox *>("includeTaxSwitch")->setChecked(false);
+    vat.build();
+    EXPECT_FALSE(vat.options.includeTax);
+    EXPECT_TRUE(vat.boxes().isEmpty());
+    EXPECT_EQ(vat.options.taxSummaryColumns, (QList<C>{C::net, C::totalSales}));
+    vat.card->findChild<QCheckBox *>("includeTaxSwitch")->setChecked(true);
+    vat.build();
+    EXPECT_TRUE(vat.options.includeTax);
+    EXPECT_EQ(vat.ticked(), (QStringList{"Total Sales", "Net VAT"}));
+    EXPECT_TRUE(vat.options.hyperlink); // passed through untouched
+
+    // No tax tracked: only the shape, and a shape change keeps the tax choices as they were.
+    workspace::CashbookExportOptions stored = workspace::CashbookExportOptions::defaults();
+    stored.includeTax = false;
+    stored.taxSummaryColumns = {C::paid};
+    stored.hyperlink = false;
+    Owner untaxed{stored, QString(), {}, 0};
+    untaxed.build();
+    EXPECT_FALSE(untaxed.card->findChild<QCheckBox *>("includeTaxSwitch"));
+    EXPECT_TRUE(untaxed.boxes().isEmpty());
+    untaxed.card->findChild<shell::TwoOptionToggle *>("shapeToggle")->optionCard(1)->tap();
+    EXPECT_EQ(untaxed.changes, 1);
+    workspace::CashbookExportOptions expected = stored;
+    expected.shape = shell::MerchantItemsShape::separate;
+    EXPECT_EQ(untaxed.options, expected);
+
+    CashbookOptionsCard collapsed(stored, QStringLiteral("VAT"), {});
+    EXPECT_FALSE(collapsed.isExpanded());
+}
+
+TEST(SheetTabStripTest, ChipsMoveTheirColoursToANewSelectionExceptUnderReducedMotion)
+{
+    QStringList tapped;
+    SheetTabStrip strip({QStringLiteral("July"), QStringLiteral("August"),
+                         QStringLiteral("Summary")},
+                        QStringLiteral("Summary"), [&](QString label) { tapped.append(label); });
+    SheetTabChip *july = strip.chip(QStringLiteral("July"));
+    SheetTabChip *summary = strip.chip(QStringLiteral("Summary"));
+    ASSERT_TRUE(july && summary);
+    // A new strip starts still, in its final colours.
+    EXPECT_FALSE(summary->isAnimating());
+    EXPECT_EQ(summary->selectedness(), 1.0);
+    EXPECT_EQ(summary->fillColour(), shell::appTheme().primary);
+    EXPECT_EQ(july->fillColour(), shell::appTheme().surface);
+    EXPECT_EQ(july->labelColour(), shell::appTheme().onSurfaceVariant);
+    // The selected chip's tap is reported too.
+    summary->click();
+    july->click();
+    EXPECT_EQ(tapped, (QStringList{"Summary", "July"}));
+    // The owner moves the selection, not the tap.
+    EXPECT_TRUE(summary->isSelected() && summary->isChecked());
+    EXPECT_FALSE(july->isSelected() || july->isChecked());
+
+    strip.setSelected(QStringLiteral("July"));
+    EXPECT_TRUE(july->isSelected());
+    EXPECT_TRUE(july->isAnimating());
+    EXPECT_TRUE(summary->isAnimating());
+    EXPECT_LT(july->selectedness(), 1.0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !july->isAnimating(); }));
+    EXPECT_EQ(july->selectedness(), 1.0);
+    EXPECT_EQ(summary->selectedness(), 0.0);
+    EXPECT_EQ(july->labelColour(), shell::appTheme().onPrimary);
+
+    shell::setReducedMotion(true);
+    strip.setSelected(QStringLiteral("August"));
+    shell::setReducedMotion(false);
+    SheetTabChip *august = strip.chip(QStringLiteral("August"));
+    EXPECT_FALSE(august->isAnimating());
+    EXPECT_FALSE(july->isAnimating());
+    EXPECT_EQ(august->selectedness(), 1.0);
+    EXPECT_EQ(july->selectedness(), 0.0);
+
+    // Other labels are other chips; the same labels keep theirs.
+    strip.setLabels(strip.labels(), QStringLiteral("Summary"));
+    EXPECT_EQ(strip.chip(QStringLiteral("August")), august);
+    strip.setLabels({QStringLiteral("January"), QStringLiteral("Summary")},
+                    QStringLiteral("Summary"));
+    EXPECT_EQ(strip.chip(QStringLiteral("August")), nullptr);
+    EXPECT_EQ(strip.chip(QStringLiteral("Summary"))->selectedness(), 1.0);
 }
 
 namespace {

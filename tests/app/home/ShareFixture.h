@@ -136,7 +136,8 @@ protected:
         return folder;
     }
 
-    state::ProviderContainer &makeContainer()
+    // `extra` overrides go last, so a test can put its own value in place of any below.
+    state::ProviderContainer &makeContainer(std::vector<state::Override> extra = {})
     {
         std::vector<state::Override> o;
         o.push_back(workspace::liveGatewaysProvider.overrideWithValue(
@@ -165,6 +166,8 @@ protected:
                                                     ref.watch(workspace::cashbookServiceProvider)},
                 [] { return std::optional<QString>(); }, timings, [](const QString &) {});
         }));
+        for (state::Override &e : extra)
+            o.push_back(std::move(e));
         state::ContainerOptions options;
         options.retry = state::noRetry;
         container = std::make_unique<state::ProviderContainer>(options, std::move(o));

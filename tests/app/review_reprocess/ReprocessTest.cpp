@@ -23,7 +23,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -413,6 +416,64 @@ TEST_F(ReprocessTest, TheListReloadsTheYearOnlyWhenTheReprocessScreenSaysTrue)
     EXPECT_EQ(screen.titleText(), "Edit Previously Entered Receipts");
 }
 
+TEST_F(ReprocessTest, TheYearViewShowsItsStatesAndTheSortMenuMarksTheOrderInForce)
+{
+    EditReceiptsListServices s;
+    s.cashbook = cashbook;
+    workspace::AppWorkspace w = ws;
+    s.workspace = [&w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::optional<workspace::AppWorkspace>(w);
+    };
+    s.regionConfig = [] { return fixedRegion(); };
+    EditReceiptsListScreen screen(s, {});
+    screen.resize(520, 600);
+    screen.show();
+    EXPECT_TRUE(screen.isShowingSpinner());
+    ASSERT_TRUE(waitUntil([&] { return screen.financialYears().has_value(); }));
+    EXPECT_FALSE(screen.isShowingSpinner());
+    EXPECT_EQ(screen.rowTitles(), QStringList{tab});
+
+    shell::launchDetached(screen.loadYear(tab), QStringLiteral("test year"));
+    EXPECT_TRUE(screen.isShowingSpinner());
+    ASSERT_TRUE(waitUntil([&] { return screen.yearLoads() == 1; }));
+    EXPECT_FALSE(screen.isShowingSpinner());
+    EXPECT_EQ(screen.rowTitles().size(), 4);
+
+    // The menu: the four orders in their fixed order, the one in force filled.
+    QMenu *menu = screen.sortButton()->menu();
+    menu->popup(screen.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    QStringList labels;
+    QList<bool> marks;
+    QList<QWidget *> rows;
+    for (QAction *action : menu->actions()) {
+        QWidget *row = qobject_cast<QWidgetAction *>(action)->defaultWidget();
+        labels.append(action->text());
+        marks.append(row->property("selected").toBool());
+        rows.append(row);
+    }
+    EXPECT_EQ(labels, (QStringList{"Name (A → Z)", "Name (Z → A)", "Date Added (Oldest First)",
+                                   "Date Added (Newest First)"}));
+    EXPECT_EQ(marks, (QList<bool>{false, false, false, true}));
+    ASSERT_TRUE(waitUntil([&] { return rows.at(1)->isVisible(); }));
+    QTest::mouseClick(rows.at(1), Qt::LeftButton);
+    EXPECT_EQ(screen.sort(), ReceiptListSort::nameDescending);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(screen.rowTitles().first(), "Corner Shop — £9.00");
+
+    // An empty year and one that cannot be read say so in place of the list; the order stays
+    // for the visit.
+    runTask(screen.loadYear(QStringLiteral("2019-2020")));
+    EXPECT_EQ(screen.messageText(), "No receipts in 2019-2020.");
+    EXPECT_TRUE(screen.rowTitles().isEmpty());
+    w.spreadsheetId = QStringLiteral("no-such-spreadsheet");
+    runTask(screen.loadYear(tab));
+    EXPECT_TRUE(screen.messageText().startsWith("Couldn't load receipts: "))
+        << screen.messageText().toStdString();
+    EXPECT_FALSE(screen.isShowingSpinner());
+    EXPECT_EQ(screen.sort(), ReceiptListSort::nameDescending);
+}
+
 TEST_F(ReprocessTest, TheScreenOpensWithTheSavedValuesAndTheLinkedExpenses)
 {
     ReprocessScreenServices s;
@@ -453,7 +514,12 @@ TEST_F(ReprocessTest, TheScreenOpensWithTheSavedValuesAndTheLinkedExpenses)
         EXPECT_TRUE(ctl->taxEdited());
         EXPECT_EQ(screen.linkedExpenses().size(), 2);
         ASSERT_NE(screen.form(), nullptr);
+        // Without a file only "Delete this receipt" is offered.
         EXPECT_EQ(screen.rescanButton() != nullptr, c.withFile);
+        EXPECT_EQ(screen.layoutToggle() != nullptr, c.withFile);
+        EXPECT_EQ(screen.textSizeControl() != nullptr, c.withFile);
+        EXPECT_EQ(screen.peekButton() != nullptr, c.withFile);
+        EXPECT_TRUE(screen.deleteButton()->isVisible());
         if (c.withFile) {
             // The placeholder bytes are no picture.
             EXPECT_EQ(screen.panel(), ReprocessReceiptScreen::Panel::message);

@@ -9,6 +9,7 @@
 #include <workspace/settings/CashbookExportOptions.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QTableWidget;
+class QVariantAnimation;
 
 namespace home {
 
@@ -77,8 +79,40 @@ public:
     explicit ScrollHintArrow(Direction direction, QWidget *parent = nullptr);
 };
 
+// One chip of a SheetTabStrip. Its colours move between plain (surface, outline, muted label)
+// and selected (primary fill, bold label on primary) over kColourMs, at once under reduced motion.
+class SheetTabChip : public QPushButton
+{
+    Q_OBJECT
+public:
+    static constexpr int kColourMs = 200;
+
+    SheetTabChip(const QString &label, bool selected, QWidget *parent = nullptr);
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    // 0 plain … 1 selected: where the colours stand now.
+    qreal selectedness() const { return m_selectedness; }
+    bool isAnimating() const;
+    QColor fillColour() const;
+    QColor labelColour() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    // Checked tells assistive tools which tab is selected; a tap only reports, the owner selects.
+    void nextCheckState() override {}
+
+private:
+    QVariantAnimation *m_animation;
+    qreal m_selectedness = 0;
+    bool m_selected = false;
+};
+
 // A sideways-scrolling row of tab chips; the selected chip is filled. A tap calls `onSelect`
-// with the chip's label, also when it is already selected.
+// with the chip's label, also when it is already selected. An owner that keeps the strip and
+// moves the selection with setSelected lets the chips' colours move; a new strip starts still.
 class SheetTabStrip : public QWidget
 {
     Q_OBJECT
@@ -86,11 +120,21 @@ public:
     SheetTabStrip(QStringList labels, QString selected, std::function<void(QString)> onSelect,
                   QWidget *parent = nullptr);
     QStringList labels() const { return m_labels; }
+    QString selected() const { return m_selected; }
+    void setSelected(const QString &label);
+    // New labels make new chips (nothing to animate); the same labels only move the selection.
+    void setLabels(const QStringList &labels, const QString &selected);
+    SheetTabChip *chip(const QString &label) const;
     void tap(const QString &label) const;
 
 private:
+    void buildChips();
+
     QStringList m_labels;
+    QString m_selected;
     std::function<void(QString)> m_onSelect;
+    QWidget *m_row = nullptr;
+    QList<SheetTabChip *> m_chips;
 };
 
 // Tax is shown when the region tracks one and the options include it.

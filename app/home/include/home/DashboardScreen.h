@@ -8,17 +8,27 @@
 #include "home/HomeDestinations.h"
 
 #include <state/Container.h>
+#include <state/Providers.h>
 #include <workspace/cashbook/CashbookExport.h>
 #include <workspace/settings/CashbookExportOptions.h>
 
+#include <QDate>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
+namespace shell {
+class BusyButton;
+}
+
 namespace home {
+
+class SheetTabStrip;
 
 class DashboardScreen : public QWidget
 {
@@ -44,11 +54,17 @@ private:
     void scheduleRebuild();
     void watchSummary(const QString &year);
     void startExport();
+    void showExportState();
     void openEntry(const workspace::ReceiptEntry &entry);
 
     HomeContext m_context;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
+    QPointer<SheetTabStrip> m_tabStrip;
+    QPointer<shell::BusyButton> m_exportButton;
+    QPointer<QLabel> m_exportProgress;
+    bool m_yearHasEntries = false;
+    int m_scrollTop = 0;
     std::optional<QString> m_selectedYear;
     QString m_selectedTab;
     QString m_shownYear;
@@ -60,6 +76,9 @@ private:
     bool m_pending = false;
     bool m_optionsExpanded = false;
 };
+
+// Today's date as the dashboard reads it to pick the year it opens on; tests fix the day.
+extern const state::Provider<std::function<QDate()>> dashboardTodayProvider;
 
 QWidget *buildDashboardPage(const HomeContext &context, PageClose close);
 

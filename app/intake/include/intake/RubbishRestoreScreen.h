@@ -23,6 +23,10 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+namespace shell {
+class AppDialog;
+}
+
 
 namespace intake {
 
@@ -36,6 +40,8 @@ struct RubbishRestoreServices
 
 // "Restored n; m failed." / "Restored n file(s) to the inbox."
 QString restoreSummary(int restored, int failed);
+// "Restore finished with problems", with the summary, once some moves failed.
+shell::AppDialog *buildRestoreProblemsDialog(QWidget *context, int restored, int failed);
 
 class RubbishRestoreScreen : public QWidget
 {

@@ -352,22 +352,6 @@ void BodySwitcher::resizeEvent(QResizeEvent *event)
 
 // ---- the screen ----
 
-namespace {
-
-QToolButton *actionButton(const QString &glyph, const QString &tip, const char *name,
-                          QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(glyph);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setMinimumSize(40, 40);
-    return b;
-}
-
-} // namespace
-
 ProcessReceiptScreen::ProcessReceiptScreen(ProcessReceiptServices services,
                                            QList<workspace::DriveItem> queue,
                                            std::function<void()> close, QWidget *parent)
@@ -408,7 +392,8 @@ ProcessReceiptScreen::ProcessReceiptScreen(ProcessReceiptServices services,
     barColumn->setContentsMargins(8, 4, 8, 0);
     barColumn->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
-    auto *home = actionButton(QStringLiteral("⌂ Home"), QStringLiteral("Home"), "homeButton", m_bar);
+    auto *home =
+        reviewActionButton(QStringLiteral("⌂ Home"), QStringLiteral("Home"), "homeButton", m_bar);
     connect(home, &QToolButton::clicked, this, [this] {
         if (!m_closed) {
             m_closed = true;
@@ -450,27 +435,26 @@ ProcessReceiptScreen::ProcessReceiptScreen(ProcessReceiptServices services,
     actionLayout->setContentsMargins(0, 0, 0, 0);
     m_layoutToggle = layoutToggleButton(ReceiptLayoutMode::sideBySide, actions);
     connect(m_layoutToggle, &QToolButton::clicked, this, [this] {
-        setLayoutOverride(layoutMode() == ReceiptLayoutMode::sideBySide
-                              ? ReceiptLayoutMode::fullScroll
-                              : ReceiptLayoutMode::sideBySide);
+        setLayoutOverride(otherLayoutMode(layoutMode()));
     });
     m_peek = new HoldToPeekButton(actions);
     connect(m_peek, &HoldToPeekButton::peekChanged, this, [this](bool held) { setHideBoxes(held); });
-    m_rescan = actionButton(QStringLiteral("⟳ Rescan"), QStringLiteral("Rescan text"), "rescanButton",
-                            actions);
+    m_rescan = reviewActionButton(QStringLiteral("⟳ Rescan"), QStringLiteral("Rescan text"),
+                                  "rescanButton", actions);
     connect(m_rescan, &QToolButton::clicked, this, [this] {
         shell::launchDetached(rescanText(), QStringLiteral("Process receipt: rescan"));
     });
     m_rescanSpinner = new shell::ProgressSpinner(20, 2, actions);
     m_rescanSpinner->hide();
-    m_skip = actionButton(QStringLiteral("» Skip"), QStringLiteral("Skip this receipt"), "skipButton",
-                          actions);
+    m_skip = reviewActionButton(QStringLiteral("» Skip"), QStringLiteral("Skip this receipt"),
+                                "skipButton", actions);
     connect(m_skip, &QToolButton::clicked, this, [this] { skipCurrent(); });
-    m_highlight = actionButton(QStringLiteral("# Items"), QString(), "highlightButton", actions);
+    m_highlight =
+        reviewActionButton(QStringLiteral("# Items"), QString(), "highlightButton", actions);
     connect(m_highlight, &QToolButton::clicked, this,
             [this] { setShowItemHighlights(!m_showHighlights); });
-    m_delete = actionButton(QStringLiteral("✕ Delete"), QStringLiteral("Delete this receipt"),
-                            "deleteButton", actions);
+    m_delete = reviewActionButton(QStringLiteral("✕ Delete"),
+                                  QStringLiteral("Delete this receipt"), "deleteButton", actions);
     connect(m_delete, &QToolButton::clicked, this, [this] { deleteCurrent(); });
     for (QWidget *w : std::initializer_list<QWidget *>{m_layoutToggle, m_peek, m_rescan,
                                                        m_rescanSpinner, m_skip, m_highlight,
@@ -676,11 +660,7 @@ void ProcessReceiptScreen::refreshBar()
     }
     m_selector->setEnabled(!loading);
     const ReceiptLayoutMode mode = layoutMode();
-    const bool side = mode == ReceiptLayoutMode::sideBySide;
-    m_layoutToggle->setText(side ? QStringLiteral("☰ Full view") : QStringLiteral("◫ Side by side"));
-    m_layoutToggle->setToolTip(side ? QStringLiteral("Switch to full receipt (scroll)")
-                                    : QStringLiteral("Switch to side by side"));
-    m_layoutToggle->setAccessibleName(m_layoutToggle->toolTip());
+    setLayoutToggleMode(m_layoutToggle, mode);
     m_peek->setVisible(hasPages);
     m_rescan->setVisible(!m_rescanning);
     m_rescanSpinner->setVisible(m_rescanning);
@@ -693,7 +673,7 @@ void ProcessReceiptScreen::refreshBar()
     m_highlight->setStyleSheet(m_showHighlights ? QStringLiteral("color: #9C27B0;") : QString());
     m_highlight->setText(m_showHighlights ? QStringLiteral("■ Items") : QStringLiteral("□ Items"));
     m_delete->setEnabled(!loading && m_queue.current().has_value());
-    m_textSize->setVisible(hasPages && width() >= kSideBySideMinWidth);
+    m_textSize->setVisible(textSizeControlShown(hasPages, width()));
     if (m_strip)
         m_strip->setRemaining(int(m_queue.size()) - m_queue.currentIndex());
 }
@@ -725,11 +705,7 @@ void ProcessReceiptScreen::setTextScale(double scale)
 
 void ProcessReceiptScreen::applyTextScale()
 {
-    if (!m_form)
-        return;
-    QFont f = font();
-    f.setPointSizeF(font().pointSizeF() * m_state->textScale);
-    m_form->setFont(f);
+    applyFormTextScale(m_form, font(), m_state->textScale);
 }
 
 void ProcessReceiptScreen::setShowItemHighlights(bool on)

@@ -603,11 +603,42 @@ QToolButton *layoutToggleButton(ReceiptLayoutMode current, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QStringLiteral("layoutToggle"));
+    setLayoutToggleMode(b, current);
+    return b;
+}
+
+void setLayoutToggleMode(QToolButton *toggle, ReceiptLayoutMode current)
+{
     const bool side = current == ReceiptLayoutMode::sideBySide;
-    b->setText(side ? QStringLiteral("☰ Full view") : QStringLiteral("◫ Side by side"));
-    b->setToolTip(side ? QStringLiteral("Switch to full receipt (scroll)")
-                       : QStringLiteral("Switch to side by side"));
-    b->setAccessibleName(b->toolTip());
+    toggle->setText(side ? QStringLiteral("☰ Full view") : QStringLiteral("◫ Side by side"));
+    toggle->setToolTip(side ? QStringLiteral("Switch to full receipt (scroll)")
+                            : QStringLiteral("Switch to side by side"));
+    toggle->setAccessibleName(toggle->toolTip());
+}
+
+bool textSizeControlShown(bool hasPages, int screenWidth)
+{
+    return hasPages && screenWidth >= kSideBySideMinWidth;
+}
+
+void applyFormTextScale(QWidget *form, const QFont &screenFont, double scale)
+{
+    if (!form)
+        return;
+    QFont f = screenFont;
+    f.setPointSizeF(screenFont.pointSizeF() * scale);
+    form->setFont(f);
+}
+
+QToolButton *reviewActionButton(const QString &glyph, const QString &tip, const char *name,
+                                QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(glyph);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setMinimumSize(40, 40);
     return b;
 }
 

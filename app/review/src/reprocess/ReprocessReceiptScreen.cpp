@@ -104,6 +104,17 @@ void fillControllersFromRecord(ReceiptFormControllers &controllers,
     controllers.setTaxEdited(true);
 }
 
+shell::ConfirmOptions deleteReceiptConfirmOptions(const QList<workspace::ReceiptEntry> &linked,
+                                                  const std::optional<shell::RegionConfig> &region)
+{
+    shell::ConfirmOptions confirm;
+    confirm.title = deleteConfirmTitle(linked.size());
+    confirm.text = deleteConfirmText(linked, region);
+    confirm.confirmLabel = QStringLiteral("Delete");
+    confirm.destructive = true;
+    return confirm;
+}
+
 ReprocessReceiptScreen::ReprocessReceiptScreen(ReprocessScreenServices services,
                                                workspace::ReceiptEntry savedRecord,
                                                QString sourceTab, std::function<void(bool)> close,
@@ -125,23 +136,36 @@ ReprocessReceiptScreen::ReprocessReceiptScreen(ReprocessScreenServices services,
     title->setFont(font);
     barRow->addWidget(title, 1);
     if (hasFile()) {
-        m_rescan = new QToolButton(bar);
-        m_rescan->setObjectName(QStringLiteral("rescanButton"));
-        m_rescan->setText(QStringLiteral("Rescan text"));
-        m_rescan->setToolTip(QStringLiteral("Rescan text"));
+        m_layoutToggle = layoutToggleButton(ReceiptLayoutMode::sideBySide, bar);
+        connect(m_layoutToggle, &QToolButton::clicked, this,
+                [this] { setLayoutOverride(otherLayoutMode(layoutMode())); });
+        barRow->addWidget(m_layoutToggle);
+        m_peek = new HoldToPeekButton(bar);
+        connect(m_peek, &HoldToPeekButton::peekChanged, this,
+                [this](bool held) { setHideBoxes(held); });
+        barRow->addWidget(m_peek);
+        m_rescan = reviewActionButton(QStringLiteral("⟳ Rescan"), QStringLiteral("Rescan text"),
+                                      "rescanButton", bar);
         connect(m_rescan, &QToolButton::clicked, this, [this] {
             shell::launchDetached(rescan(), QStringLiteral("Reprocess: rescan"));
         });
         barRow->addWidget(m_rescan);
+        m_rescanSpinner = new shell::ProgressSpinner(20, 2, bar);
+        m_rescanSpinner->hide();
+        barRow->addWidget(m_rescanSpinner);
     }
-    m_delete = new QToolButton(bar);
-    m_delete->setObjectName(QStringLiteral("deleteButton"));
-    m_delete->setText(QStringLiteral("Delete this receipt"));
-    m_delete->setToolTip(QStringLiteral("Delete this receipt"));
+    m_delete = reviewActionButton(QStringLiteral("✕ Delete"),
+                                  QStringLiteral("Delete this receipt"), "deleteButton", bar);
     connect(m_delete, &QToolButton::clicked, this, [this] {
         shell::launchDetached(deleteReceipt(), QStringLiteral("Reprocess: delete"));
     });
     barRow->addWidget(m_delete);
+    if (hasFile()) {
+        m_textSize = new TextSizeControl(m_textScale, bar);
+        connect(m_textSize, &TextSizeControl::scaleChanged, this,
+                [this](double scale) { setTextScale(scale); });
+        barRow->addWidget(m_textSize);
+    }
     column->addWidget(bar);
 
     m_body = new QStackedWidget(this);
@@ -191,23 +215,23 @@ ReprocessReceiptScreen::ReprocessReceiptScreen(ReprocessScreenServices services,
         m_message = centredLabel(QString(), m_panel);
         m_panel->addWidget(m_message);
         auto *pagesBox = new QWidget(m_panel);
-        auto *pagesColumn = new QVBoxLayout(pagesBox);
+        m_pagesColumn = new QVBoxLayout(pagesBox);
+        m_pagesColumn->setSpacing(0);
         m_switcher = new PageSwitcher(pagesBox);
         connect(m_switcher, &PageSwitcher::pageRequested, this,
                 [this](int page) { setCurrentPage(page); });
-        pagesColumn->addWidget(m_switcher);
-        pagesColumn->addSpacing(8);
+        m_pagesColumn->addWidget(m_switcher);
+        // No view transform: this screen's viewer keeps its own zoom, with no bar or turns.
         m_viewer = new ReceiptPageViewer(nullptr, pagesBox);
-        pagesColumn->addWidget(m_viewer, 1);
+        m_pagesColumn->addWidget(m_viewer, 1);
         m_panel->addWidget(pagesBox);
         connect(m_viewer, &ReceiptPageViewer::candidateClicked, this,
                 [this](const intake::OcrCandidate &candidate) {
                     if (!m_closed)
                         fillFieldFromCandidate(*m_controllers, candidate);
                 });
-        m_panel->setMinimumHeight(300);
     }
-    refreshActions();
+    applyLayout();
     shell::launchDetached(open(), QStringLiteral("Reprocess: open"));
 }
 
@@ -345,6 +369,7 @@ void ReprocessReceiptScreen::buildForm()
     inputs.existingRowId = m_saved.rowId;
     m_form = new ReceiptForm(std::move(inputs), m_content);
     m_form->setObjectName(QStringLiteral("reprocessForm"));
+    applyFormTextScale(m_form, font(), m_textScale);
     if (m_services.process.save) {
         QPointer<ReprocessReceiptScreen> self(this);
         const std::function<SaveHost()> host = [self] {
@@ -354,13 +379,14 @@ void ReprocessReceiptScreen::buildForm()
     }
     if (hasFile()) {
         if (!m_split) {
-            m_split = new ReceiptSplitLayout(chooseReceiptLayout(width()), m_panel, m_form,
-                                             m_content);
+            m_split = new ReceiptSplitLayout(layoutMode(), m_panel, m_form, m_content);
             m_content->layout()->addWidget(m_split);
         } else {
             m_split->setForm(m_form);
         }
+        applyLayout();
     } else {
+        m_form->setContentsMargins(16, 16, 16, 16);
         m_content->layout()->addWidget(m_form);
     }
     m_body->setCurrentWidget(m_content);
@@ -584,12 +610,8 @@ QCoro::Task<void> ReprocessReceiptScreen::deleteReceipt()
                                           QStringLiteral("Delete failed: ") + error);
         co_return;
     }
-    shell::ConfirmOptions confirm;
-    confirm.title = deleteConfirmTitle(linked.size());
-    confirm.text = deleteConfirmText(linked, region);
-    confirm.confirmLabel = QStringLiteral("Delete");
-    confirm.destructive = true;
-    const bool yes = co_await shell::showConfirmDialog(this, confirm);
+    const bool yes =
+        co_await shell::showConfirmDialog(this, deleteReceiptConfirmOptions(linked, region));
     if (!self || m_closed)
         co_return;
     if (!yes) {
@@ -639,6 +661,7 @@ void ReprocessReceiptScreen::setCurrentPage(int page)
                                                        ? m_pageCandidates.at(m_currentPage)
                                                        : QList<intake::OcrCandidate>();
     m_viewer->setPage(image.displayImageBytes, QSize(image.width, image.height), candidates);
+    m_viewer->setBoxesShown(!m_hideBoxes);
     m_switcher->setPage(m_currentPage, int(m_pages.size()));
     m_switcher->setVisible(m_pages.size() > 1);
 }
@@ -648,6 +671,7 @@ void ReprocessReceiptScreen::showPanel(Panel panel)
     m_panelState = panel;
     if (!m_panel)
         return;
+    sizePanel();
     switch (panel) {
     case Panel::loading:
         m_loadingText->setText(m_progressPage
@@ -670,9 +694,88 @@ void ReprocessReceiptScreen::showPanel(Panel panel)
 
 void ReprocessReceiptScreen::refreshActions()
 {
-    if (m_rescan)
-        m_rescan->setEnabled(!m_loading && !m_rescanning && !m_pages.isEmpty());
+    const bool hasPages = !m_pages.isEmpty();
+    if (m_layoutToggle)
+        setLayoutToggleMode(m_layoutToggle, layoutMode());
+    if (m_peek)
+        m_peek->setVisible(hasPages);
+    if (m_rescan) {
+        m_rescan->setVisible(!m_rescanning);
+        m_rescanSpinner->setVisible(m_rescanning);
+        m_rescan->setEnabled(!m_loading && !m_rescanning && hasPages);
+    }
+    if (m_textSize)
+        m_textSize->setVisible(textSizeControlShown(hasPages, width()));
     m_delete->setEnabled(!m_deleting);
+}
+
+QWidget *ReprocessReceiptScreen::pagePanel() const
+{
+    return m_panel;
+}
+
+ReceiptLayoutMode ReprocessReceiptScreen::layoutMode() const
+{
+    return m_layoutOverride.value_or(chooseReceiptLayout(width()));
+}
+
+void ReprocessReceiptScreen::setLayoutOverride(ReceiptLayoutMode mode)
+{
+    m_layoutOverride = mode;
+    applyLayout();
+}
+
+void ReprocessReceiptScreen::applyLayout()
+{
+    const ReceiptLayoutMode mode = layoutMode();
+    if (m_split)
+        m_split->setMode(mode);
+    if (m_viewer) {
+        m_viewer->setMode(mode);
+        const bool side = mode == ReceiptLayoutMode::sideBySide;
+        if (side)
+            m_pagesColumn->setContentsMargins(0, 16, 16, 16);
+        else
+            m_pagesColumn->setContentsMargins(16, 16, 16, 0);
+        m_pagesColumn->setStretchFactor(m_viewer, side ? 1 : 0);
+    }
+    sizePanel();
+    refreshActions();
+}
+
+void ReprocessReceiptScreen::sizePanel()
+{
+    if (!m_panel)
+        return;
+    // In the single column the loading, error and message states sit in a box 300 high; the
+    // pages take the height the page needs. Side by side the panel fills the height it is given.
+    if (m_panelState != Panel::pages && layoutMode() == ReceiptLayoutMode::fullScroll) {
+        m_panel->setFixedHeight(kPanelBoxHeight);
+    } else {
+        m_panel->setMinimumHeight(0);
+        m_panel->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+}
+
+void ReprocessReceiptScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void ReprocessReceiptScreen::setTextScale(double scale)
+{
+    m_textScale = scale;
+    if (m_textSize)
+        m_textSize->setScale(scale);
+    applyFormTextScale(m_form, font(), scale);
+}
+
+void ReprocessReceiptScreen::setHideBoxes(bool hide)
+{
+    m_hideBoxes = hide;
+    if (m_viewer)
+        m_viewer->setBoxesShown(!hide);
 }
 
 } // namespace review

@@ -201,6 +201,20 @@ private:
 
 // The layout toggle: shows the other mode's action.
 QToolButton *layoutToggleButton(ReceiptLayoutMode current, QWidget *parent);
+// Points an existing toggle at the other mode of `current` (glyph, tooltip, accessible name).
+void setLayoutToggleMode(QToolButton *toggle, ReceiptLayoutMode current);
+inline ReceiptLayoutMode otherLayoutMode(ReceiptLayoutMode mode)
+{
+    return mode == ReceiptLayoutMode::sideBySide ? ReceiptLayoutMode::fullScroll
+                                                 : ReceiptLayoutMode::sideBySide;
+}
+// The text-size control is offered once there are pages, on a screen 600 wide or more.
+bool textSizeControlShown(bool hasPages, int screenWidth);
+// Scales the form's text (and only the form's) by `scale` against the screen's own font.
+void applyFormTextScale(QWidget *form, const QFont &screenFont, double scale);
+// An app-bar action of the review screens: a short glyph label, the tooltip as its name.
+QToolButton *reviewActionButton(const QString &glyph, const QString &tip, const char *name,
+                                QWidget *parent);
 
 // Reports true while held and false once released, each only when it changes.
 class HoldToPeekButton : public QToolButton

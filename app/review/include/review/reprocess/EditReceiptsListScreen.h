@@ -68,8 +68,11 @@ public:
     // The records on show, in order; none while loading or after a failure.
     std::optional<QList<workspace::ReceiptEntry>> shownRecords() const;
     QString titleText() const;
+    // The error line and the centred or empty-list text on show, joined by a blank line.
     QString messageText() const;
     QStringList rowTitles() const;
+    // A spinner stands for the year list or the year's records while they load.
+    bool isShowingSpinner() const;
     QToolButton *sortButton() const { return m_sortButton; }
     int yearLoads() const { return m_yearLoads; }
 
@@ -92,9 +95,18 @@ private:
     QLabel *m_title = nullptr;
     QToolButton *m_back = nullptr;
     QToolButton *m_sortButton = nullptr;
+    QStackedWidget *m_body = nullptr;
+    // The scrolling page: the error line, the spinner, the cards, the empty text.
+    QWidget *m_listPage = nullptr;
+    QLabel *m_errorLine = nullptr;
+    QWidget *m_listSpinner = nullptr;
     QLabel *m_message = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
+    // The centred page: a spinner or one line of text.
+    QWidget *m_centrePage = nullptr;
+    QWidget *m_centreSpinner = nullptr;
+    QLabel *m_centreText = nullptr;
     QStringList m_rowTitles;
 };
 

@@ -8,6 +8,8 @@
 #include "review/process/ProcessReceiptScreen.h"
 #include "review/reprocess/ReprocessOperations.h"
 
+#include <shell/widgets/Dialogs.h>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +20,7 @@
 class QLabel;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace review {
 
@@ -40,11 +43,17 @@ void fillControllersFromRecord(ReceiptFormControllers &controllers,
                                const workspace::ReceiptEntry &record,
                                const std::optional<shell::RegionConfig> &region);
 
+// The question before a delete: the single-row texts, or the linked entries named.
+shell::ConfirmOptions deleteReceiptConfirmOptions(const QList<workspace::ReceiptEntry> &linked,
+                                                  const std::optional<shell::RegionConfig> &region);
+
 class ReprocessReceiptScreen : public QWidget
 {
     Q_OBJECT
 public:
     enum class Panel { loading, error, message, pages };
+    // The height of the page panel's loading, error and message box in the single column.
+    static constexpr int kPanelBoxHeight = 300;
 
     // `close` pops the screen with its result (true after a save or a delete).
     ReprocessReceiptScreen(ReprocessScreenServices services, workspace::ReceiptEntry savedRecord,
@@ -72,6 +81,18 @@ public:
     ReceiptForm *form() const { return m_form; }
     QToolButton *rescanButton() const { return m_rescan; }
     QToolButton *deleteButton() const { return m_delete; }
+    // With a file: the layout toggle, "Hold to peek" (with pages) and the text size (with pages,
+    // 600 wide or more); null without a file.
+    QToolButton *layoutToggle() const { return m_layoutToggle; }
+    HoldToPeekButton *peekButton() const { return m_peek; }
+    TextSizeControl *textSizeControl() const { return m_textSize; }
+    ReceiptSplitLayout *splitLayout() const { return m_split; }
+    // The page panel (loading, error, message or pages); null without a file.
+    QWidget *pagePanel() const;
+    // The user's layout when chosen, else side by side from 600 wide.
+    ReceiptLayoutMode layoutMode() const;
+    double textScale() const { return m_textScale; }
+    bool hideBoxes() const { return m_hideBoxes; }
     PageSwitcher *pageSwitcher() const { return m_switcher; }
     ReceiptPageViewer *viewer() const { return m_viewer; }
     // The linked lookup failed: the error and Retry stand in for the form.
@@ -82,6 +103,12 @@ public:
     int deletesFinished() const { return m_deletesFinished; }
 
     void setCurrentPage(int page);
+    void setLayoutOverride(ReceiptLayoutMode mode);
+    void setTextScale(double scale);
+    void setHideBoxes(bool hide);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<void> open();
@@ -89,6 +116,8 @@ private:
     void closeWith(bool result);
     void showPanel(Panel panel);
     void refreshActions();
+    void applyLayout();
+    void sizePanel();
     void buildForm();
     void showLinkedError(const QString &error);
     ReprocessRecord record() const;
@@ -115,10 +144,17 @@ private:
     QStringList m_dateCandidates;
     QList<workspace::ReceiptEntry> m_linked;
     Panel m_panelState = Panel::loading;
+    std::optional<ReceiptLayoutMode> m_layoutOverride;
+    double m_textScale = 1.0;
+    bool m_hideBoxes = false;
     int m_loadsFinished = 0;
     int m_deletesFinished = 0;
 
+    QToolButton *m_layoutToggle = nullptr;
+    HoldToPeekButton *m_peek = nullptr;
     QToolButton *m_rescan = nullptr;
+    QWidget *m_rescanSpinner = nullptr;
+    TextSizeControl *m_textSize = nullptr;
     QToolButton *m_delete = nullptr;
     QStackedWidget *m_body = nullptr;
     QWidget *m_linkedSpinner = nullptr;
@@ -130,6 +166,7 @@ private:
     QWidget *m_errorHolder = nullptr;
     QPointer<shell::ErrorPanel> m_errorPanel;
     QLabel *m_message = nullptr;
+    QVBoxLayout *m_pagesColumn = nullptr;
     PageSwitcher *m_switcher = nullptr;
     ReceiptPageViewer *m_viewer = nullptr;
     ReceiptSplitLayout *m_split = nullptr;
