@@ -341,6 +341,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : onboardingShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : demoStepShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : invoiceShots())
             all.push_back(std::move(shot));
         for (Shot &shot : dashboardShots())

@@ -32,6 +32,9 @@ std::vector<Shot> shareShots();
 // The set-up wizard (OnboardingShots.cpp).
 std::vector<Shot> onboardingShots();
 
+// The demo's practice receipt step and its dialogs (DemoStepShots.cpp).
+std::vector<Shot> demoStepShots();
+
 // The document templates (InvoiceShots.cpp).
 std::vector<Shot> invoiceShots();
 // The quote and invoice editor and the dialogs of its save (EditorShots.cpp).

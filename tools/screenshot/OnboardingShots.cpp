@@ -1,20 +1,28 @@
 // The set-up wizard: the demo offer, the folder step in set-up and switch mode, the folder
 // step's two warnings, the currency list of "Currency & date format" and the "Setup" error
-// panel, the columns, Business % and tax pages. The wizards run over no services (nothing is asked of Drive).
+// panel, the columns, Business % and tax pages, the review page (top and end), its example
+// cashbook on a month, Finish's progress and "Setup failed". The wizards run over no services
+// (nothing is asked of Drive).
 
 #include "Gallery.h"
 
 #include <onboarding/CurrencyAndDateFormatStep.h>
 #include <onboarding/RegionDefaults.h>
+#include <onboarding/ReviewStep.h>
+#include <onboarding/ScrollEdgeArrows.h>
+#include <onboarding/SetupFinish.h>
 #include <onboarding/SetupAnswerSteps.h>
 #include <shell/widgets/CurrencySearchField.h>
 #include <onboarding/OnboardingScreen.h>
 #include <shell/Errors.h>
+#include <shell/widgets/BlockingProgressDialog.h>
 #include <shell/widgets/Dialogs.h>
 #include <workspace/picker/ProjectFolderPicker.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace screenshot {
 
@@ -148,6 +156,61 @@ QWidget *taxPages()
                                    fixedPage(custom, QSize(500, 520))});
 }
 
+// A new project's review step with the answers of a small joinery.
+onboarding::OnboardingScreen *reviewWizard(bool atEnd)
+{
+    onboarding::OnboardingScreen *screen = wizard(false, false, QSize(720, 900));
+    const std::shared_ptr<onboarding::OnboardingState> &state = screen->state();
+    state->mode = onboarding::OnboardingMode::done;
+    state->chosenFolder = workspace::PickedFolder{QStringLiteral("f"), QStringLiteral("Joinery Books")};
+    state->businessName = QStringLiteral("Hollow Oak Joinery");
+    state->currencySymbol = QStringLiteral("A$");
+    state->financialYearStartMonth = 7;
+    state->columns = {QStringLiteral("Merchant"), QStringLiteral("Items"), QStringLiteral("Fuel"),
+                      QStringLiteral("Tools"), QStringLiteral("Travel"), QStringLiteral("Income"),
+                      QStringLiteral("Quantity"), QStringLiteral("Notes")};
+    state->businessUsePercent = {{QStringLiteral("Fuel"), 50}};
+    state->taxName = QStringLiteral("GST");
+    state->taxRatePercent = 10;
+    state->shareWithAccountant = true;
+    state->stepIndex = 6;
+    state->stepReady = true;
+    screen->redraw();
+    if (atEnd && screen->stepFrame()) {
+        // Once shown and laid out: scrolled to the end.
+        QScrollBar *bar = screen->stepFrame()->controller();
+        QTimer::singleShot(150, bar, [bar] { bar->setValue(bar->maximum()); });
+    }
+    return screen;
+}
+
+QWidget *reviewPages()
+{
+    return side(QSize(1490, 940), {reviewWizard(false), reviewWizard(true)});
+}
+
+QWidget *reviewCashbookMonth()
+{
+    auto *card = new onboarding::ExampleCashbookCard(
+        7, {QStringLiteral("Fuel"), QStringLiteral("Tools"), QStringLiteral("Travel")});
+    card->select(QStringLiteral("Mar"));
+    return fixedPage(card, QSize(760, 480));
+}
+
+QWidget *finishing()
+{
+    return side(QSize(520, 160), {shell::buildBlockingProgressDialog(
+                                     nullptr, onboarding::kSetupProgressMessage)});
+}
+
+QWidget *setupFailed()
+{
+    const std::exception_ptr error = std::make_exception_ptr(shell::TimeoutError(
+        onboarding::kSetupTimeoutMessage, std::chrono::seconds(180)));
+    return side(QSize(520, 300),
+                {onboarding::buildSetupFailedDialog(nullptr, shell::errorText(error))});
+}
+
 } // namespace
 
 std::vector<Shot> onboardingShots()
@@ -173,6 +236,15 @@ std::vector<Shot> onboardingShots()
         {QStringLiteral("wizard-tax"),
          QStringLiteral("set-up wizard: the tax page with no tax, GST and a custom name"),
          taxPages},
+        {QStringLiteral("wizard-review"),
+         QStringLiteral("set-up wizard: the review page at its top and at its end"), reviewPages},
+        {QStringLiteral("wizard-review-month"),
+         QStringLiteral("set-up wizard: the review's example cashbook on a month"),
+         reviewCashbookMonth},
+        {QStringLiteral("wizard-finishing"),
+         QStringLiteral("set-up wizard: Finish building the project"), finishing},
+        {QStringLiteral("wizard-setup-failed"),
+         QStringLiteral("set-up wizard: Finish timed out"), setupFailed},
     };
 }
 

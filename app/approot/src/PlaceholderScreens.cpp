@@ -26,15 +26,31 @@
 
 namespace shell {
 
+namespace {
+
+QCoro::Task<QVariant> nothingPushed()
+{
+    co_return QVariant();
+}
+
+} // namespace
+
 // The demo at "/demo": its crop screen goes over it on the router's stack, and "Sign up" and
-// "Get Started" go to the sign-in route.
+// "Get Started" go to the sign-in route. The router is held weakly: it owns this page.
 QWidget *buildDemoScreen(state::ProviderContainer &container)
 {
-    std::shared_ptr<router::Router> router = container.read(routerProvider);
-    std::weak_ptr<router::Router> weak = router;
+    std::weak_ptr<router::Router> weak = container.read(routerProvider);
     intake::CropNavigation navigation{
-        [router](QWidget *screen) { return router->push(screen, QStringLiteral("cropReceipt")); },
-        [router](QVariant result) { router->pop(std::move(result)); }};
+        [weak](QWidget *screen) -> QCoro::Task<QVariant> {
+            if (std::shared_ptr<router::Router> r = weak.lock())
+                return r->push(screen, QStringLiteral("cropReceipt"));
+            delete screen;
+            return nothingPushed();
+        },
+        [weak](QVariant result) {
+            if (std::shared_ptr<router::Router> r = weak.lock())
+                r->pop(std::move(result));
+        }};
     return new onboarding::DemoScreen(
         onboarding::appDemoHostServices(std::move(navigation),
                                         container.read(intake::ocrEngineSetupProvider)),

@@ -13,6 +13,8 @@
 #include <shell/widgets/SelectableChip.h>
 #include <shell/widgets/TwoOptionToggle.h>
 
+#include <shell/theme/AppStyle.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +166,7 @@ DemoPracticeFormView::DemoPracticeFormView(ShownSource shown, QWidget *parent)
         m_amount = new QLineEdit(box);
         m_amount->setObjectName(QStringLiteral("demoAmount"));
         m_amount->setStyleSheet(colouredFieldStyle(green));
+        m_amount->setProperty("fieldColour", green);
         m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         row->addWidget(m_amount, 1);
         layout->addLayout(row);
@@ -227,7 +230,7 @@ DemoPracticeFormView::DemoPracticeFormView(ShownSource shown, QWidget *parent)
     m_save = new QPushButton(shell::makeIcon(shell::IconShape::Plus, theme.onPrimary, 18),
                              QStringLiteral("Save Receipt"), this);
     m_save->setObjectName(QStringLiteral("demoSaveReceipt"));
-    m_save->setProperty("filled", true);
+    shell::setButtonKind(m_save, shell::ButtonKind::Gradient);
     m_save->setMinimumHeight(44);
     m_save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_save, &QPushButton::clicked, this, &DemoPracticeFormView::saveRequested);
@@ -249,8 +252,7 @@ QWidget *DemoPracticeFormView::card(QWidget *content, QWidget *parent)
 }
 
 QLineEdit *DemoPracticeFormView::field(QVBoxLayout *column, const QString &label,
-                                       const QColor &colour, const QString &hint,
-                                       QLabel **labelOut)
+                                       const QColor &colour, const QString &hint)
 {
     QWidget *owner = column->parentWidget();
     auto *title = new QLabel(label, owner);
@@ -259,9 +261,8 @@ QLineEdit *DemoPracticeFormView::field(QVBoxLayout *column, const QString &label
     auto *edit = new QLineEdit(owner);
     edit->setPlaceholderText(hint);
     edit->setStyleSheet(colouredFieldStyle(colour));
+    edit->setProperty("fieldColour", colour);
     column->addWidget(edit);
-    if (labelOut)
-        *labelOut = title;
     return edit;
 }
 
@@ -426,6 +427,14 @@ void DemoPracticeFormView::showErrors(const DemoFormErrors &errors)
     showText(m_errorLabels[4], errors.amount);
     showText(m_taxError, errors.tax);
     const shell::AppTheme &theme = shell::appTheme();
+    // A field with a message is outlined in the error colour until the next check.
+    const std::pair<QLineEdit *, bool> outlined[] = {
+        {m_merchant, errors.merchant.has_value()}, {m_date, errors.date.has_value()},
+        {m_items, errors.items.has_value()},       {m_amount, errors.amount.has_value()},
+        {m_tax, errors.tax.has_value()}};
+    for (const auto &[field, wrong] : outlined)
+        field->setStyleSheet(
+            colouredFieldStyle(wrong ? theme.error : field->property("fieldColour").value<QColor>()));
     QPalette palette = m_categoryTitle->palette();
     palette.setColor(QPalette::WindowText, errors.category ? theme.error : theme.onSurface);
     m_categoryTitle->setPalette(palette);

@@ -1,5 +1,7 @@
 #include "onboarding/MerchantNotDetectedNotice.h"
 
+#include <shell/theme/AppStyle.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +26,7 @@ MerchantNotDetectedNotice::MerchantNotDetectedNotice(QWidget *context, const QSt
     m_countdown->setObjectName(QStringLiteral("noticeCountdown"));
     row->addWidget(m_countdown, 1);
     m_continue = new QPushButton(QStringLiteral("Continue"), this);
-    m_continue->setProperty("filled", true);
+    shell::setButtonKind(m_continue, shell::ButtonKind::Gradient);
     row->addWidget(m_continue);
     body()->addLayout(row);
     connect(m_continue, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });

@@ -4,6 +4,7 @@
 #include "onboarding/DemoScreen.h"
 #include "onboarding/ExampleDashboardPage.h"
 #include "onboarding/RegionDefaults.h"
+#include "onboarding/ReviewStep.h"
 #include "onboarding/ScrollEdgeArrows.h"
 #include "onboarding/SetupAnswerSteps.h"
 
@@ -87,13 +88,6 @@ QWidget *markedPlaceholder(const QString &title, const QString &note, QWidget *p
     column->addWidget(text);
     column->addStretch(1);
     return page;
-}
-
-QWidget *stepPlaceholder(OnboardingScreen &screen, OnboardingPage page)
-{
-    Q_UNUSED(screen);
-    return markedPlaceholder(pageTitle(page),
-                             QStringLiteral("Placeholder: this step is not built yet."));
 }
 
 QWidget *folderPage(OnboardingScreen &screen)
@@ -191,9 +185,37 @@ QWidget *emailPage(OnboardingScreen &screen)
     return page;
 }
 
+ReviewStepInputs reviewInputs(const std::shared_ptr<OnboardingState> &state)
+{
+    const OnboardingState &s = *state;
+    ReviewStepInputs in;
+    in.folderName = s.chosenFolder ? s.chosenFolder->name : QString();
+    in.businessName = s.businessName;
+    in.currencySymbol = s.currencySymbol;
+    in.dateOrder = s.dateOrder;
+    in.financialYearStartMonth = s.financialYearStartMonth;
+    in.categories = categoryColumns(s.columns);
+    in.businessUsePercent = s.businessUsePercent;
+    in.taxName = s.taxName;
+    in.taxInclusive = s.taxInclusive;
+    in.taxRatePercent = s.taxRatePercent;
+    in.reportCrashes = s.reportCrashes;
+    in.shareWithAccountant = s.shareWithAccountant;
+    std::weak_ptr<OnboardingState> weak = state;
+    in.onReportCrashesChanged = [weak](bool value) {
+        if (std::shared_ptr<OnboardingState> locked = weak.lock())
+            locked->setReportCrashes(value);
+    };
+    in.onShareWithAccountantChanged = [weak](bool value) {
+        if (std::shared_ptr<OnboardingState> locked = weak.lock())
+            locked->setShareWithAccountant(value);
+    };
+    return in;
+}
+
 QWidget *reviewPage(OnboardingScreen &screen)
 {
-    return stepPlaceholder(screen, OnboardingPage::review);
+    return new ReviewStepPage(reviewInputs(screen.state()));
 }
 
 const std::array<PageBuilder, kOnboardingPageCount> kBuilders = {
@@ -272,6 +294,8 @@ OnboardingScreen::OnboardingScreen(OnboardingServices services, OnboardingNaviga
         if (self)
             self->redraw();
     });
+    if (openedFromSettings && m_navigation.close)
+        m_state->setLeave(m_navigation.close);
     // The stored opt-in arrives after the wizard opened: follow it until the user chooses.
     if (shell::DiagnosticsReportingSetting *setting = m_state->services().reporting) {
         std::weak_ptr<OnboardingState> weak = m_state;
@@ -303,6 +327,9 @@ void OnboardingScreen::redraw()
             m_pageKey = key;
             buildStepFrame();
         }
+        // The review shows the answers as they are now (the resume's load lands late).
+        if (auto *review = qobject_cast<ReviewStepPage *>(m_page))
+            review->setInputs(reviewInputs(m_state));
         m_title->setText(s.currentTitle());
         m_progress->setValue(qRound(1000.0 * (s.stepIndex + 1) / s.stepCount()));
         // The last Finish's failure, until the next Finish starts.

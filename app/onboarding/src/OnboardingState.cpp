@@ -9,6 +9,7 @@
 #include <shell/DiagnosticsLog.h>
 #include <shell/DiagnosticsReportingSetting.h>
 #include <shell/Errors.h>
+#include <shell/RegionConfigProvider.h>
 #include <shell/UsedWorkspaceFolders.h>
 #include <shell/diagnostics/DiagnosticsServices.h>
 #include <shell/widgets/Dialogs.h>
@@ -105,6 +106,16 @@ OnboardingServices OnboardingServices::fromContainer(state::ProviderContainer &c
     s.emailAddress = [c]() { return intake::emailImportServicesOf(*c).getAddress(); };
     s.container = c;
     s.demoOcr = container.read(intake::ocrEngineSetupProvider);
+    s.workspaceService = container.read(workspace::workspaceServiceProvider);
+    s.activeWorkspace = container.read(workspace::activeWorkspaceStoreProvider);
+    s.refreshSettings = [c] { c->invalidate(shell::regionConfigProvider); };
+    s.refreshWorkspace = [c] { c->invalidate(workspace::workspaceProvider); };
+    s.loadedWorkspace = [c]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        const std::optional<workspace::AppWorkspace> loaded =
+            co_await state::future(*c, workspace::workspaceProvider);
+        co_return loaded;
+    };
+    s.refreshLinkSharing = [c] { c->invalidate(workspace::processedReceiptsSharedProvider); };
     return s;
 }
 
@@ -197,6 +208,9 @@ bool OnboardingState::canProceed() const
     if (!existingWorkspace && stepIndex == 0 && !chosenFolder)
         return false;
     if (businessNameMissing())
+        return false;
+    // A retry waits until the storage work of the Finish that timed out has ended.
+    if (isLastStep() && storageWorkRunning())
         return false;
     return stepReady;
 }
@@ -456,18 +470,6 @@ QCoro::Task<void> OnboardingState::loadExistingSetup(workspace::AppWorkspace ws)
         shareWithAccountant = shared;
     applySharingChoice = true;
     update();
-}
-
-// ---- Finish ----
-
-QCoro::Task<void> OnboardingState::finish()
-{
-    std::shared_ptr<OnboardingState> self = shared_from_this();
-    if (!m_screen)
-        co_return;
-    co_await shell::showMessageDialog(
-        screen(), QStringLiteral("Finish"),
-        QStringLiteral("Placeholder: setting up the project at Finish is not built yet."));
 }
 
 } // namespace onboarding

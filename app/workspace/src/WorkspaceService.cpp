@@ -378,14 +378,7 @@ QCoro::Task<AppWorkspace> WorkspaceService::setUpWorkspaceNow(QString rootFolder
     const QString ocrCache = co_await drive.findOrCreateFolder(names::kOcrCache, rootFolderId);
     co_await writeReferenceListTabs(referenceLists, std::move(categories));
 
-    if (!percentages.isEmpty()) {
-        BusinessUseService businessUse(sheets);
-        co_await businessUse.ensureTab(referenceLists);
-        std::vector<QCoro::Task<void>> writes;
-        for (const auto &entry : percentages)
-            writes.push_back(businessUse.setPercentage(referenceLists, entry.first, entry.second));
-        co_await shell::awaitAll(std::move(writes));
-    }
+    co_await writePercentages(referenceLists, std::move(percentages));
 
     co_await ensureInvoicesTab(ledger);
     m_rootSpreadsheetCache.insert(rootFolderId, ledger);
@@ -396,6 +389,41 @@ QCoro::Task<AppWorkspace> WorkspaceService::setUpWorkspaceNow(QString rootFolder
     workspace.referenceListsSpreadsheetId = referenceLists;
     workspace.subfolderIds = folderMap(tree);
     workspace.ocrCacheFolderId = ocrCache;
+    co_return workspace;
+}
+
+QCoro::Task<void> WorkspaceService::writePercentages(QString referenceListsId,
+                                                    BusinessPercentages percentages)
+{
+    if (percentages.isEmpty())
+        co_return;
+    BusinessUseService businessUse(*m_gateways.spreadsheets);
+    co_await businessUse.ensureTab(referenceListsId);
+    std::vector<QCoro::Task<void>> writes;
+    for (const auto &entry : percentages)
+        writes.push_back(businessUse.setPercentage(referenceListsId, entry.first, entry.second));
+    co_await shell::awaitAll(std::move(writes));
+}
+
+QCoro::Task<AppWorkspace> WorkspaceService::completeWorkspace(QString rootFolderId,
+                                                              BusinessPercentages percentages,
+                                                              QStringList categories,
+                                                              shell::RegionConfig config)
+{
+    const KeyedSerialiser::Turn turn = co_await m_perRoot.enter(rootFolderId);
+    AppWorkspace workspace =
+        co_await ensureWorkspaceNow(rootFolderId, cachedRootSpreadsheet(rootFolderId));
+    const QString lists = workspace.referenceListsSpreadsheetId;
+    const QString folder = co_await m_gateways.drive->findOrCreateFolder(names::kReferenceLists,
+                                                                         rootFolderId);
+    DriveSettings settings(m_gateways.properties, m_gateways.drive, scopeOf(rootFolderId, folder));
+    co_await settings.writeRegionConfig(lists, config);
+    // The earlier attempt may have written a longer list: rows past this one go.
+    const int rows = static_cast<int>(oneColumnRows(QString(), categories).size());
+    co_await writeReferenceListTabs(lists, std::move(categories));
+    co_await m_gateways.spreadsheets->clearRowsFrom(1, rows + 1, lists, names::kCategoriesTab);
+    co_await writePercentages(lists, std::move(percentages));
+    co_await ensureInvoicesTab(workspace.spreadsheetId);
     co_return workspace;
 }
 

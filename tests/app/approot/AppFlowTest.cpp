@@ -6,12 +6,15 @@
 #include <approot/screens/StartupScreen.h>
 #include <approot/screens/WorkspaceErrorScreen.h>
 #include <home/HomeScreen.h>
+#include <onboarding/DemoReceiptStep.h>
 #include <shell/AppProviders.h>
 
 #include <testsupport/RunTask.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -121,6 +124,12 @@ TEST_F(AppFlow, TheDemoLinkOpensTheDemoWithoutAnAccount)
     ASSERT_TRUE(waitForLocation("/demo")) << qPrintable(location());
     EXPECT_TRUE(container().read(shell::demoModeProvider));
     EXPECT_EQ(currentPage()->objectName(), "demoScreen");
+    // The page hosts the practice receipt step over the 17 samples, with Skip.
+    auto *step = currentPage()->findChild<onboarding::DemoReceiptStep *>();
+    ASSERT_TRUE(step);
+    EXPECT_GE(step->inputs().pool.size(), 16);
+    EXPECT_EQ(step->heading()->text(), "Receipt 1 of 4");
+    EXPECT_TRUE(currentPage()->findChild<QToolButton *>("demoSkipReceipt"));
     EXPECT_FALSE(container().read(shell::splashDoneProvider));
     EXPECT_TRUE(browser.launched.isEmpty());
 

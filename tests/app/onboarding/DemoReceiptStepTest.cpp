@@ -9,6 +9,7 @@
 #include "ReceiptImages.h"
 
 #include <shell/auth/AuthErrors.h>
+#include <shell/theme/AppTheme.h>
 #include <shell/theme/Motion.h>
 #include <shell/widgets/PressableCard.h>
 #include <shell/widgets/SelectableChip.h>
@@ -360,6 +361,8 @@ TEST_F(DemoStep, AnIncompleteSaveNamesTheMissingFieldsAndScrollsToTheFirst)
     EXPECT_EQ(dialog->findChild<QLabel *>("missing")->text(), "Missing: Date, Items, Category.");
     EXPECT_EQ(form()->errorLabel(Section::date)->text(), "Use D/M/YYYY");
     EXPECT_TRUE(form()->errorLabel(Section::merchant)->isHidden());
+    EXPECT_TRUE(form()->dateField()->styleSheet().contains(shell::appTheme().error.name()));
+    EXPECT_FALSE(form()->merchantField()->styleSheet().contains(shell::appTheme().error.name()));
     EXPECT_EQ(form()->errorLabel(Section::category)->text(), "Please select a category.");
     dialog->accept();
     const int dateTop =
@@ -498,6 +501,31 @@ TEST_F(DemoStep, AnOwnPhotoIsReadForDatesAndPricesOnlyThenTheNoticeClosesItself)
     for (const intake::OcrCandidate &c : step->viewer()->candidates())
         EXPECT_NE(c.kind, intake::OcrCandidateKind::merchant);
     EXPECT_TRUE(picked.size() == 1) << "an own photo uses up no sample";
+
+    // A photo with neither a date nor a price: both fields and the tax stay empty, and the
+    // notice still comes.
+    const QString plain = folder.filePath("plain.jpg");
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(drawReceiptJpeg({"THANK YOU", "PLEASE COME AGAIN"}));
+    }
+    services.picker = [plain](DemoPhotoSource) { return std::make_shared<ScriptedPicker>(plain); };
+    picked.clear();
+    noticeStart.reset();
+    open({sample("receipt_01.png")}, QSize(900, 900), services);
+    ASSERT_TRUE(loaded());
+    QObject::connect(step, &DemoReceiptStep::dialogOpened, step, [&](shell::AppDialog *d) {
+        if (auto *notice = qobject_cast<MerchantNotDetectedNotice *>(d))
+            noticeStart = notice->secondsLeft();
+    });
+    runTask(step->useOwnPhoto(DemoPhotoSource::camera), 250s);
+    EXPECT_TRUE(step->showsOwnPhoto());
+    EXPECT_TRUE(form()->merchantField()->text().isEmpty());
+    EXPECT_TRUE(form()->dateField()->text().isEmpty());
+    EXPECT_TRUE(form()->amountField()->text().isEmpty());
+    EXPECT_TRUE(form()->taxField()->text().isEmpty());
+    EXPECT_EQ(noticeStart, 10);
 }
 
 TEST_F(DemoStep, ACancelledOrUnreadablePhotoLeavesTheFormAsItWas)
@@ -555,4 +583,30 @@ TEST_F(DemoStep, ACancelledOrUnreadablePhotoLeavesTheFormAsItWas)
             EXPECT_TRUE(snack->text().startsWith("Couldn't read that receipt: ")) << snack->text().toStdString();
         }
     }
+}
+
+TEST(MerchantNotice, CountsDownToOneThenClosesItselfOrClosesOnContinue)
+{
+    MerchantNotDetectedNotice notice(nullptr, kMerchantNotDetectedTitle,
+                                     kMerchantNotDetectedMessage, 10, 20ms);
+    std::vector<QString> lines;
+    QObject::connect(&notice, &QDialog::finished, &notice, [&] { lines.push_back("closed"); });
+    QLabel *countdown = notice.findChild<QLabel *>("noticeCountdown");
+    ASSERT_TRUE(countdown);
+    EXPECT_EQ(countdown->text(), "Continuing in 10 s…");
+    notice.open();
+    ASSERT_TRUE(waitUntil([&] { return notice.secondsLeft() == 7; }));
+    EXPECT_EQ(countdown->text(), "Continuing in 7 s…");
+    ASSERT_TRUE(waitUntil([&] { return !lines.empty(); }));
+    EXPECT_EQ(notice.secondsLeft(), 1);
+    EXPECT_FALSE(notice.timerRunning());
+
+    MerchantNotDetectedNotice early(nullptr, kMerchantNotDetectedTitle,
+                                    kMerchantNotDetectedMessage, 10, 1h);
+    early.open();
+    EXPECT_TRUE(early.timerRunning());
+    QTest::mouseClick(early.continueButton(), Qt::LeftButton);
+    EXPECT_FALSE(early.isVisible());
+    EXPECT_FALSE(early.timerRunning());
+    EXPECT_EQ(early.secondsLeft(), 10);
 }

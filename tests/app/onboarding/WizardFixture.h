@@ -3,11 +3,13 @@
 // The set-up wizard over the live gateways against the fake Google server (the share fixture's
 // project "Oak" is there), with the real dialogs, a recorded log and pages pushed as windows.
 
+#include "MemoryActiveWorkspaceStore.h"
 #include "ShareFixture.h"
 
 #include <onboarding/OnboardingScreen.h>
 #include <onboarding/ScrollEdgeArrows.h>
 #include <shell/DiagnosticsReportingSetting.h>
+#include <workspace/WorkspaceService.h>
 
 #include <QCoro/QCoroTimer>
 #include <QProgressBar>
@@ -35,6 +37,17 @@ protected:
     bool wizardClosed = false;
     QPointer<OnboardingScreen> screen;
     std::shared_ptr<OnboardingState> state;
+    // What Finish writes to besides Drive and Sheets, and what it asks to be read again.
+    std::shared_ptr<MemoryActiveWorkspaceStore> active =
+        std::make_shared<MemoryActiveWorkspaceStore>();
+    std::shared_ptr<workspace::WorkspaceService> workspaceService =
+        std::make_shared<workspace::WorkspaceService>(
+            workspace::GatewayPair{drive, sheets, properties}, active, used);
+    onboarding::OnboardingTimings timings;
+    int settingsRefreshes = 0;
+    int workspaceRefreshes = 0;
+    int sharingRefreshes = 0;
+    std::function<void()> onWorkspaceRefresh;
 
     void TearDown() override
     {
@@ -59,6 +72,22 @@ protected:
         s.reporting = reporting.get();
         s.regionCode = QStringLiteral("AU");
         s.log = [this](const QString &line) { logLines.append(line); };
+        s.workspaceService = workspaceService;
+        s.activeWorkspace = active;
+        s.refreshSettings = [this] { ++settingsRefreshes; };
+        s.refreshWorkspace = [this] {
+            ++workspaceRefreshes;
+            if (onWorkspaceRefresh)
+                onWorkspaceRefresh();
+        };
+        // The workspace as the program loads it after Finish: from the account's record.
+        s.loadedWorkspace = [this]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+            const std::optional<workspace::AppWorkspace> loaded =
+                co_await workspaceService->loadWorkspace(uid.value_or(QString()));
+            co_return loaded;
+        };
+        s.refreshLinkSharing = [this] { ++sharingRefreshes; };
+        s.timings = timings;
         return s;
     }
 
@@ -117,6 +146,22 @@ protected:
             bar->setValue(bar->maximum());
         }
         return waitReady();
+    }
+    // Jumps to the last step and scrolls it to its end.
+    bool onReview()
+    {
+        state->stepIndex = state->stepCount() - 1;
+        state->stepReady = false;
+        screen->redraw();
+        return reachEnd();
+    }
+    // Presses Finish and waits until its run has ended.
+    bool pressFinish()
+    {
+        if (!nextEnabled() || screen->nextButton()->text() != QLatin1String("Finish"))
+            return false;
+        screen->nextButton()->click();
+        return testsupport::waitUntil([&] { return !state->busy; });
     }
     QString title() const { return screen->title()->text(); }
     bool nextEnabled() const { return screen->nextButton()->isEnabled(); }

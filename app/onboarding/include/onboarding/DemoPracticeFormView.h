@@ -77,7 +77,7 @@ signals:
 private:
     QWidget *card(QWidget *content, QWidget *parent);
     QLineEdit *field(QVBoxLayout *column, const QString &label, const QColor &colour,
-                     const QString &hint, QLabel **labelOut = nullptr);
+                     const QString &hint);
     void refreshChips(QWidget *row, const QStringList &labels, const QStringList &values,
                       const std::function<bool(const QString &)> &selected,
                       const std::function<void(const QString &, bool)> &choose);

@@ -24,8 +24,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QWidget>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -35,12 +37,14 @@ namespace state {
 class ProviderContainer;
 }
 namespace shell {
+class ActiveWorkspaceStore;
 class DiagnosticsReportingSetting;
 class UsedWorkspaceFolders;
 } // namespace shell
 namespace workspace {
 class FilePropertyStore;
-}
+class WorkspaceService;
+} // namespace workspace
 
 namespace onboarding {
 
@@ -72,6 +76,13 @@ QList<OnboardingPage> stepPages(bool existingWorkspace, bool hasExistingRegionCo
 shell::ConfirmOptions usedFolderWarning(const QString &folderName);
 shell::ConfirmOptions projectExistsWarning(const QString &folderName);
 
+// How long Finish waits for the project to be built in Drive and Sheets before it gives up
+// (the work itself runs on).
+struct OnboardingTimings
+{
+    std::chrono::milliseconds setupLimit = std::chrono::seconds(180);
+};
+
 // What the wizard works with; fromContainer takes the app-wide ones.
 struct OnboardingServices
 {
@@ -99,6 +110,19 @@ struct OnboardingServices
     state::ProviderContainer *container = nullptr;
     // The OCR engines that read a visitor's own photo in the demo.
     intake::OcrEngineSetup demoOcr;
+
+    // ---- what Finish uses ----
+    // Builds a new project, or completes one (shares the workspace loads' per-folder turns).
+    std::shared_ptr<workspace::WorkspaceService> workspaceService;
+    std::shared_ptr<shell::ActiveWorkspaceStore> activeWorkspace;
+    // The settings and the workspace are read again (each may be empty: nothing to refresh).
+    std::function<void()> refreshSettings;
+    std::function<void()> refreshWorkspace;
+    // The workspace as loaded after the refresh; none when the account has none.
+    std::function<QCoro::Task<std::optional<workspace::AppWorkspace>>()> loadedWorkspace;
+    // The sharing state is read again after Finish changed it.
+    std::function<void()> refreshLinkSharing;
+    OnboardingTimings timings;
 
     static OnboardingServices fromContainer(state::ProviderContainer &container);
 };
@@ -130,6 +154,9 @@ public:
     // that waits checks the guard before it touches either again.
     void attachScreen(QWidget *screen, std::function<void()> update);
     bool isShown() const { return m_screen.isShown(); }
+    // What a successful Finish does while the screen is still shown when the wizard was
+    // opened from Settings: back to the page it came from.
+    void setLeave(std::function<void()> leave);
     QWidget *screen() const;
 
     // The start rules, run once when the screen first shows the state: resume a loaded
@@ -215,12 +242,27 @@ public:
     QCoro::Task<void> loadExistingSetup(workspace::AppWorkspace workspace);
 
     // ---- Finish ----
-    // Finish runs the set-up; until its own work lands it says so.
+    // The settings Finish stores, from the answers.
+    shell::RegionConfig regionConfig() const;
+    // Builds the project (a new folder), writes the settings (a project without them) or
+    // leaves it as it is, records it as the account's, stores the two choices and hands over.
+    // A failure shows as "Setup failed" and in the error panel.
     QCoro::Task<void> finish();
+    // The storage work of Finish: a new project, the settings of an existing one, or nothing.
+    // A folder whose set-up was already begun by an earlier Finish is completed instead of
+    // being set up a second time.
+    QCoro::Task<void> applySetup(shell::RegionConfig config);
+    // An earlier Finish's storage work is still running (after its time-out): Finish waits.
+    bool storageWorkRunning() const { return m_storageRunning > 0; }
+    // The folders whose set-up some Finish has begun.
+    const QSet<QString> &setUpBegun() const { return m_setUpBegun; }
 
 private:
     void update();
     void log(const QString &line) const;
+    QCoro::Task<void> finishSteps();
+    QCoro::Task<void> runStorageWork(shell::RegionConfig config);
+    QCoro::Task<void> applySharing(bool share);
 
     OnboardingServices m_services;
     bool m_openedFromSettings;
@@ -228,7 +270,10 @@ private:
     shell::ScreenGuard m_screen{nullptr};
     QPointer<QWidget> m_screenWidget;
     std::function<void()> m_update;
+    std::function<void()> m_leave;
     bool m_started = false;
+    int m_storageRunning = 0;
+    QSet<QString> m_setUpBegun;
 };
 
 } // namespace onboarding

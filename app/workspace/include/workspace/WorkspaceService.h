@@ -57,6 +57,15 @@ public:
                                              BusinessPercentages percentages,
                                              QStringList categories, shell::RegionConfig config);
 
+    // Finishes a set-up of the folder that stopped part-way (a failed or timed-out
+    // setUpWorkspace): what was made is adopted as ensureWorkspace does, whatever is missing is
+    // made, and then the lists, the settings, the percentages and the Invoices tab are written
+    // as a new set-up writes them. Never makes a second cashbook or Reference Lists.
+    QCoro::Task<AppWorkspace> completeWorkspace(QString rootFolderId,
+                                                BusinessPercentages percentages,
+                                                QStringList categories,
+                                                shell::RegionConfig config);
+
     // The Reference Lists folder under the root and its marked spreadsheet, made and filled
     // when missing.
     QCoro::Task<QString> ensureReferenceListsSpreadsheet(QString rootFolderId);
@@ -92,6 +101,7 @@ private:
                                                 BusinessPercentages percentages,
                                                 QStringList categories,
                                                 shell::RegionConfig config);
+    QCoro::Task<void> writePercentages(QString referenceListsId, BusinessPercentages percentages);
     QCoro::Task<std::optional<QString>> adoptableSpreadsheetIn(QString rootFolderId);
     QCoro::Task<bool> mayAdopt(QString fileId, QString name);
     QCoro::Task<QString> createRootSpreadsheet(QString rootFolderId);
