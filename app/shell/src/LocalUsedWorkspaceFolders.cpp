@@ -4,7 +4,9 @@
 #include "shell/DiagnosticsLog.h"
 #include "shell/DocumentsFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -56,8 +58,12 @@ QCoro::Task<void> LocalUsedWorkspaceFolders::add(QString uid, QString folderId)
             co_return;
         ids.append(id);
         QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
+        // A new account on Linux need not have a Documents folder yet.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !out.open(QIODevice::WriteOnly)) {
+            DiagnosticsLog::instance().append(
+                QStringLiteral("Used workspace folders: could not save the list"));
             co_return;
+        }
         out.write((ids.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         if (!out.commit())
             DiagnosticsLog::instance().append(

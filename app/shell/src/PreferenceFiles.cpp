@@ -2,7 +2,9 @@
 
 #include "shell/DocumentsFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -53,6 +55,9 @@ std::optional<QByteArray> readFileBytes(const QString &path)
 
 void writeFileText(const QString &path, const QByteArray &content)
 {
+    // A new account on Linux need not have a Documents folder yet.
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;

@@ -174,3 +174,11 @@ TEST_F(PreferencesTest, ChoiceShowsAtOnceIsWrittenAndBeatsAnOlderLoad)
 }
 
 } // namespace
+
+TEST_F(PreferencesTest, AWriteMakesTheDocumentsFolderWhenItIsMissing)
+{
+    ASSERT_TRUE(QDir(documents()).removeRecursively());
+    runTask(shell::writeOcrRunSpeedPreference(OcrRunSpeed::fast));
+    EXPECT_EQ(read(kSpeed), QByteArray("fast"));
+}
+

@@ -92,3 +92,11 @@ TEST_F(UsedWorkspaceFoldersTest, AnAccountIdThatIsNoPlainNameNeverReachesAFileNa
 }
 
 } // namespace
+
+TEST_F(UsedWorkspaceFoldersTest, AFirstAddMakesTheDocumentsFolderWhenItIsMissing)
+{
+    ASSERT_TRUE(QDir(documents()).removeRecursively());
+    runTask(folders.add(QStringLiteral("u1"), QStringLiteral("f1")));
+    EXPECT_EQ(contents("u1"), QByteArray("f1\n"));
+}
+
