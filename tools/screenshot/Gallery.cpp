@@ -373,6 +373,8 @@ const std::vector<Shot> &shots()
             all.push_back(std::move(shot));
         for (Shot &shot : exampleTableShots())
             all.push_back(std::move(shot));
+        for (Shot &shot : demoShots())
+            all.push_back(std::move(shot));
         for (Shot &shot : wifiDeviceShots())
             all.push_back(std::move(shot));
         return all;

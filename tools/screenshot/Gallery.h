@@ -72,6 +72,8 @@ std::vector<Shot> logbookShots();
 
 // The example tables of set-up and the demo, and the column list (ExampleTableShots.cpp).
 std::vector<Shot> exampleTableShots();
+// The demo screen, the wizard's demo and the example Dashboard (DemoShots.cpp).
+std::vector<Shot> demoShots();
 
 // Receipts by e-mail: the import screen, the address chooser, the onboarding step (EmailShots.cpp).
 std::vector<Shot> emailShots();

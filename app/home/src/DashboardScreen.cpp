@@ -11,6 +11,7 @@
 #include <shell/screens/ScreenParts.h>
 #include <shell/theme/Icons.h>
 #include <shell/widgets/PageNavigation.h>
+#include <shell/widgets/SnackMessage.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/cashbook/CashbookExportProviders.h>
 #include <workspace/cashbook/CashbookSummaryProviders.h>
@@ -56,6 +57,10 @@ QLabel *plainLabel(const QString &text, const QString &name, QWidget *parent)
 }
 
 } // namespace
+
+const state::Provider<std::optional<QString>> dashboardActionRefusalProvider(
+    [](state::Ref &) { return std::optional<QString>(); },
+    QStringLiteral("dashboardActionRefusal"));
 
 const state::Provider<std::function<QDate()>> dashboardTodayProvider(
     [](state::Ref &) { return std::function<QDate()>([] { return QDate::currentDate(); }); },
@@ -313,9 +318,19 @@ void DashboardScreen::showExportState()
     m_exportProgress->setVisible(busy && progress);
 }
 
+bool DashboardScreen::refused()
+{
+    const std::optional<QString> message =
+        m_context.container->read(dashboardActionRefusalProvider);
+    if (!message)
+        return false;
+    shell::showSnackMessage(this, *message);
+    return true;
+}
+
 void DashboardScreen::startExport()
 {
-    if (m_exportState->busy())
+    if (m_exportState->busy() || refused())
         return;
     state::ProviderContainer &container = *m_context.container;
     const auto configValue = container.read(shell::regionConfigProvider);
@@ -340,6 +355,8 @@ void DashboardScreen::startExport()
 
 void DashboardScreen::openEntry(const workspace::ReceiptEntry &entry)
 {
+    if (refused())
+        return;
     // The dashboard reloads its year after any return from the reprocess screen.
     const HomeContext context = m_context;
     const QString year = m_shownYear;

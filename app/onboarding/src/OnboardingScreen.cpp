@@ -1,6 +1,8 @@
 #include "onboarding/OnboardingScreen.h"
 
 #include "onboarding/CurrencyAndDateFormatStep.h"
+#include "onboarding/DemoScreen.h"
+#include "onboarding/ExampleDashboardPage.h"
 #include "onboarding/RegionDefaults.h"
 #include "onboarding/ReviewStep.h"
 #include "onboarding/ScrollEdgeArrows.h"
@@ -21,6 +23,7 @@
 #include <workspace/picker/ProjectFolderPicker.h>
 
 #include <state/Container.h>
+#include <state/ProviderScope.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -46,6 +49,27 @@ QLabel *wrappedCentred(const QString &text, QWidget *parent)
 }
 
 // A page still to come: its title and a note that says so.
+// Shows a page through the wizard's navigation and gives what it was closed with.
+QCoro::Task<QVariant> pushForResult(OnboardingNavigation navigation, std::shared_ptr<QVariant> slot,
+                                    QWidget *page)
+{
+    *slot = QVariant();
+    if (navigation.push)
+        co_await navigation.push(page);
+    const QVariant result = *slot;
+    co_return result;
+}
+
+// The demo's receipts into the example workspace, and on to the example Dashboard.
+QCoro::Task<void> buildDemoExample(std::weak_ptr<OnboardingState> weak,
+                                   QList<DemoReceiptResult> receipts)
+{
+    std::shared_ptr<OnboardingState> state = weak.lock();
+    if (!state)
+        co_return;
+    co_await state->applyDemoResult(exampleDemoResult(std::move(receipts)));
+}
+
 QWidget *markedPlaceholder(const QString &title, const QString &note, QWidget *parent = nullptr)
 {
     auto *page = new QWidget(parent);
@@ -294,6 +318,8 @@ void OnboardingScreen::redraw()
     m_redrawing = true;
     if (m_bodyMode != m_state->mode)
         buildBody();
+    if (auto *demo = qobject_cast<OnboardingDemoStep *>(m_body))
+        demo->setBuilding(m_state->buildingDemoResult);
     if (m_state->mode == OnboardingMode::done) {
         const OnboardingState &s = *m_state;
         const std::pair<int, OnboardingPage> key{s.stepIndex, s.currentPage()};
@@ -354,17 +380,39 @@ void OnboardingScreen::buildBody()
         m_body = buildDemoOffer(setMode(OnboardingMode::entering), setMode(OnboardingMode::done),
                                 this);
         break;
-    case OnboardingMode::entering:
-    case OnboardingMode::viewingCashbook: {
-        const bool entering = m_state->mode == OnboardingMode::entering;
-        m_body = markedPlaceholder(
-            entering ? QStringLiteral("Demo") : QStringLiteral("Example Dashboard"),
-            entering ? QStringLiteral("Placeholder: the two-minute demo is not built yet.")
-                     : QStringLiteral("Placeholder: the example Dashboard is not built yet."),
+    case OnboardingMode::entering: {
+        auto slot = std::make_shared<QVariant>();
+        const OnboardingNavigation nav = m_navigation;
+        intake::CropNavigation crop{
+            [nav, slot](QWidget *page) { return pushForResult(nav, slot, page); },
+            [nav, slot](QVariant result) {
+                *slot = std::move(result);
+                if (nav.pop)
+                    nav.pop();
+            }};
+        m_body = new OnboardingDemoStep(
+            appDemoHostServices(std::move(crop), m_state->services().demoOcr),
+            m_state->buildingDemoResult, setMode(OnboardingMode::done),
+            [weak](QList<DemoReceiptResult> receipts) {
+                return buildDemoExample(weak, std::move(receipts));
+            },
             this);
-        auto *go = new QPushButton(entering ? QStringLiteral("Skip") : QStringLiteral("Continue"),
-                                   m_body);
-        go->setObjectName(QStringLiteral("demoPlaceholderSkip"));
+        break;
+    }
+    case OnboardingMode::viewingCashbook: {
+        state::ProviderContainer *outer = m_state->services().container
+                                              ? m_state->services().container
+                                              : state::ProviderScope::containerOf(this);
+        const std::shared_ptr<const ExampleWorkspace> example = exampleOf(m_state->demoResult);
+        if (example && outer) {
+            m_body = new ExampleDashboardPage(example, setMode(OnboardingMode::done), this, outer);
+            break;
+        }
+        // Without the example or the app's providers there is nothing to show: on to the steps.
+        m_body = markedPlaceholder(QStringLiteral("Example Dashboard"),
+                                   QStringLiteral("The example Dashboard is not available."), this);
+        auto *go = new QPushButton(QStringLiteral("Continue to your real setup"), m_body);
+        go->setObjectName(QStringLiteral("continueToSetup"));
         const auto done = setMode(OnboardingMode::done);
         connect(go, &QPushButton::clicked, go, [done] { done(); });
         static_cast<QVBoxLayout *>(m_body->layout())->insertWidget(3, go, 0, Qt::AlignHCenter);

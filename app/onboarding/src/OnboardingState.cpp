@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingState.h"
 
+#include <intake/OcrCacheProviders.h>
+
 #include "onboarding/RegionDefaults.h"
 
 #include <intake/EmailImportScreen.h>
@@ -102,6 +104,8 @@ OnboardingServices OnboardingServices::fromContainer(state::ProviderContainer &c
     s.freshToken = picker.freshToken;
     s.currentRootFolderId = picker.currentRootFolderId;
     s.emailAddress = [c]() { return intake::emailImportServicesOf(*c).getAddress(); };
+    s.container = c;
+    s.demoOcr = container.read(intake::ocrEngineSetupProvider);
     s.workspaceService = container.read(workspace::workspaceServiceProvider);
     s.activeWorkspace = container.read(workspace::activeWorkspaceStoreProvider);
     s.refreshSettings = [c] { c->invalidate(shell::regionConfigProvider); };

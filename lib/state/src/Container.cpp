@@ -212,7 +212,8 @@ bool Ref::isCurrent() const
 Override scoped(const ProviderBase &provider)
 {
     return Override{
-        &provider, [&provider](ProviderContainer &owner) { return provider.createElement(owner); }};
+        &provider, [&provider](ProviderContainer &owner) { return provider.createElement(owner); },
+        {}};
 }
 
 ProviderContainer::ProviderContainer(ContainerOptions options)
@@ -228,14 +229,32 @@ ProviderContainer::ProviderContainer(ContainerOptions options, std::vector<Overr
     : ProviderContainer(std::move(options))
 {
     for (auto &o : overrides)
-        m_overrides[o.provider] = std::move(o);
+        addOverride(std::move(o));
 }
 
 ProviderContainer::ProviderContainer(ProviderContainer &parent, std::vector<Override> overrides)
     : m_parent(&parent), m_options(parent.m_options), m_graph(parent.m_graph)
 {
     for (auto &o : overrides)
-        m_overrides[o.provider] = std::move(o);
+        addOverride(std::move(o));
+}
+
+void ProviderContainer::addOverride(Override o)
+{
+    if (o.covers) {
+        m_scopedGroups.push_back(std::move(o.covers));
+        return;
+    }
+    const ProviderBase *provider = o.provider;
+    m_overrides[provider] = std::move(o);
+}
+
+bool ProviderContainer::holdsOwn(const ProviderBase &provider) const
+{
+    if (m_overrides.count(&provider))
+        return true;
+    return std::any_of(m_scopedGroups.begin(), m_scopedGroups.end(),
+                       [&provider](const auto &covers) { return covers(provider); });
 }
 
 ProviderContainer::~ProviderContainer()
@@ -248,7 +267,7 @@ ProviderContainer::~ProviderContainer()
 ProviderContainer *ProviderContainer::holderOf(const ProviderBase &provider)
 {
     for (ProviderContainer *c = this; c; c = c->m_parent) {
-        if (c->m_overrides.count(&provider))
+        if (c->holdsOwn(provider))
             return c;
         if (!c->m_parent)
             return c;

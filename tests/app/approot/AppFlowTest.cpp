@@ -124,12 +124,12 @@ TEST_F(AppFlow, TheDemoLinkOpensTheDemoWithoutAnAccount)
     ASSERT_TRUE(waitForLocation("/demo")) << qPrintable(location());
     EXPECT_TRUE(container().read(shell::demoModeProvider));
     EXPECT_EQ(currentPage()->objectName(), "demoScreen");
-    // For now the page hosts the practice receipt step over the 17 samples, with Skip.
+    // The page hosts the practice receipt step over the 17 samples, with Skip.
     auto *step = currentPage()->findChild<onboarding::DemoReceiptStep *>();
     ASSERT_TRUE(step);
     EXPECT_GE(step->inputs().pool.size(), 16);
     EXPECT_EQ(step->heading()->text(), "Receipt 1 of 4");
-    EXPECT_TRUE(currentPage()->findChild<QPushButton *>("demoSkip"));
+    EXPECT_TRUE(currentPage()->findChild<QToolButton *>("demoSkipReceipt"));
     EXPECT_FALSE(container().read(shell::splashDoneProvider));
     EXPECT_TRUE(browser.launched.isEmpty());
 

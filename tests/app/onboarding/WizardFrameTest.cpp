@@ -4,6 +4,14 @@
 #include "WizardFixture.h"
 
 #include <onboarding/CurrencyAndDateFormatStep.h>
+#include <home/CashbookViews.h>
+#include <home/DashboardScreen.h>
+#include <onboarding/DemoScreen.h>
+#include <onboarding/ExampleDashboardPage.h>
+#include <shell/AppAssets.h>
+#include <state/ProviderScope.h>
+#include <testsupport/TestPaths.h>
+#include <workspace/cashbook/CashbookSummaryProviders.h>
 #include <onboarding/RegionDefaults.h>
 
 #include <QLineEdit>
@@ -161,12 +169,56 @@ TEST_F(Wizard, TheDemoGoesOnToTheRealSetUpWhenItsDashboardCannotBeBuilt)
     // A built one is shown while the screen is there; its page goes on with Continue.
     delete screen.data();
     open(false, false);
-    runTask(state->applyDemoResult([]() -> QCoro::Task<onboarding::DemoResult> {
-        co_return std::make_shared<int>(1);
-    }));
+    runTask(state->applyDemoResult(onboarding::exampleDemoResult({})));
     EXPECT_EQ(state->mode, OnboardingMode::viewingCashbook);
-    screen->findChild<QPushButton *>(QStringLiteral("demoPlaceholderSkip"))->click();
+    screen->findChild<QPushButton *>(QStringLiteral("continueToSetup"))->click();
     EXPECT_EQ(state->mode, OnboardingMode::done);
+}
+
+TEST_F(Wizard, TheDemoStepSkipsOrBuildsTheExampleAndShowsItsDashboard)
+{
+    shell::setAppAssetFolder(testsupport::sourceDir() + QStringLiteral("/assets"));
+    open(false, false);
+    screen->findChild<QPushButton *>(QStringLiteral("demoYes"))->click();
+    auto *demo = screen->findChild<onboarding::OnboardingDemoStep *>();
+    ASSERT_TRUE(demo);
+    demo->findChild<QToolButton *>(QStringLiteral("demoBarAction"))->click();
+    EXPECT_EQ(state->mode, OnboardingMode::done);
+
+    // Inside the app's scope: the entered receipt is built into the example, shown by the
+    // example Dashboard, and Continue goes on to the steps.
+    delete screen.data();
+    auto *scope = new state::ProviderScope(state::ContainerOptions{}, window.get());
+    screen = new OnboardingScreen(services(), navigation(false), false, false, std::nullopt, scope);
+    scope->setContent(screen);
+    scope->resize(900, 700);
+    scope->show();
+    state = screen->state();
+    screen->findChild<QPushButton *>(QStringLiteral("demoYes"))->click();
+    demo = screen->findChild<onboarding::OnboardingDemoStep *>();
+    ASSERT_TRUE(demo && demo->step());
+    onboarding::DemoReceiptResult fuel;
+    fuel.merchant = QStringLiteral("Fuel Stop");
+    fuel.date = QDate::currentDate();
+    fuel.amount = 44.35;
+    fuel.category = QStringLiteral("Fuel");
+    demo->step()->inputs().onSaved(fuel);
+    demo->finishButton()->click();
+    EXPECT_TRUE(state->buildingDemoResult || state->mode == OnboardingMode::viewingCashbook);
+    ASSERT_TRUE(waitUntil([&] { return state->mode == OnboardingMode::viewingCashbook; }));
+    onboarding::ExampleDashboardPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = screen->findChild<onboarding::ExampleDashboardPage *>();
+        return page && page->dashboard()->findChild<home::SheetTabStrip *>();
+    }));
+    const auto summary = page->scope()->container().read(
+        workspace::cashbookSummaryProvider(page->dashboard()->shownYear()));
+    ASSERT_TRUE(summary.hasValue());
+    ASSERT_EQ(summary.value().entries.size(), 1);
+    EXPECT_EQ(summary.value().entries.front().merchant, "Fuel Stop");
+    page->continueButton()->click();
+    EXPECT_EQ(state->mode, OnboardingMode::done);
+    delete scope;
 }
 
 // ---- the resume ----

@@ -69,6 +69,21 @@ TEST(Scopes, ARootWithOverridesRunsItsWholeGraphOverThem)
     EXPECT_EQ(ProviderScope::containerOf(inside)->read(screen), "shows other");
 }
 
+TEST(Scopes, AScopedFamilyRunsEveryMemberInTheChildAlsoThoseMadeLater)
+{
+    StateProvider<QString> mode([](Ref &) { return QStringLiteral("live"); });
+    Family<Provider<QString>, int> page(
+        [&](Ref &ref, int n) { return ref.watch(mode) + QString::number(n); });
+    ProviderContainer root;
+    EXPECT_EQ(root.read(page(1)), "live1");
+    ProviderContainer demo(root, {mode.overrideWithValue(QStringLiteral("demo")), scoped(page)});
+    EXPECT_EQ(demo.read(page(1)), "demo1"); // read outside first: still the child's own
+    EXPECT_EQ(demo.read(page(2)), "demo2"); // made after the scope
+    EXPECT_EQ(root.read(page(2)), "live2");
+    ProviderContainer plain(root, {mode.overrideWithValue(QStringLiteral("other"))});
+    EXPECT_EQ(plain.read(page(3)), "live3"); // not scoped: the parent's element
+}
+
 TEST(Scopes, ChildMayGoFirstWhileParentValuesChange)
 {
     StateProvider<int> n([](Ref &) { return 1; });

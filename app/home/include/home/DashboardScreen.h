@@ -28,6 +28,12 @@ class BusyButton;
 
 namespace home {
 
+// When set, the message the dashboard shows in place of the actions that leave its providers'
+// stores (the export, which also saves or shares a file, and the receipt edit page, which reads
+// the receipt's photo and the local caches). None by default: the actions run. The set-up
+// wizard's example Dashboard sets it, since its in-memory example has no form of either.
+extern const state::Provider<std::optional<QString>> dashboardActionRefusalProvider;
+
 class SheetTabStrip;
 
 class DashboardScreen : public QWidget
@@ -56,6 +62,8 @@ private:
     void startExport();
     void showExportState();
     void openEntry(const workspace::ReceiptEntry &entry);
+    // Shows the refusal and answers true when the actions are refused here.
+    bool refused();
 
     HomeContext m_context;
     QVBoxLayout *m_body = nullptr;

@@ -7,6 +7,7 @@
 // and touches the screen only while it is still shown.
 
 #include <intake/InboundReceipts.h>
+#include <intake/OcrPageLoop.h>
 #include <workspace/AppWorkspace.h>
 #include <workspace/DriveGateway.h>
 #include <workspace/SpreadsheetGateway.h>
@@ -104,6 +105,11 @@ struct OnboardingServices
     // The user's address for receipts by e-mail (the e-mail page); empty: none to show.
     std::function<QCoro::Task<intake::InboundReceiptAddress>()> emailAddress;
     std::function<void(const QString &)> log; // default: the diagnostics log
+    // The app-wide providers the example Dashboard's nested scope falls through to (none: the
+    // scope above the wizard).
+    state::ProviderContainer *container = nullptr;
+    // The OCR engines that read a visitor's own photo in the demo.
+    intake::OcrEngineSetup demoOcr;
 
     // ---- what Finish uses ----
     // Builds a new project, or completes one (shares the workspace loads' per-folder turns).

@@ -219,6 +219,34 @@ QPainterPath mouse()
     return stroked(lines);
 }
 
+QPainterPath upload()
+{
+    QPainterPath lines = polyline({{12, 16}, {12, 4}});
+    lines.addPath(polyline({{7, 9}, {12, 4}, {17, 9}}));
+    lines.addPath(polyline({{4, 15}, {4, 20}, {20, 20}, {20, 15}}));
+    return stroked(lines);
+}
+
+QPainterPath camera()
+{
+    QPainterPath lines;
+    lines.addRoundedRect(QRectF(3, 7, 18, 13), 2, 2);
+    lines.addPath(polyline({{8, 7}, {9.5, 4}, {14.5, 4}, {16, 7}}));
+    lines.addEllipse(QPointF(12, 13.5), 3.5, 3.5);
+    return stroked(lines);
+}
+
+QPainterPath skipNext()
+{
+    QPainterPath path;
+    path.moveTo(5, 5);
+    path.lineTo(15, 12);
+    path.lineTo(5, 19);
+    path.closeSubpath();
+    path.addRect(QRectF(16, 5, 2.5, 14));
+    return path;
+}
+
 QPainterPath rotated(const QPainterPath &path, qreal degrees)
 {
     QTransform t;
@@ -293,6 +321,12 @@ QPainterPath iconPath(IconShape shape)
         return plus();
     case IconShape::Mouse:
         return mouse();
+    case IconShape::Upload:
+        return upload();
+    case IconShape::Camera:
+        return camera();
+    case IconShape::SkipNext:
+        return skipNext();
     }
     return {};
 }

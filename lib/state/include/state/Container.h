@@ -174,11 +174,14 @@ private:
 
 // A replacement of one provider inside a child container. Made by the providers'
 // overrideWithValue / overrideWith / overrideWithNotifier, or scoped(p) for the provider's own
-// build re-run in the child (so it watches the child's overrides).
+// build re-run in the child (so it watches the child's overrides). scoped(family) instead names
+// a group: every provider `covers` accepts (each member of the family, also those made later)
+// runs its own build in the child.
 struct Override
 {
     const ProviderBase *provider = nullptr;
     std::function<std::shared_ptr<ElementBase>(ProviderContainer &)> makeElement;
+    std::function<bool(const ProviderBase &)> covers;
 };
 
 Override scoped(const ProviderBase &provider);
@@ -243,11 +246,14 @@ public:
 
 private:
     ProviderContainer *holderOf(const ProviderBase &provider);
+    bool holdsOwn(const ProviderBase &provider) const;
+    void addOverride(Override o);
 
     ProviderContainer *m_parent = nullptr;
     ContainerOptions m_options;
     std::shared_ptr<Graph> m_graph;
     std::unordered_map<const ProviderBase *, Override> m_overrides;
+    std::vector<std::function<bool(const ProviderBase &)>> m_scopedGroups;
     // Insertion order kept so elements are destroyed newest first.
     std::vector<std::shared_ptr<ElementBase>> m_elementOrder;
     std::unordered_map<const ProviderBase *, std::shared_ptr<ElementBase>> m_elements;

@@ -233,7 +233,8 @@ public:
         auto shared = std::make_shared<const Build>(std::move(build));
         return Override{this, [this, shared](ProviderContainer &owner) {
                             return std::make_shared<Element>(owner, *this, shared);
-                        }};
+                        },
+                        {}};
     }
 
     Override overrideWithValue(T value) const
@@ -355,7 +356,8 @@ public:
     {
         return Override{this, [this, factory](ProviderContainer &owner) {
                             return std::make_shared<Element>(owner, *this, factory);
-                        }};
+                        },
+                        {}};
     }
 
 private:
@@ -543,7 +545,8 @@ public:
         auto shared = std::make_shared<const Build>(std::move(build));
         return Override{this, [this, shared](ProviderContainer &owner) {
                             return std::make_shared<Element>(owner, *this, shared, m_retry);
-                        }};
+                        },
+                        {}};
     }
 
     Override overrideWithValue(T value) const
@@ -636,7 +639,8 @@ public:
         auto shared = std::make_shared<const Build>(std::move(build));
         return Override{this, [this, shared](ProviderContainer &owner) {
                             return std::make_shared<Element>(owner, *this, shared);
-                        }};
+                        },
+                        {}};
     }
 
 private:
@@ -731,11 +735,26 @@ public:
         return *m_members.emplace(key, std::move(made)).first->second;
     }
 
+    // Whether the provider is one of this family's members.
+    bool isMember(const ProviderBase &provider) const
+    {
+        return std::any_of(m_members.begin(), m_members.end(),
+                           [&provider](const auto &member) { return member.second.get() == &provider; });
+    }
+
 private:
     std::shared_ptr<const KeyedBuild> m_build;
     QString m_name;
     mutable std::map<Key, std::unique_ptr<P>> m_members;
 };
+
+// Every member of the family, whenever made, runs its own build in the child container.
+template <typename P, typename Key> Override scoped(const Family<P, Key> &family)
+{
+    Override o;
+    o.covers = [&family](const ProviderBase &provider) { return family.isMember(provider); };
+    return o;
+}
 
 // A Provider of f(value of source): its listeners and dependents hear of a change of the
 // source only when f's result changes.

@@ -37,6 +37,9 @@ enum class IconShape {
     Table,        // a ruled grid: a spreadsheet
     Plus,         // a cross of two strokes: add
     Mouse,        // a computer mouse: what the pointer can do
+    Upload,       // an arrow rising out of a tray: bring a file in
+    Camera,       // a camera body with its lens: take a photo
+    SkipNext,     // a play mark against a bar: on to the next one
 };
 
 QPainterPath iconPath(IconShape shape);
