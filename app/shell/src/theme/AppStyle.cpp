@@ -144,7 +144,7 @@ void AppStyle::unpolish(QWidget *widget)
 {
     if (auto *button = qobject_cast<QPushButton *>(widget)) {
         delete button->findChild<PressAnimator *>(QString(), Qt::FindDirectChildrenOnly);
-        delete ShadowLayer::of(button);
+        ShadowLayer::release(button);
         button->setProperty(scaleProperty, QVariant());
     }
     QProxyStyle::unpolish(widget);

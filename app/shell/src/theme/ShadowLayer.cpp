@@ -35,6 +35,18 @@ ShadowLayer *ShadowLayer::of(const QWidget *control)
                    : nullptr;
 }
 
+void ShadowLayer::release(QWidget *control)
+{
+    ShadowLayer *layer = of(control);
+    if (!layer)
+        return;
+    control->removeEventFilter(layer);
+    control->setProperty(layerProperty, QVariant());
+    layer->m_control = nullptr;
+    layer->hide();
+    layer->deleteLater();
+}
+
 ShadowLayer::ShadowLayer(QWidget *control, Source source, qreal radius, QMarginsF inset,
                          bool outsideOnly)
     : QWidget(nullptr), m_control(control), m_source(std::move(source)), m_radius(radius),

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 
 using namespace shell;
@@ -74,4 +77,56 @@ TEST(ButtonLooks, GradientButtonDisabledShowsNoGradientAndNoShadow)
     layer->refresh();
     EXPECT_FALSE(layer->isVisible());
     button->setStyle(nullptr);
+}
+
+// Placing a widget under a parent with a style sheet re-styles it and its children from copied
+// lists of children. A button's shadow layer is a sibling of the button, so re-styling the button
+// must not delete its layer there and then (the walk would go on to the freed layer).
+TEST(ButtonLooks, MovingButtonsUnderAStyleSheetReplacesTheirShadowsSafely)
+{
+    // Children inherit the application's style, as in the running program.
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(new AppStyle);
+    {
+        QWidget outer;
+        outer.setStyleSheet(QStringLiteral("QWidget { background: white; }"));
+        auto *outerLayout = new QVBoxLayout(&outer);
+        auto *row = new QWidget;
+        auto *layout = new QVBoxLayout(row);
+        QList<QPushButton *> buttons;
+        for (int i = 0; i < 3; ++i) {
+            auto *button = new QPushButton(QStringLiteral("Button %1").arg(i), row);
+            layout->addWidget(button);
+            // A tinted button's layer stays hidden and so after its button among the children.
+            button->ensurePolished();
+            ASSERT_NE(ShadowLayer::of(button), nullptr);
+            buttons.append(button);
+        }
+
+        QList<QPointer<ShadowLayer>> before;
+        for (QPushButton *button : buttons)
+            before.append(ShadowLayer::of(button));
+
+        outerLayout->addWidget(row);
+        outer.show();
+        // The old layers outlived the walk, parted from their buttons, and go afterwards.
+        for (const QPointer<ShadowLayer> &old : before) {
+            ASSERT_FALSE(old.isNull());
+            EXPECT_EQ(old->control(), nullptr);
+            EXPECT_FALSE(old->isVisible());
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<ShadowLayer> &old : before)
+            EXPECT_TRUE(old.isNull());
+
+        for (QPushButton *button : buttons) {
+            ShadowLayer *layer = ShadowLayer::of(button);
+            ASSERT_NE(layer, nullptr);
+            EXPECT_EQ(layer->control(), button);
+            EXPECT_EQ(layer->parentWidget(), row);
+        }
+        EXPECT_EQ(row->findChildren<ShadowLayer *>(QString(), Qt::FindDirectChildrenOnly).size(),
+                  buttons.size());
+    }
+    QApplication::setStyle(QStyleFactory::create(previous));
 }

@@ -27,6 +27,9 @@ public:
     static ShadowLayer *attach(QWidget *control, Source source, qreal radius,
                                QMarginsF inset = {}, bool outsideOnly = false);
     static ShadowLayer *of(const QWidget *control);
+    // Parts the layer from its control at once and deletes it later: a style change walks the
+    // parent's children from a copied list, so deleting a sibling there would leave it dangling.
+    static void release(QWidget *control);
     ~ShadowLayer() override;
 
     // The control is drawn at this scale about its centre; the shadows follow.
