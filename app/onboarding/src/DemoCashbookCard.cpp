@@ -271,7 +271,7 @@ void DemoCashbookCard::select(const QString &label)
 void DemoCashbookCard::rebuild()
 {
     while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
+        if (QWidget *w = item->widget(); w && w != m_strip) {
             // Deleted later: the chip whose tap started this is still delivering it.
             w->hide();
             w->deleteLater();
@@ -283,9 +283,12 @@ void DemoCashbookCard::rebuild()
     QStringList labels = monthNames();
     const int month = int(labels.indexOf(m_selected));
     labels.append(QStringLiteral("Summary"));
-    auto *strip = new home::SheetTabStrip(labels, m_selected,
+    if (m_strip)
+        m_strip->setSelected(m_selected);
+    else
+        m_strip = new home::SheetTabStrip(labels, m_selected,
                                           [this](const QString &label) { select(label); });
-    m_body->addWidget(strip);
+    m_body->addWidget(m_strip);
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setObjectName(QStringLiteral("divider"));

@@ -152,9 +152,14 @@ TEST(DemoCashbookCardTest, TheTabIsChosenFromTheStripAndKeptWhenTheReceiptsChang
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(card.selected(), "March");
     EXPECT_EQ(rowsOf(&card, "monthExpenses"), 4);
-    card.findChild<home::SheetTabStrip *>()->tap("Summary");
+    // One strip throughout: the chips move their colours rather than being made anew.
+    ASSERT_EQ(card.findChildren<home::SheetTabStrip *>().size(), 1);
+    EXPECT_EQ(card.findChild<home::SheetTabStrip *>(), strip);
+    strip->tap("Summary");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(card.findChild<QWidget *>("demoCashbookSummary"));
+    EXPECT_TRUE(strip->chip("Summary")->isChecked());
+    EXPECT_FALSE(strip->chip("March")->isChecked());
 }
 
 } // namespace

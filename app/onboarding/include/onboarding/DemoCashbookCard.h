@@ -12,6 +12,10 @@
 
 class QVBoxLayout;
 
+namespace home {
+class SheetTabStrip;
+}
+
 namespace onboarding {
 
 inline const QString kDemoCashbookNote = QStringLiteral("Your cashbook, built from your receipts");
@@ -55,6 +59,8 @@ private:
     QString m_selected = QStringLiteral("Summary");
     int m_year = 0;
     QVBoxLayout *m_body = nullptr;
+    // Kept across rebuilds, so a new choice moves the chips' colours instead of redrawing them.
+    home::SheetTabStrip *m_strip = nullptr;
 };
 
 } // namespace onboarding
