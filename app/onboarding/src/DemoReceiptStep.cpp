@@ -19,6 +19,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -573,6 +574,8 @@ void DemoReceiptStep::scrollToSection(QWidget *section)
 {
     if (!section->isVisibleTo(m_content))
         return;
+    // The messages just shown may not be laid out yet: measure the form as it now stands.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QScrollBar *bar = m_scroll->verticalScrollBar();
     const int top = section->mapTo(m_content, QPoint(0, 0)).y();
     const int value = std::clamp(top - static_cast<int>(0.08 * m_scroll->viewport()->height()),

@@ -3,9 +3,9 @@
 // The notice after the visitor's own photo was read: only dates and prices are found on a new
 // receipt. It counts its seconds down and closes itself on the last one, or on "Continue".
 
+#include <shell/widgets/DialogCountdown.h>
 #include <shell/widgets/Dialogs.h>
 
-#include <QTimer>
 
 #include <chrono>
 
@@ -26,21 +26,16 @@ public:
     MerchantNotDetectedNotice(QWidget *context, const QString &title, const QString &message,
                               int seconds, std::chrono::milliseconds tick = std::chrono::seconds(1));
 
-    int secondsLeft() const { return m_left; }
-    QString countdownText() const;
-    bool timerRunning() const { return m_timer.isActive(); }
+    int secondsLeft() const { return m_countdown->secondsLeft(); }
+    QString countdownText() const { return m_countdown->text(); }
+    bool timerRunning() const { return m_countdown->running(); }
     QPushButton *continueButton() const { return m_continue; }
-    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void tick();
-
-    QTimer m_timer;
-    int m_left;
-    QLabel *m_countdown;
+    shell::DialogCountdown *m_countdown;
     QPushButton *m_continue;
 };
 

@@ -246,7 +246,7 @@ void SaveProgressDialog::showStep(std::optional<shell::SaveStep> step)
 
 SavedDialog::SavedDialog(QWidget *context, const workspace::ReceiptEntry &entry,
                          const shell::RegionConfig &config, SaveDialogTimings timings)
-    : shell::AppDialog(context, QString(), false), m_left(timings.savedCountdownStart)
+    : shell::AppDialog(context, QString(), false)
 {
     setObjectName(QStringLiteral("savedDialog"));
     setWindowTitle(QStringLiteral("Saved"));
@@ -254,44 +254,22 @@ SavedDialog::SavedDialog(QWidget *context, const workspace::ReceiptEntry &entry,
     QWidget *table = buildSummaryTable(pendingOfEntry(entry, config));
     table->setFixedWidth(340);
     body()->addWidget(table);
-    m_countdown = new QLabel;
-    m_countdown->setObjectName(QStringLiteral("savedCountdown"));
+    auto *countdown = new QLabel;
+    countdown->setObjectName(QStringLiteral("savedCountdown"));
     auto *row = new QHBoxLayout;
-    row->addWidget(m_countdown, 1);
+    row->addWidget(countdown, 1);
     body()->addLayout(row);
     m_continue = addButton(QStringLiteral("Continue"), QDialog::Accepted, true);
-    m_countdown->setText(countdownText());
-    m_timer.setInterval(timings.countdownTickMs);
-    connect(&m_timer, &QTimer::timeout, this, &SavedDialog::tick);
-}
-
-QString SavedDialog::countdownText() const
-{
-    return QStringLiteral("Continuing in %1\u2009s…").arg(m_left);
+    m_countdown = new shell::DialogCountdown(
+        this, countdown, timings.savedCountdownStart,
+        std::chrono::milliseconds(timings.countdownTickMs),
+        [](int left) { return QStringLiteral("Continuing in %1\u2009s…").arg(left); });
 }
 
 void SavedDialog::showEvent(QShowEvent *event)
 {
     shell::AppDialog::showEvent(event);
-    if (!m_timer.isActive() && m_left > 0)
-        m_timer.start();
-}
-
-void SavedDialog::tick()
-{
-    if (m_left > 1) {
-        --m_left;
-        m_countdown->setText(countdownText());
-        return;
-    }
-    m_timer.stop();
-    done(QDialog::Accepted);
-}
-
-void SavedDialog::done(int result)
-{
-    m_timer.stop();
-    shell::AppDialog::done(result);
+    m_countdown->start();
 }
 
 // ---- "Saved, but not filed" ----

@@ -9,12 +9,12 @@
 
 #include <shell/Enums.h>
 #include <shell/RegionConfig.h>
+#include <shell/widgets/DialogCountdown.h>
 #include <shell/widgets/Dialogs.h>
 #include <workspace/cashbook/ReceiptEntry.h>
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -70,21 +70,16 @@ class SavedDialog : public shell::AppDialog
 public:
     SavedDialog(QWidget *context, const workspace::ReceiptEntry &entry,
                 const shell::RegionConfig &config, SaveDialogTimings timings = {});
-    int secondsLeft() const { return m_left; }
-    QString countdownText() const;
-    bool timerRunning() const { return m_timer.isActive(); }
+    int secondsLeft() const { return m_countdown->secondsLeft(); }
+    QString countdownText() const { return m_countdown->text(); }
+    bool timerRunning() const { return m_countdown->running(); }
     QPushButton *continueButton() const { return m_continue; }
-    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void tick();
-
-    QTimer m_timer;
-    int m_left;
-    QLabel *m_countdown;
+    shell::DialogCountdown *m_countdown;
     QPushButton *m_continue;
 };
 
