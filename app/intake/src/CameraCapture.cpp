@@ -190,9 +190,8 @@ void CameraCaptureDialog::showProblem(const QString &text)
         m_take->setEnabled(true);
 }
 
-QCoro::Task<void> CameraCaptureDialog::openImageFileInstead()
+QCoro::Task<std::optional<PhotoFile>> pickReceiptPhotoFile()
 {
-    QPointer<CameraCaptureDialog> self = this;
     auto picking = shell::FilePicker::pickFiles(
         QStringLiteral("Choose a receipt photo"),
         {{QStringLiteral("Images"),
@@ -200,9 +199,19 @@ QCoro::Task<void> CameraCaptureDialog::openImageFileInstead()
            QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("webp")}}},
         false);
     const std::optional<QStringList> picked = co_await std::move(picking);
-    if (!self || !picked || picked->isEmpty())
+    if (!picked || picked->isEmpty())
+        co_return std::nullopt;
+    co_return PhotoFile::userFile(picked->first());
+}
+
+QCoro::Task<void> CameraCaptureDialog::openImageFileInstead()
+{
+    QPointer<CameraCaptureDialog> self = this;
+    auto picking = pickReceiptPhotoFile();
+    std::optional<PhotoFile> picked = co_await std::move(picking);
+    if (!self || !picked)
         co_return;
-    self->m_photo = PhotoFile::userFile(picked->first());
+    self->m_photo = std::move(*picked);
     self->accept();
 }
 

@@ -10,7 +10,6 @@
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/DiagnosticsLog.h>
-#include <shell/platform/FilePicker.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
 #include <shell/theme/Motion.h>
@@ -756,16 +755,9 @@ QCoro::Task<void> DemoReceiptStep::useOwnPhoto(DemoPhotoSource source)
 QCoro::Task<std::optional<intake::PhotoFile>>
 GalleryPhotoPicker::captureReceiptPhoto(QWidget *)
 {
-    auto picking = shell::FilePicker::pickFiles(
-        QStringLiteral("Choose a receipt photo"),
-        {{QStringLiteral("Images"),
-          {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-           QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("webp")}}},
-        false);
-    const std::optional<QStringList> picked = co_await std::move(picking);
-    if (!picked || picked->isEmpty())
-        co_return std::nullopt;
-    co_return intake::PhotoFile::userFile(picked->first());
+    auto picking = intake::pickReceiptPhotoFile();
+    std::optional<intake::PhotoFile> picked = co_await std::move(picking);
+    co_return picked;
 }
 
 DemoOwnPhotoServices demoOwnPhotoServices(intake::CropNavigation navigation,

@@ -56,6 +56,10 @@ public:
     QCoro::Task<std::optional<PhotoFile>> captureReceiptPhoto(QWidget *context) override;
 };
 
+// The system's file picker for one receipt photo (the image types a receipt may come in); none
+// when the user cancelled.
+QCoro::Task<std::optional<PhotoFile>> pickReceiptPhotoFile();
+
 // Whether the system lists a video input.
 QCoro::Task<bool> deviceHasCamera();
 bool hasVideoInput();
