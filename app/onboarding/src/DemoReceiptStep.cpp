@@ -13,6 +13,7 @@
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
 #include <shell/theme/Motion.h>
+#include <shell/theme/RoundedClip.h>
 #include <shell/widgets/ProgressSpinner.h>
 #include <shell/widgets/SnackMessage.h>
 
@@ -157,6 +158,8 @@ public:
         stack->addWidget(waiting);
         viewer = new review::ReceiptPageViewer(nullptr, frame);
         viewer->setObjectName(QStringLiteral("demoPageViewer"));
+        // The photo keeps inside the frame's rounded border (12, less the 2 of margin).
+        shell::clipToRoundedRect(viewer, 10);
         stack->addWidget(viewer);
         column->addWidget(frame);
     }

@@ -1,5 +1,6 @@
 #include "shell/theme/AppStyle.h"
 #include "shell/theme/AppTheme.h"
+#include "shell/theme/RoundedClip.h"
 #include "shell/theme/ShadowLayer.h"
 
 #include <gtest/gtest.h>
@@ -130,3 +131,19 @@ TEST(ButtonLooks, MovingButtonsUnderAStyleSheetReplacesTheirShadowsSafely)
     }
     QApplication::setStyle(QStyleFactory::create(previous));
 }
+
+TEST(RoundedClip, TheCornersStayOutsideAndTheClipFollowsTheSize)
+{
+    QWidget widget;
+    widget.resize(100, 60);
+    clipToRoundedRect(&widget, 10);
+    widget.show();
+    EXPECT_FALSE(widget.mask().contains(QPoint(0, 0)));
+    EXPECT_FALSE(widget.mask().contains(QPoint(99, 59)));
+    EXPECT_TRUE(widget.mask().contains(QPoint(50, 0)));
+    EXPECT_TRUE(widget.mask().contains(QPoint(50, 30)));
+    widget.resize(200, 80);
+    EXPECT_FALSE(widget.mask().contains(QPoint(199, 0)));
+    EXPECT_TRUE(widget.mask().contains(QPoint(150, 40)));
+}
+
