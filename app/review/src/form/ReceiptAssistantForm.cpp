@@ -49,6 +49,27 @@ QIcon sparkleIcon()
     return shell::makeIcon(shell::IconShape::Sparkle, shell::appTheme().primary);
 }
 
+// The container's chips for `labels`, in order: the ones it has when their labels already match,
+// else new ones in their place.
+QList<shell::SelectableChip *> chipsFor(QWidget *container, const QStringList &labels)
+{
+    QList<shell::SelectableChip *> existing =
+        container->findChildren<shell::SelectableChip *>(Qt::FindDirectChildrenOnly);
+    bool same = existing.size() == labels.size();
+    for (qsizetype i = 0; same && i < labels.size(); ++i)
+        same = existing.at(i)->label() == labels.at(i);
+    if (same)
+        return existing;
+    qDeleteAll(existing);
+    existing.clear();
+    for (const QString &label : labels) {
+        auto *chip = new shell::SelectableChip(label, false, {}, container);
+        container->layout()->addWidget(chip);
+        existing.append(chip);
+    }
+    return existing;
+}
+
 } // namespace
 
 QString setItemSelected(const QString &itemsText, const QString &label, bool selected)
@@ -472,20 +493,7 @@ void ReceiptAssistantForm::refreshBar(QWidget *bar)
     auto *chips = bar->findChild<QWidget *>(QStringLiteral("itemChips"));
     const QStringList listed = m_model->itemsList();
     const QStringList labels = itemChipLabels(m_savedLabels, listed, m_suggestedLabels);
-    QList<shell::SelectableChip *> existing =
-        chips->findChildren<shell::SelectableChip *>(Qt::FindDirectChildrenOnly);
-    bool same = existing.size() == labels.size();
-    for (qsizetype i = 0; same && i < labels.size(); ++i)
-        same = existing.at(i)->label() == labels.at(i);
-    if (!same) {
-        qDeleteAll(existing);
-        existing.clear();
-        for (const QString &label : labels) {
-            auto *chip = new shell::SelectableChip(label, false, {}, chips);
-            chips->layout()->addWidget(chip);
-            existing.append(chip);
-        }
-    }
+    const QList<shell::SelectableChip *> existing = chipsFor(chips, labels);
     QPointer<ReceiptAssistantForm> self(this);
     for (shell::SelectableChip *chip : existing) {
         chip->setSelected(listed.contains(chip->label()));
@@ -546,20 +554,7 @@ void ReceiptAssistantForm::refreshExpenseBar(QWidget *bar)
     FormText *text = m_model->expenseItemsText();
     const QStringList listed = itemsOf(text->text());
     const QStringList labels = itemChipLabels(m_savedLabels, listed);
-    QList<shell::SelectableChip *> existing =
-        bar->findChildren<shell::SelectableChip *>(Qt::FindDirectChildrenOnly);
-    bool same = existing.size() == labels.size();
-    for (qsizetype i = 0; same && i < labels.size(); ++i)
-        same = existing.at(i)->label() == labels.at(i);
-    if (!same) {
-        qDeleteAll(existing);
-        existing.clear();
-        for (const QString &label : labels) {
-            auto *chip = new shell::SelectableChip(label, false, {}, bar);
-            bar->layout()->addWidget(chip);
-            existing.append(chip);
-        }
-    }
+    const QList<shell::SelectableChip *> existing = chipsFor(bar, labels);
     QPointer<FormText> target(text);
     for (shell::SelectableChip *chip : existing) {
         chip->setSelected(listed.contains(chip->label()));
