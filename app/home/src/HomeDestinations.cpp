@@ -108,11 +108,12 @@ QWidget *emailImportPage(const HomeContext &context, PageClose close)
 QCoro::Task<void> pickUpEmailedReceipts(HomeScreen &home)
 {
     state::ProviderContainer *container = home.context().container;
-    co_await intake::pickUpInboundReceiptsOnHomeOpen(*container, [container] {
+    std::function<void()> filed = [container] {
         HomeCounts counts;
         counts.remaining = true;
         invalidateHomeCounts(*container, counts);
-    });
+    };
+    co_await intake::pickUpInboundReceiptsOnHomeOpen(*container, std::move(filed));
 }
 
 // One line per destination. Wire a screen by naming its builder in the third column.

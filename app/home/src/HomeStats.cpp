@@ -128,25 +128,28 @@ QCoro::Task<int> fetchProcessedCount(workspace::DriveGateway &drive,
 
 const state::FutureProvider<int> homeRemainingCountProvider(
     [](state::Ref ref) -> QCoro::Task<int> {
-        co_return co_await buildCount(ref, [](auto &d, auto ws, auto log) {
+        auto fetch = [](auto &d, auto ws, auto log) {
             return fetchRemainingCount(d, std::move(ws), std::move(log));
-        });
+        };
+        co_return co_await buildCount(ref, fetch);
     },
     QStringLiteral("homeRemainingCount"));
 
 const state::FutureProvider<int> homeProcessedCountProvider(
     [](state::Ref ref) -> QCoro::Task<int> {
-        co_return co_await buildCount(ref, [](auto &d, auto ws, auto log) {
+        auto fetch = [](auto &d, auto ws, auto log) {
             return fetchProcessedCount(d, std::move(ws), std::move(log));
-        });
+        };
+        co_return co_await buildCount(ref, fetch);
     },
     QStringLiteral("homeProcessedCount"));
 
 const state::FutureProvider<int> homeDeletedCountProvider(
     [](state::Ref ref) -> QCoro::Task<int> {
-        co_return co_await buildCount(ref, [](auto &d, auto ws, auto log) {
+        auto fetch = [](auto &d, auto ws, auto log) {
             return fetchDeletedCount(d, std::move(ws), std::move(log));
-        });
+        };
+        co_return co_await buildCount(ref, fetch);
     },
     QStringLiteral("homeDeletedCount"));
 

@@ -321,31 +321,38 @@ QCoro::Task<void> ShareDownloadScreen::runCardAction(ShareCard *card, Action act
 
 QCoro::Task<void> ShareDownloadScreen::downloadCashbook()
 {
-    co_await runCardAction(m_cashbook, [this] { return cashbookDownloadSteps(); });
+    Action action = [this] { return cashbookDownloadSteps(); };
+    co_await runCardAction(m_cashbook, std::move(action));
 }
 QCoro::Task<void> ShareDownloadScreen::copyCashbookLink()
 {
-    co_await runCardAction(m_cashbook, [this] { return cashbookLinkSteps(); });
+    Action action = [this] { return cashbookLinkSteps(); };
+    co_await runCardAction(m_cashbook, std::move(action));
 }
 QCoro::Task<void> ShareDownloadScreen::openInSheets()
 {
-    co_await runCardAction(m_cashbook, [this] { return openInSheetsSteps(); });
+    Action action = [this] { return openInSheetsSteps(); };
+    co_await runCardAction(m_cashbook, std::move(action));
 }
 QCoro::Task<void> ShareDownloadScreen::downloadProcessedReceipts()
 {
-    co_await runCardAction(m_receipts, [this] { return bulkDownloadSteps(); });
+    Action action = [this] { return bulkDownloadSteps(); };
+    co_await runCardAction(m_receipts, std::move(action));
 }
 QCoro::Task<void> ShareDownloadScreen::copyFolderLink()
 {
-    co_await runCardAction(m_receipts, [this] { return folderLinkSteps(); });
+    Action action = [this] { return folderLinkSteps(); };
+    co_await runCardAction(m_receipts, std::move(action));
 }
 QCoro::Task<void> ShareDownloadScreen::emailFolderLink()
 {
-    co_await runCardAction(m_receipts, [this] { return emailLinkSteps(); });
+    Action action = [this] { return emailLinkSteps(); };
+    co_await runCardAction(m_receipts, std::move(action));
 }
 QCoro::Task<void> ShareDownloadScreen::openInDrive()
 {
-    co_await runCardAction(m_receipts, [this] { return openInDriveSteps(); });
+    Action action = [this] { return openInDriveSteps(); };
+    co_await runCardAction(m_receipts, std::move(action));
 }
 
 QCoro::Task<std::optional<QString>> ShareDownloadScreen::pickFinancialYear(QString cashbookId)
