@@ -195,6 +195,43 @@ TEST_F(CloudFirestorePluginTest, ValuesAndTokensAndRefusals)
     EXPECT_EQ(static_cast<int>(server.http().requests().size()), before);
 }
 
+// A 2xx answer whose body is not a document is an error; neither the known document nor one
+// never seen is cached from it (an offline read afterwards still has the last good copy, or
+// none).
+TEST_F(CloudFirestorePluginTest, ASuccessAnswerThatIsNoDocumentFailsAndIsNotCached)
+{
+    QVariantMap data;
+    data.insert(QStringLiteral("text"), QStringLiteral("kept"));
+    runTask(shell::DocumentStore().set(QStringLiteral("things/one"), data));
+    ASSERT_TRUE(runTask(shell::DocumentStore().get(QStringLiteral("things/one"))).exists);
+
+    for (const QByteArray &body : {QByteArray("<html>proxy</html>"), QByteArray(""),
+                                  QByteArray("[1, 2]"), QByteArray(R"({"fields": [1]})")}) {
+        server.http().clearFaults();
+        server.http().faults().forceStatus = 200;
+        server.http().faults().forceBody = body;
+        for (const char *path : {"things/one", "things/unseen"})
+            EXPECT_EQ(platformCode([path] {
+                          runTask(shell::DocumentStore().get(QString::fromLatin1(path)));
+                      }),
+                      QStringLiteral("internal"))
+                << body.constData() << " " << path;
+
+        server.http().clearFaults();
+        server.http().faults().dropConnection = true;
+        const auto cached = runTask(shell::DocumentStore().get(QStringLiteral("things/one")));
+        EXPECT_TRUE(cached.fromCache);
+        EXPECT_TRUE(cached.exists);
+        EXPECT_EQ(cached.data.value(QStringLiteral("text")).toString(), QStringLiteral("kept"))
+            << body.constData();
+        EXPECT_EQ(platformCode([] {
+                      runTask(shell::DocumentStore().get(QStringLiteral("things/unseen")));
+                  }),
+                  QStringLiteral("unavailable"))
+            << body.constData();
+    }
+}
+
 TEST_F(CloudFirestorePluginTest, ATextFieldOfAnotherTypeReadsAsNone)
 {
     QJsonObject number;

@@ -9,12 +9,30 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace shell {
 
 namespace {
+
+// Appends through the descriptor's O_APPEND: each write lands at the end of the file as it is
+// then, whoever else writes to it.
+bool appendAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
 
 bool writeAll(int fd, const char *data, qint64 size, off_t offset)
 {
@@ -55,6 +73,48 @@ bool isContinuationByte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
+
+// Holds the file's advisory lock (flock) while it lives: every copy of the program writing the
+// same log takes it for each entry and its trim, so a trim never drops another copy's line.
+class FileLock
+{
+public:
+    FileLock(int fd, int how) : m_fd(fd)
+    {
+        while (::flock(m_fd, how) != 0 && errno == EINTR) {
+        }
+    }
+    ~FileLock() { ::flock(m_fd, LOCK_UN); }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+private:
+    int m_fd;
+};
+
+// Clears O_APPEND while it lives (pwrite on Linux appends regardless of its offset when the
+// flag is set); only the writer thread uses the descriptor, and other copies wait on the lock.
+class PositionedWrites
+{
+public:
+    explicit PositionedWrites(int fd) : m_fd(fd), m_flags(::fcntl(fd, F_GETFL))
+    {
+        if (m_flags >= 0)
+            ::fcntl(m_fd, F_SETFL, m_flags & ~O_APPEND);
+    }
+    ~PositionedWrites()
+    {
+        if (m_flags >= 0)
+            ::fcntl(m_fd, F_SETFL, m_flags);
+    }
+    bool ok() const { return m_flags >= 0; }
+    PositionedWrites(const PositionedWrites &) = delete;
+    PositionedWrites &operator=(const PositionedWrites &) = delete;
+
+private:
+    int m_fd;
+    int m_flags;
+};
 
 } // namespace
 
@@ -173,8 +233,11 @@ void DiagnosticsLogWriter::process(Job &job)
             result = readText();
             break;
         case JobKind::Clear:
-            if (m_fd >= 0 && ::ftruncate(m_fd, 0) == 0)
-                m_unsynced = true;
+            if (m_fd >= 0) {
+                const FileLock lock(m_fd, LOCK_EX);
+                if (::ftruncate(m_fd, 0) == 0)
+                    m_unsynced = true;
+            }
             break;
         case JobKind::Path:
             result = m_fd >= 0 ? m_path : QString();
@@ -202,7 +265,8 @@ void DiagnosticsLogWriter::openFile()
     const QString path = *folder + QLatin1Char('/') + QString::fromLatin1(kFileName);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC,
+                            0644);
     if (fd < 0)
         return;
     m_fd = fd;
@@ -223,16 +287,18 @@ void DiagnosticsLogWriter::writeLine(const QByteArray &message)
     entry += message;
     entry += '\n';
 
+    // Another running copy of the program may write the same file: the entry is appended where
+    // the file ends now, and the size that decides the trim is read under the same lock.
+    const FileLock lock(m_fd, LOCK_EX);
+    if (!appendAll(m_fd, entry.constData(), entry.size()))
+        return;
+    m_unsynced = true;
     struct stat st
     {
     };
     if (::fstat(m_fd, &st) != 0)
         return;
-    if (!writeAll(m_fd, entry.constData(), entry.size(), st.st_size))
-        return;
-    m_unsynced = true;
-
-    const qint64 length = qint64(st.st_size) + entry.size();
+    const qint64 length = qint64(st.st_size);
     if (length <= kSizeLimit)
         return;
     // Keep the newest 512 KiB. A character cut in two by the byte offset is dropped, so the
@@ -243,6 +309,9 @@ void DiagnosticsLogWriter::writeLine(const QByteArray &message)
     qsizetype skip = 0;
     while (skip < 3 && skip < tail.size() && isContinuationByte(tail.at(skip)))
         ++skip;
+    const PositionedWrites positioned(m_fd);
+    if (!positioned.ok())
+        return;
     if (!writeAll(m_fd, tail.constData() + skip, tail.size() - skip, 0))
         return;
     if (::ftruncate(m_fd, off_t(tail.size() - skip)) != 0)
@@ -253,6 +322,7 @@ QString DiagnosticsLogWriter::readText()
 {
     if (m_fd < 0)
         return {};
+    const FileLock lock(m_fd, LOCK_SH);
     struct stat st
     {
     };

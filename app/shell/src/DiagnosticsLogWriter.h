@@ -17,7 +17,9 @@
 namespace shell {
 
 // The log's one serial queue. A thread of its own takes the jobs in order, so the caller of
-// append never waits for the disk and two entries never interleave in the file. The thread uses
+// append never waits for the disk and two entries never interleave in the file; entries go to
+// the end through O_APPEND under the file's flock, so another running copy of the program may
+// write the same file without losing a line of either. The thread uses
 // only the C library once the file is open, so it is safe while the process is exiting.
 class DiagnosticsLogWriter
 {

@@ -71,7 +71,7 @@ HttpResponseReader::Outcome HttpResponseReader::readHeadLines(const QList<QByteA
     else
         m_framing = Framing::untilClose;
     if (m_framing == Framing::length) {
-        if (*contentLength > m_options.maxBodyBytes)
+        if (bodyOverLimit(*contentLength))
             return Outcome::tooLarge;
         m_remaining = *contentLength;
     }
@@ -84,8 +84,8 @@ HttpResponseReader::Outcome HttpResponseReader::parseHead()
 {
     while (!m_headDone) {
         const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-        if (end < 0 || end > m_options.maxHeadBytes) {
-            if (end > m_options.maxHeadBytes || m_buffer.size() > m_options.maxHeadBytes)
+        if (end < 0 || headOverLimit(end)) {
+            if (headOverLimit(end) || headOverLimit(m_buffer.size()))
                 return Outcome::overlongHead;
             return Outcome::needMore;
         }
@@ -113,7 +113,7 @@ HttpResponseReader::Outcome HttpResponseReader::parseHead()
 
 HttpResponseReader::Outcome HttpResponseReader::appendBody(const QByteArray &bytes)
 {
-    if (m_response.body.size() + bytes.size() > m_options.maxBodyBytes)
+    if (bodyOverLimit(qint64(m_response.body.size()) + bytes.size()))
         return Outcome::tooLarge;
     m_response.body += bytes;
     return Outcome::needMore;
@@ -167,7 +167,7 @@ HttpResponseReader::Outcome HttpResponseReader::parseChunks()
             const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
             if (!ok || size < 0)
                 return Outcome::malformed;
-            if (size > m_options.maxBodyBytes)
+            if (bodyOverLimit(size))
                 return Outcome::tooLarge;
             m_remaining = size;
             m_chunkState = size == 0 ? ChunkState::trailer : ChunkState::data;

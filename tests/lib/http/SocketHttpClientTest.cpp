@@ -156,6 +156,42 @@ TEST(SocketHttpClient, ReadsEveryBodyFramingAndRefusesBrokenReplies)
     }
 }
 
+// A limit of zero means none; a limit set refuses what lies beyond it, in every framing.
+TEST(SocketHttpClient, ALimitOfZeroIsNoLimitForHeadOrBody)
+{
+    const QByteArray body(3000, 'b');
+    const QByteArray longHeader = "X-Long: " + QByteArray(2000, 'h') + "\r\n";
+    std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nbb8\r\n";
+    const std::vector<std::pair<const char *, QByteArray>> replies{
+        {"length", okAnswer(body).bytes},
+        {"chunked", QByteArray::fromStdString(chunked) + body + "\r\n0\r\n\r\n"},
+        {"until close", "HTTP/1.0 200 OK\r\n\r\n" + body},
+        {"long head", "HTTP/1.1 200 OK\r\n" + longHeader + "Content-Length: 3000\r\n\r\n" + body},
+    };
+    for (const bool limited : {false, true}) {
+        http::HttpClientOptions options;
+        options.maxHeadBytes = limited ? 1000 : 0;
+        options.maxBodyBytes = limited ? 2000 : 0;
+        options.responseBodyTimeout = std::chrono::seconds(5);
+        for (const auto &[label, reply] : replies) {
+            SCOPED_TRACE(std::string(label) + (limited ? " limited" : " unlimited"));
+            ScriptedPeer peer([&](int, int, const QByteArray &) {
+                return ScriptedPeer::Action{reply, true};
+            });
+            http::SocketHttpClient client(options);
+            try {
+                const http::HttpResponse response =
+                    runTask(client.send(request("GET", peer.url(QStringLiteral("/r")))));
+                EXPECT_FALSE(limited);
+                EXPECT_EQ(response.status, 200);
+                EXPECT_EQ(response.body, body);
+            } catch (const errors::TransportError &e) {
+                EXPECT_TRUE(limited) << e.text().toStdString();
+            }
+        }
+    }
+}
+
 TEST(SocketHttpClient, ARequestWhoseConnectionDropsIsSentOnce)
 {
     // The peer reads the whole request, then closes without a word: whatever the method, the

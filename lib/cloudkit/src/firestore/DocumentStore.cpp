@@ -49,6 +49,22 @@ QJsonObject jsonBody(const http::HttpResponse &response)
     return safejson::parseDocument(response.body).object();
 }
 
+// A 2xx answer to a read carries the document: an object, its "fields" (absent for an empty
+// document) an object too. Anything else is the server's fault, never an empty document.
+QJsonObject readDocumentBody(const http::HttpResponse &response)
+{
+    QJsonParseError parse{};
+    const QJsonDocument document = safejson::parseDocument(response.body, &parse);
+    const QJsonValue fields = document.object().value(QStringLiteral("fields"));
+    if (parse.error != QJsonParseError::NoError || !document.isObject() ||
+        !(fields.isUndefined() || fields.isObject()))
+        throw FirestoreError(
+            QStringLiteral("internal"),
+            QStringLiteral("The document store answered HTTP %1 with a body that is not a document.")
+                .arg(response.status));
+    return fields.toObject();
+}
+
 const QString kOffline =
     QStringLiteral("Failed to get document because the client is offline.");
 
@@ -166,7 +182,7 @@ QCoro::Task<DocumentSnapshot> DocumentStore::get(QString path, Source source)
         snapshot.exists = false;
     } else if (response.status >= 200 && response.status < 300) {
         cached.exists = true;
-        cached.fields = jsonBody(response).value(QStringLiteral("fields")).toObject();
+        cached.fields = readDocumentBody(response); // throws before anything is cached
         snapshot.exists = true;
         snapshot.data = decodeFields(cached.fields);
     } else {

@@ -33,6 +33,15 @@ public:
     HttpResponse takeResponse() { return std::move(m_response); }
 
 private:
+    // A limit of zero means none (HttpClientOptions).
+    bool headOverLimit(qsizetype bytes) const
+    {
+        return m_options.maxHeadBytes > 0 && bytes > m_options.maxHeadBytes;
+    }
+    bool bodyOverLimit(qint64 bytes) const
+    {
+        return m_options.maxBodyBytes > 0 && bytes > m_options.maxBodyBytes;
+    }
     enum class Framing { none, length, chunked, untilClose };
     enum class ChunkState { size, data, dataEnd, trailer };
 

@@ -169,6 +169,56 @@ TEST_F(DiagnosticsLogTest, ManyEntriesNeverLeaveTheFileAboveTheLimit)
     EXPECT_TRUE(bytes.endsWith("  399" + line.toUtf8() + '\n'));
 }
 
+// Two running copies of the program write one log (each log here has its own descriptor and
+// writer thread, as two processes would): no line of either is lost or broken, also while the
+// trim runs.
+TEST_F(DiagnosticsLogTest, TwoWritersOfOneFileLoseNoLineAndTrimWithoutBreakingOne)
+{
+    struct Case {
+        int lines;
+        int width;
+    };
+    for (const Case c : {Case{2000, 10}, Case{1500, 300}}) {
+        QFile::remove(logPath());
+        DiagnosticsLog first(options());
+        DiagnosticsLog second(options());
+        const QString pad(c.width, QLatin1Char('p'));
+        for (int i = 0; i < c.lines; ++i) {
+            first.append(QStringLiteral("first %1 ").arg(i) + pad);
+            second.append(QStringLiteral("second %1 ").arg(i) + pad);
+        }
+        ASSERT_TRUE(first.drain(std::chrono::seconds(30)));
+        ASSERT_TRUE(second.drain(std::chrono::seconds(30)));
+        const QByteArray bytes = fileBytes();
+        EXPECT_LE(bytes.size(), kLimit);
+        const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().isEmpty());
+        int firsts = 0;
+        int seconds = 0;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const QString &line = lines.at(i);
+            // The trim may cut only the oldest line.
+            if (i > 0 || bytes.size() < kLimit - 400) {
+                EXPECT_TRUE(kStamped.match(line).hasMatch()) << line.left(80).toStdString();
+            }
+            firsts += line.contains(QStringLiteral("  first ")) ? 1 : 0;
+            seconds += line.contains(QStringLiteral("  second ")) ? 1 : 0;
+        }
+        const qsizetype entry = 26 + 2 + 12 + c.width;
+        if (qsizetype(2) * c.lines * entry < kLimit) {
+            EXPECT_EQ(firsts, c.lines);
+            EXPECT_EQ(seconds, c.lines);
+        } else {
+            EXPECT_GT(firsts + seconds, kLimit / entry - 10);
+            EXPECT_TRUE(QString::fromUtf8(bytes).contains(
+                QStringLiteral("  first %1 ").arg(c.lines - 1) + pad + QLatin1Char('\n')));
+            EXPECT_TRUE(QString::fromUtf8(bytes).contains(
+                QStringLiteral("  second %1 ").arg(c.lines - 1) + pad + QLatin1Char('\n')));
+        }
+    }
+}
+
 TEST_F(DiagnosticsLogTest, ClearEmptiesTheFileAndTheNextEntryStartsIt)
 {
     DiagnosticsLog log(options());
