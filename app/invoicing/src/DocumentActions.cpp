@@ -130,6 +130,27 @@ bool sameButReceipt(const InvoiceRecord &a, const InvoiceRecord &b)
     return left == right;
 }
 
+// After a conversion that wrote no row: the invoice counter goes back to `number` when it still
+// stands at the next one (the failed attempt's advance). Failures are logged; the number is
+// then skipped, never used twice.
+QCoro::Task<void> giveNumberBack(DocumentServices services, AppWorkspace ws, int number)
+{
+    try {
+        std::optional<InvoiceSettings> stored = co_await loadInvoiceSettings(
+            *services.properties, ws.spreadsheetId, ws.referenceListsSpreadsheetId);
+        if (!stored || stored->nextInvoiceNumber != number + 1)
+            co_return;
+        stored->nextInvoiceNumber = number;
+        co_await saveInvoiceSettings(*services.properties, ws.referenceListsSpreadsheetId,
+                                     *stored);
+        log(documentNumber(InvoiceKind::invoice, number) + QStringLiteral(" is free again"));
+    } catch (...) {
+        log(QStringLiteral("could not give back ") +
+            documentNumber(InvoiceKind::invoice, number) + QStringLiteral(": ") +
+            shell::errorText(std::current_exception()));
+    }
+}
+
 // Whether the row is the quote turned into an invoice: the same but for the kind, the number,
 // the due date and the PDF.
 bool convertedFrom(const InvoiceRecord &row, const InvoiceRecord &quote)
@@ -321,8 +342,8 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
     const QString prefix = QStringLiteral("Could not convert this to an invoice: ");
     DocumentServices services = documentServicesOf(*context.container);
     std::optional<QString> newPdf;
-    QString ledger;
-    bool counterAdvanced = false;
+    std::optional<AppWorkspace> started;
+    std::optional<int> takenNumber; // the counter this attempt sent (or may have sent) on from
     try {
         const Settled s = co_await settledValues(*context.container, true);
         if (!s.workspace || !s.region)
@@ -330,7 +351,7 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
         // Nothing stored yet means the defaults: the first invoice is INV-0001.
         const InvoiceSettings settings = s.settings.value_or(InvoiceSettings{});
         const AppWorkspace ws = *s.workspace;
-        ledger = ws.spreadsheetId;
+        started = ws;
 
         // A quote changed elsewhere fails before anything is made or written. A row that this
         // quote already became (an earlier attempt whose answer was lost) is no conflict: what
@@ -368,15 +389,17 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
             invoice = invoice.copyWith(file);
         }
 
-        // The counter moves first: if a later step fails the number is skipped, never reused.
+        // The counter moves first: if a later step fails the number is never reused (it is
+        // given back only once the row is known to be still the quote).
         InvoiceSettings advanced = settings;
         advanced.nextInvoiceNumber = settings.nextInvoiceNumber + 1;
+        takenNumber = settings.nextInvoiceNumber;
         co_await saveInvoiceSettings(*services.properties, ws.referenceListsSpreadsheetId,
                                      advanced);
-        counterAdvanced = true;
 
         co_await services.repository->updateById(ws.spreadsheetId, invoice, quote);
         newPdf.reset(); // linked now
+        takenNumber.reset();
         if (invoice.processedFileId != quote.processedFileId && quote.processedFileId)
             co_await trashQuietly(services.drive, *quote.processedFileId);
         context.container->invalidate(invoiceSettingsProvider);
@@ -385,14 +408,32 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
             invoice.number);
         co_return;
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        if (counterAdvanced)
-            context.container->invalidate(invoiceSettingsProvider);
-        reportFailure(context, prefix, error);
+        reportFailure(context, prefix, std::current_exception());
     }
+    if (!started || (!newPdf && !takenNumber))
+        co_return;
+    // The row, read again, tells what the failed attempt left: converted after all (a write
+    // whose answer was lost), still the quote as opened, or unknown.
+    std::optional<InvoiceRecord> now;
+    bool known = false;
+    try {
+        now = co_await currentRecord(services, started->spreadsheetId, quote.id);
+        known = true;
+    } catch (...) {
+        log(QStringLiteral("after the failed conversion of ") + quote.number +
+            QStringLiteral(" the row could not be read: ") +
+            shell::errorText(std::current_exception()));
+    }
+    const bool stillTheQuote = known && now && now->storedRow() == quote.storedRow();
     // A PDF that no row links to would only clutter the folder.
-    if (newPdf)
-        co_await trashUnlinked(services, ledger, quote.id, *newPdf);
+    if (newPdf && known && (!now || now->processedFileId != newPdf))
+        co_await trashQuietly(services.drive, *newPdf);
+    if (takenNumber) {
+        // No invoice has the number: it is given back unless a later one was taken since.
+        if (stillTheQuote)
+            co_await giveNumberBack(services, *started, *takenNumber);
+        context.container->invalidate(invoiceSettingsProvider);
+    }
 }
 
 QCoro::Task<void> deleteDocument(DocumentActionContext context, InvoiceRecord record)

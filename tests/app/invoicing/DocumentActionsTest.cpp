@@ -242,14 +242,15 @@ TEST_F(Actions, AFailedPdfEndsTheConversionBeforeAnythingIsWritten)
     EXPECT_EQ(settingsNow().nextInvoiceNumber, 41);
 }
 
-TEST_F(Actions, AFailedRowUpdateAfterTheCounterLeavesAGapNotARepeat)
+TEST_F(Actions, AFailedRowUpdateGivesTheNumberBackAndLeavesNoPdf)
 {
     const InvoiceRecord quote = store(InvoiceKind::quote);
     fault("PUT", QStringLiteral("Invoices"));
     runTask(convertQuoteToInvoice(context(), quote));
     ASSERT_EQ(prompts->failures.size(), 1);
     EXPECT_EQ(stored().toRow(), quote.toRow());
-    EXPECT_EQ(settingsNow().nextInvoiceNumber, 42);
+    // No row has INV-0041, and no later number was taken since.
+    EXPECT_EQ(settingsNow().nextInvoiceNumber, 41);
     EXPECT_FALSE(file(*quote.processedFileId).trashed);
     // The PDF made for the failed conversion is not left behind.
     for (const auto &f : gateways.server->drive().files()) {
@@ -624,6 +625,61 @@ INSTANTIATE_TEST_SUITE_P(Actions, RefusedReceiptStep,
                                            ActionFault{"NewReceiptRowRefused", Act::newReceipt,
                                                        0}),
                          actionFaultName);
+
+struct ConversionFault
+{
+    const char *name;
+    QByteArray method;
+    bool settingsFile; // the fault hits the counter's write, else the row's
+    bool answerLost;
+};
+
+void PrintTo(const ConversionFault &fault, std::ostream *os)
+{
+    *os << fault.name;
+}
+
+class ConversionRetry : public Actions, public ::testing::WithParamInterface<ConversionFault>
+{
+};
+
+// A write of the conversion fails; the settings are read again (a save on the Invoicing screen
+// does that) and the user converts again from the same card: the quote becomes INV-0041 and the
+// counter 42, as after one clean run.
+TEST_P(ConversionRetry, TakesTheSameNumberAsOneCleanRun)
+{
+    const ConversionFault c = GetParam();
+    const InvoiceRecord quote = store(InvoiceKind::quote);
+    (void)runTask(state::future(container(), invoiceSettingsProvider));
+    fakegoogle::Fault f;
+    f.method = c.method;
+    f.pathContains = c.settingsFile ? ws.referenceListsSpreadsheetId : QStringLiteral("Invoices");
+    f.status = c.answerLost ? 0 : 503;
+    f.applyThenDrop = c.answerLost;
+    gateways.server->addFault(f);
+    runTask(convertQuoteToInvoice(context(), quote));
+    ASSERT_EQ(prompts->failures.size(), 1);
+    EXPECT_EQ(stored().toRow(), quote.toRow());
+    container().invalidate(invoiceSettingsProvider);
+    (void)runTask(state::future(container(), invoiceSettingsProvider));
+
+    runTask(convertQuoteToInvoice(context(), quote));
+    EXPECT_EQ(prompts->failures.size(), 1) << prompts->failures.join(QLatin1Char('\n')).toStdString();
+    const InvoiceRecord invoice = stored();
+    EXPECT_EQ(invoice.number, QStringLiteral("INV-0041"));
+    EXPECT_EQ(settingsNow().nextInvoiceNumber, 42);
+    const auto pdfs = pdfsIn(folders::kInvoicesToBeProcessed);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(invoice.processedFileId, pdfs[0]->id);
+    EXPECT_TRUE(file(*quote.processedFileId).trashed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ConversionRetry,
+    ::testing::Values(ConversionFault{"CounterRefused", "PATCH", true, false},
+                      ConversionFault{"CounterAnswerLost", "PATCH", true, true},
+                      ConversionFault{"RowRefused", "PUT", false, false}),
+    [](const ::testing::TestParamInfo<ConversionFault> &info) { return info.param.name; });
 
 TEST_F(Actions, ADeletionWhoseAnswerIsLostIsDone)
 {

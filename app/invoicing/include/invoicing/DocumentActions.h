@@ -147,7 +147,8 @@ workspace::ReceiptEntry paymentEntry(const InvoiceRecord &invoice, QDate payment
 QString lineSummary(const std::vector<InvoiceLineItem> &lines);
 
 // The quote as an invoice: the next invoice number (advanced before the row is written, so a
-// failure later leaves a gap rather than a repeated number), due after the payment term, with a
+// failure later never repeats a number; when the row, read again, is still the quote the number
+// is given back unless a later one was taken since), due after the payment term, with a
 // new PDF in "Invoices To Be Processed" whose quote PDF then goes to the trash. A failed PDF
 // ends the conversion before anything is written; after a later failure the new PDF goes to the
 // trash only when the row, read again, does not name it. A row this quote already became (an
