@@ -3,6 +3,7 @@
 #include "invoicing/InvoiceRecord.h"
 #include "invoicing/InvoiceRepository.h"
 
+#include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
 
 #include <algorithm>
@@ -22,6 +23,16 @@ int rowOfName(const CellRows &rows, const QString &name)
         if (!rows[i].isEmpty() && rows[i].first().toText().toLower() == wanted)
             return i;
     return -1;
+}
+
+// Column A as texts, one per row read.
+QStringList firstCells(const CellRows &rows)
+{
+    QStringList cells;
+    cells.reserve(rows.size());
+    for (const CellRow &row : rows)
+        cells.append(row.isEmpty() ? QString() : row.first().toText());
+    return cells;
 }
 
 QStringList rowForCheck(const CellRow &row)
@@ -66,21 +77,42 @@ QCoro::Task<void> ClientStore::upsert(QString spreadsheetId, ClientRecord client
     const CellRows rows =
         co_await m_sheets->readRange(QStringLiteral("A2:I"), spreadsheetId, kClientsTab);
     const int sameName = rowOfName(rows, saved.name);
-    if (!opened) {
-        if (sameName < 0)
+    const int target = opened ? rowOfName(rows, opened->name) : sameName;
+    // The client is stored as it is to be already (an earlier save, or rename, was written and
+    // its answer lost): nothing to write, and no conflict either.
+    if (sameName >= 0 && (target < 0 || target == sameName) &&
+        rowForCheck(rows[sameName]) == saved.toRow())
+        co_return;
+    if (opened) {
+        checkRowUnchanged(target < 0 ? QStringList() : rowForCheck(rows[target]),
+                          QStringLiteral("This client"), opened->toRow());
+        if (sameName >= 0 && sameName != target)
+            throw shell::StateError(QStringLiteral("A client named \"") + saved.name +
+                                    QStringLiteral("\" already exists."));
+    }
+    std::exception_ptr lost;
+    try {
+        if (target < 0)
             co_await m_sheets->appendRow(saved.toCells(), spreadsheetId, kClientsTab,
                                          QStringLiteral("A1"));
         else
-            co_await m_sheets->writeRow(saved.toCells(), sameName + 2, spreadsheetId, kClientsTab);
+            co_await m_sheets->writeRow(saved.toCells(), target + 2, spreadsheetId, kClientsTab);
         co_return;
+    } catch (...) {
+        if (!shell::isLostResponse(std::current_exception()))
+            throw;
+        lost = std::current_exception();
     }
-    const int target = rowOfName(rows, opened->name);
-    checkRowUnchanged(target < 0 ? QStringList() : rowForCheck(rows[target]),
-                      QStringLiteral("This client"), opened->toRow());
-    if (sameName >= 0 && sameName != target)
-        throw shell::StateError(QStringLiteral("A client named \"") + saved.name +
-                                QStringLiteral("\" already exists."));
-    co_await m_sheets->writeRow(saved.toCells(), target + 2, spreadsheetId, kClientsTab);
+    // Written or not: the rows tell (an append sent again could make a second copy).
+    shell::DiagnosticsLog::instance().append(QStringLiteral("Clients: save lost its answer (") +
+                                             shell::errorText(lost) +
+                                             QStringLiteral(") — reading the tab again"));
+    const CellRows after =
+        co_await m_sheets->readRange(QStringLiteral("A2:I"), spreadsheetId, kClientsTab);
+    const int now = rowOfName(after, saved.name);
+    if (now >= 0 && rowForCheck(after[now]) == saved.toRow())
+        co_return;
+    std::rethrow_exception(lost);
 }
 
 QCoro::Task<void> ClientStore::deleteByName(QString spreadsheetId, QString name)
@@ -98,7 +130,26 @@ QCoro::Task<void> ClientStore::deleteByName(QString spreadsheetId, QString name)
     QList<workspace::DimensionRequest> ops;
     ops.append(
         workspace::DeleteDimensionRequest{*sheetId, workspace::SheetDimension::rows, index + 1});
-    co_await m_sheets->applyDimensionOps(std::move(ops), std::move(spreadsheetId));
+    std::exception_ptr lost;
+    try {
+        co_await m_sheets->applyDimensionOps(std::move(ops), spreadsheetId);
+        co_return;
+    } catch (...) {
+        if (!shell::isLostResponse(std::current_exception()))
+            throw;
+        lost = std::current_exception();
+    }
+    // Sent again, the deletion would take the row that moved up into its place (another client
+    // of the same name, say): the names read again decide whether it went.
+    shell::DiagnosticsLog::instance().append(QStringLiteral("Clients: delete lost its answer (") +
+                                             shell::errorText(lost) +
+                                             QStringLiteral(") — reading the names again"));
+    const CellRows after =
+        co_await m_sheets->readRange(QStringLiteral("A2:A"), spreadsheetId, kClientsTab);
+    QStringList expected = firstCells(names);
+    expected.removeAt(index);
+    if (firstCells(after) != expected)
+        std::rethrow_exception(lost);
 }
 
 QList<ClientRecord> sortedClients(QList<ClientRecord> clients)

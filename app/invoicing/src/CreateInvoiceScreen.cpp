@@ -62,9 +62,15 @@ struct CreateInvoiceScreen::SaveMemory
     QString documentId;
     QDateTime createdAt;
     std::optional<QStringList> storedRow; // the row as this editor last wrote it
-    bool appendTried = false;             // an append whose outcome is not known
+    std::optional<QStringList> triedRow;  // a row write whose outcome is not known
+    // The counter this document uses up: the kind, the stored value it was read as and the
+    // value sent. A retry sends that same value, also when the settings were read again after
+    // a write whose answer was lost.
+    std::optional<InvoiceKind> counterKind;
+    int counterFrom = 0;
+    int counterTo = 0;
     bool counterAdvanced = false;
-    QStringList earlierFiles; // PDFs of attempts whose row was never written
+    QStringList earlierFiles; // PDFs uploaded by attempts whose row does not name them
 };
 
 namespace {
@@ -92,14 +98,17 @@ std::optional<QString> folderOf(const workspace::AppWorkspace &ws, const QString
     return *it;
 }
 
-QCoro::Task<void> trashQuietly(std::shared_ptr<workspace::DriveGateway> drive, QString fileId)
+// True when the file is in the trash now.
+QCoro::Task<bool> trashQuietly(std::shared_ptr<workspace::DriveGateway> drive, QString fileId)
 {
     try {
         co_await drive->trashFile(fileId);
+        co_return true;
     } catch (...) {
         log(QStringLiteral("CreateInvoiceScreen: could not trash ") + fileId +
             QStringLiteral(": ") + shell::errorText(std::current_exception()));
     }
+    co_return false;
 }
 
 // The client as the editor has it, with a stored field kept where the editor's is empty (a
@@ -697,6 +706,7 @@ void CreateInvoiceScreen::refresh()
     if (const auto region = m_container.read(shell::regionConfigProvider).settledValue())
         m_editor.region = *region;
     tryFirstFill();
+    applyPendingKind();
     if (m_rowsDirty)
         buildRows();
 
@@ -705,7 +715,7 @@ void CreateInvoiceScreen::refresh()
     const QString symbol = currencySymbol();
 
     m_title->setText(titleText());
-    m_kindToggle->setValue(QVariant(int(m_editor.kind)));
+    m_kindToggle->setValue(QVariant(int(m_pendingKind.value_or(m_editor.kind))));
     m_kindToggle->setEnabled(!m_record);
     showSuggestions();
     const QString bnLabel = m_editor.region ? m_editor.region->businessNumberLabel : QString();
@@ -764,7 +774,8 @@ void CreateInvoiceScreen::refresh()
     // "&" would mark a shortcut letter on a button; doubled it shows as itself.
     m_save->setText(QString(saveButtonText()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_save->setBusy(m_generating);
-    m_save->setEnabled(m_editor.region.has_value() && !m_generating);
+    m_save->setEnabled(m_editor.region.has_value() && !m_generating && !m_saveRunning &&
+                       !m_pendingKind);
 
     while (QLayoutItem *item = m_errorBox->takeAt(0)) {
         if (QWidget *w = item->widget())
@@ -773,7 +784,7 @@ void CreateInvoiceScreen::refresh()
     }
     std::exception_ptr shownError = m_error;
     QString shownStack = m_stack;
-    if (!shownError && !m_record && !m_editor.filled) {
+    if (!shownError && !m_record && (!m_editor.filled || m_pendingKind)) {
         const auto settings = m_container.read(invoiceSettingsProvider);
         if (settings.hasError()) {
             shownError = settings.error();
@@ -794,10 +805,25 @@ void CreateInvoiceScreen::switchKind(InvoiceKind kind)
 {
     if (m_record)
         return;
-    const auto settings = m_container.read(invoiceSettingsProvider).settledValue();
-    m_editor.switchKind(kind, settings.value_or(std::nullopt));
-    m_number->setText(m_editor.number);
+    m_pendingKind = kind;
+    applyPendingKind();
     refresh();
+}
+
+void CreateInvoiceScreen::applyPendingKind()
+{
+    // The proposal comes from the stored counters: while they load again (after a save on the
+    // Invoicing or Appearance screen) the switch waits for them, as the first fill does, rather
+    // than proposing the first number of the defaults.
+    if (!m_pendingKind)
+        return;
+    const auto settings = m_container.read(invoiceSettingsProvider);
+    if (settings.isLoading() || settings.hasError())
+        return;
+    const InvoiceKind kind = *m_pendingKind;
+    m_pendingKind.reset();
+    m_editor.switchKind(kind, settings.value());
+    m_number->setText(m_editor.number);
 }
 
 void CreateInvoiceScreen::selectClient(const QString &name)
@@ -900,10 +926,34 @@ void CreateInvoiceScreen::dismissProgressDialog()
 
 QCoro::Task<void> CreateInvoiceScreen::save()
 {
+    // One save at a time, from the press on: the checks and the settings are awaited before
+    // the save shows itself as generating, and a second press meanwhile must not start another.
+    if (m_saveRunning)
+        co_return;
     QPointer<CreateInvoiceScreen> self(this);
-    // 1. Nothing without a workspace or regional settings, or while a save runs.
+    m_saveRunning = true;
+    refresh();
+    std::exception_ptr failure;
+    try {
+        co_await saveOnce();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        m_saveRunning = false;
+        refresh();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> CreateInvoiceScreen::saveOnce()
+{
+    QPointer<CreateInvoiceScreen> self(this);
+    // 1. Nothing without a workspace or regional settings, while a save runs, or while a switch
+    // of kind waits for the stored counters.
     const auto workspaceValue = m_container.read(workspace::workspaceProvider).settledValue();
-    if (m_generating || !m_editor.region || !workspaceValue || !*workspaceValue)
+    if (m_generating || m_pendingKind || !m_editor.region || !workspaceValue || !*workspaceValue)
         co_return;
     const workspace::AppWorkspace ws = **workspaceValue;
     const shell::RegionConfig region = *m_editor.region;
@@ -1102,6 +1152,8 @@ QCoro::Task<void> CreateInvoiceScreen::runSave(workspace::AppWorkspace ws,
                              customer + QStringLiteral(".pdf");
     const QString fileId =
         co_await drive->uploadFile(pdf, fileName, QStringLiteral("application/pdf"), *folder);
+    // Known from here on: whatever fails next, a later attempt trashes it once its own row is in.
+    memory->earlierFiles.append(fileId);
 
     // 17. The record; a retry keeps the id and creation time of the first attempt.
     if (memory->documentId.isEmpty())
@@ -1142,45 +1194,65 @@ QCoro::Task<void> CreateInvoiceScreen::runSave(workspace::AppWorkspace ws,
     // gap, never the same number twice.
     if (self)
         self->setStep(DocumentGenerationStep::savingRecord);
-    if (!edited && !memory->counterAdvanced) {
-        InvoiceSettings advanced = settings;
-        if (isQuote)
-            advanced.nextQuoteNumber = settings.nextQuoteNumber + 1;
-        else
-            advanced.nextInvoiceNumber = settings.nextInvoiceNumber + 1;
-        co_await saveInvoiceSettings(*services.properties, ws.referenceListsSpreadsheetId,
-                                     advanced);
-        memory->counterAdvanced = true;
-        container.invalidate(invoiceSettingsProvider);
+    if (!edited && memory->counterKind != kind) {
+        // The first attempt of this kind (a switch of kind after a failure starts afresh).
+        const int stored = isQuote ? settings.nextQuoteNumber : settings.nextInvoiceNumber;
+        memory->counterKind = kind;
+        memory->counterFrom = stored;
+        memory->counterTo = stored + 1;
+        memory->counterAdvanced = false;
     }
-    memory->earlierFiles.append(fileId);
+    if (!edited && !memory->counterAdvanced) {
+        const int stored = isQuote ? settings.nextQuoteNumber : settings.nextInvoiceNumber;
+        // Still the value this document read: send the one decided then. Anything else is
+        // either that write landed (its answer lost) or the counter was set elsewhere since;
+        // both are left as they are.
+        if (stored == memory->counterFrom) {
+            InvoiceSettings advanced = settings;
+            if (isQuote)
+                advanced.nextQuoteNumber = memory->counterTo;
+            else
+                advanced.nextInvoiceNumber = memory->counterTo;
+            co_await saveInvoiceSettings(*services.properties, ws.referenceListsSpreadsheetId,
+                                         advanced);
+            container.invalidate(invoiceSettingsProvider);
+        }
+        memory->counterAdvanced = true;
+    }
     std::optional<QStringList> opened = memory->storedRow;
     if (!opened && edited)
         opened = edited->storedRow();
-    if (!opened && memory->appendTried) {
-        // An earlier append may have landed although its answer never came back.
+    if (memory->triedRow) {
+        // An earlier write may have landed although its answer never came back: the row as it
+        // is now is what this one replaces when it holds that write.
         const QList<InvoiceRecord> rows = co_await services.repository->readAll(ws.spreadsheetId);
         for (const InvoiceRecord &row : rows)
-            if (row.id == record.id)
-                opened = row.storedRow();
+            if (row.id == record.id) {
+                if (!opened || row.storedRow() == *memory->triedRow)
+                    opened = row.storedRow();
+                break;
+            }
     }
-    if (opened) {
+    memory->triedRow = record.toRow();
+    if (opened)
         co_await services.repository->updateById(ws.spreadsheetId, record, *opened);
-    } else {
-        memory->appendTried = true;
+    else
         co_await services.repository->append(ws.spreadsheetId, record);
-    }
     memory->storedRow = record.toRow();
-    memory->appendTried = false;
-    // The row holds the new PDF: the ones before it go.
+    memory->triedRow.reset();
+    // The row holds the new PDF: the ones before it go. One that could not be trashed stays
+    // remembered, for the next attempt (if there is one) to try again.
     QStringList replaced = memory->earlierFiles;
     replaced.removeAll(fileId);
     memory->earlierFiles = {fileId};
     if (edited && edited->processedFileId && *edited->processedFileId != fileId &&
         !replaced.contains(*edited->processedFileId))
         replaced.append(*edited->processedFileId);
-    for (const QString &old : replaced)
-        co_await trashQuietly(drive, old);
+    for (const QString &old : replaced) {
+        const bool trashed = co_await trashQuietly(drive, old);
+        if (!trashed)
+            memory->earlierFiles.append(old);
+    }
     container.invalidate(invoiceListProvider);
 
     // 19. The customer joins the merchant list.

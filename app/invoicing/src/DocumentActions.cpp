@@ -87,6 +87,102 @@ QCoro::Task<void> trashQuietly(std::shared_ptr<workspace::DriveGateway> drive, Q
     }
 }
 
+// The document's record as the sheet holds it now; none when no row has the id.
+QCoro::Task<std::optional<InvoiceRecord>> currentRecord(DocumentServices services,
+                                                        QString spreadsheetId, QString id)
+{
+    const QList<InvoiceRecord> rows = co_await services.repository->readAll(spreadsheetId);
+    for (const InvoiceRecord &row : rows)
+        if (row.id == id)
+            co_return row;
+    co_return std::nullopt;
+}
+
+// After a failure, a file this attempt uploaded goes to the trash only when the document's row
+// does not name it: a row write whose answer was lost may have linked it. When the row cannot be
+// read the file stays (a stray file is better than a row naming a trashed one).
+QCoro::Task<void> trashUnlinked(DocumentServices services, QString spreadsheetId, QString id,
+                                QString fileId)
+{
+    std::optional<InvoiceRecord> now;
+    try {
+        now = co_await currentRecord(services, spreadsheetId, id);
+    } catch (...) {
+        log(QStringLiteral("kept ") + fileId + QStringLiteral(", the row could not be read: ") +
+            shell::errorText(std::current_exception()));
+        co_return;
+    }
+    if (now && (now->processedFileId == fileId || now->receiptFileId == fileId)) {
+        log(QStringLiteral("kept ") + fileId + QStringLiteral(", the row names it"));
+        co_return;
+    }
+    co_await trashQuietly(services.drive, fileId);
+}
+
+// Whether the two records differ at most by their receipt.
+bool sameButReceipt(const InvoiceRecord &a, const InvoiceRecord &b)
+{
+    constexpr int kReceiptCell = 21; // V
+    QStringList left = a.storedRow();
+    QStringList right = b.storedRow();
+    left[kReceiptCell].clear();
+    right[kReceiptCell].clear();
+    return left == right;
+}
+
+// After a conversion that wrote no row: the invoice counter goes back to `number` when it still
+// stands at the next one (the failed attempt's advance). Failures are logged; the number is
+// then skipped, never used twice.
+QCoro::Task<void> giveNumberBack(DocumentServices services, AppWorkspace ws, int number)
+{
+    try {
+        std::optional<InvoiceSettings> stored = co_await loadInvoiceSettings(
+            *services.properties, ws.spreadsheetId, ws.referenceListsSpreadsheetId);
+        if (!stored || stored->nextInvoiceNumber != number + 1)
+            co_return;
+        stored->nextInvoiceNumber = number;
+        co_await saveInvoiceSettings(*services.properties, ws.referenceListsSpreadsheetId,
+                                     *stored);
+        log(documentNumber(InvoiceKind::invoice, number) + QStringLiteral(" is free again"));
+    } catch (...) {
+        log(QStringLiteral("could not give back ") +
+            documentNumber(InvoiceKind::invoice, number) + QStringLiteral(": ") +
+            shell::errorText(std::current_exception()));
+    }
+}
+
+// Whether the row is the quote turned into an invoice: the same but for the kind, the number,
+// the due date and the PDF.
+bool convertedFrom(const InvoiceRecord &row, const InvoiceRecord &quote)
+{
+    if (quote.kind != InvoiceKind::quote || row.kind != InvoiceKind::invoice)
+        return false;
+    constexpr int kKindCell = 1, kNumberCell = 2, kDueDateCell = 9, kFileCell = 17;
+    QStringList left = row.storedRow();
+    QStringList right = quote.storedRow();
+    for (int cell : {kKindCell, kNumberCell, kDueDateCell, kFileCell}) {
+        left[cell].clear();
+        right[cell].clear();
+    }
+    return left == right;
+}
+
+// The receipt an earlier attempt booked with the payment: the file its income row names, when
+// that is not the invoice's own PDF.
+QCoro::Task<std::optional<QString>> bookedReceipt(DocumentServices services, AppWorkspace ws,
+                                                  shell::RegionConfig region, QString tab,
+                                                  InvoiceRecord invoice)
+{
+    const QList<workspace::ReceiptEntry> entries = co_await services.cashbook->readEntries(
+        tab, ws.referenceListsSpreadsheetId, region, ws.spreadsheetId);
+    const QString rowId = paymentRowIdFor(invoice);
+    for (const workspace::ReceiptEntry &entry : entries)
+        if (entry.rowId == rowId && entry.processedFileId &&
+            entry.processedFileId != invoice.processedFileId)
+            co_return entry.processedFileId;
+    co_return std::nullopt;
+}
+
 void reportFailure(const DocumentActionContext &context, const QString &prefix,
                    std::exception_ptr error)
 {
@@ -246,7 +342,8 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
     const QString prefix = QStringLiteral("Could not convert this to an invoice: ");
     DocumentServices services = documentServicesOf(*context.container);
     std::optional<QString> newPdf;
-    bool counterAdvanced = false;
+    std::optional<AppWorkspace> started;
+    std::optional<int> takenNumber; // the counter this attempt sent (or may have sent) on from
     try {
         const Settled s = co_await settledValues(*context.container, true);
         if (!s.workspace || !s.region)
@@ -254,9 +351,29 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
         // Nothing stored yet means the defaults: the first invoice is INV-0001.
         const InvoiceSettings settings = s.settings.value_or(InvoiceSettings{});
         const AppWorkspace ws = *s.workspace;
+        started = ws;
 
-        // A quote changed elsewhere fails before anything is made or written.
-        co_await services.repository->checkUnchanged(ws.spreadsheetId, quote);
+        // A quote changed elsewhere fails before anything is made or written. A row that this
+        // quote already became (an earlier attempt whose answer was lost) is no conflict: what
+        // is left of that conversion is done.
+        std::exception_ptr conflict;
+        try {
+            co_await services.repository->checkUnchanged(ws.spreadsheetId, quote);
+        } catch (const shell::ChangeConflictError &) {
+            conflict = std::current_exception();
+        }
+        if (conflict) {
+            const std::optional<InvoiceRecord> now =
+                co_await currentRecord(services, ws.spreadsheetId, quote.id);
+            if (!now || !convertedFrom(*now, quote))
+                std::rethrow_exception(conflict);
+            log(quote.number + QStringLiteral(" is already ") + now->number);
+            if (quote.processedFileId && now->processedFileId != quote.processedFileId)
+                co_await trashQuietly(services.drive, *quote.processedFileId);
+            context.container->invalidate(invoiceSettingsProvider);
+            context.container->invalidate(invoiceListProvider);
+            co_return;
+        }
 
         InvoiceRecord::Changes changes;
         changes.kind = InvoiceKind::invoice;
@@ -272,15 +389,17 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
             invoice = invoice.copyWith(file);
         }
 
-        // The counter moves first: if a later step fails the number is skipped, never reused.
+        // The counter moves first: if a later step fails the number is never reused (it is
+        // given back only once the row is known to be still the quote).
         InvoiceSettings advanced = settings;
         advanced.nextInvoiceNumber = settings.nextInvoiceNumber + 1;
+        takenNumber = settings.nextInvoiceNumber;
         co_await saveInvoiceSettings(*services.properties, ws.referenceListsSpreadsheetId,
                                      advanced);
-        counterAdvanced = true;
 
         co_await services.repository->updateById(ws.spreadsheetId, invoice, quote);
         newPdf.reset(); // linked now
+        takenNumber.reset();
         if (invoice.processedFileId != quote.processedFileId && quote.processedFileId)
             co_await trashQuietly(services.drive, *quote.processedFileId);
         context.container->invalidate(invoiceSettingsProvider);
@@ -289,14 +408,32 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
             invoice.number);
         co_return;
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        if (counterAdvanced)
-            context.container->invalidate(invoiceSettingsProvider);
-        reportFailure(context, prefix, error);
+        reportFailure(context, prefix, std::current_exception());
     }
+    if (!started || (!newPdf && !takenNumber))
+        co_return;
+    // The row, read again, tells what the failed attempt left: converted after all (a write
+    // whose answer was lost), still the quote as opened, or unknown.
+    std::optional<InvoiceRecord> now;
+    bool known = false;
+    try {
+        now = co_await currentRecord(services, started->spreadsheetId, quote.id);
+        known = true;
+    } catch (...) {
+        log(QStringLiteral("after the failed conversion of ") + quote.number +
+            QStringLiteral(" the row could not be read: ") +
+            shell::errorText(std::current_exception()));
+    }
+    const bool stillTheQuote = known && now && now->storedRow() == quote.storedRow();
     // A PDF that no row links to would only clutter the folder.
-    if (newPdf)
+    if (newPdf && known && (!now || now->processedFileId != newPdf))
         co_await trashQuietly(services.drive, *newPdf);
+    if (takenNumber) {
+        // No invoice has the number: it is given back unless a later one was taken since.
+        if (stillTheQuote)
+            co_await giveNumberBack(services, *started, *takenNumber);
+        context.container->invalidate(invoiceSettingsProvider);
+    }
 }
 
 QCoro::Task<void> deleteDocument(DocumentActionContext context, InvoiceRecord record)
@@ -351,6 +488,10 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
 {
     const QString prefix = QStringLiteral("Could not mark this as paid: ");
     DocumentServices services = documentServicesOf(*context.container);
+    std::optional<QString> unbookedReceipt; // made now, named by no income row yet
+    std::optional<AppWorkspace> booking;
+    std::optional<workspace::CashbookLayout> bookingLayout;
+    QString bookingTab;
     try {
         const Settled s = co_await settledValues(*context.container, true);
         if (!s.workspace || !s.region || !context.screenShown())
@@ -363,26 +504,57 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
         if (!wantReceipt || !context.screenShown())
             co_return;
 
-        // Nothing is made or booked for an invoice that changed elsewhere.
-        co_await services.repository->checkUnchanged(ws.spreadsheetId, invoice);
+        // Nothing is made or booked for an invoice that changed elsewhere. A row that an
+        // earlier attempt already marked paid (its answer lost) is no conflict: that payment
+        // stands, and what is left of it is done.
+        std::exception_ptr conflict;
+        try {
+            co_await services.repository->checkUnchanged(ws.spreadsheetId, invoice);
+        } catch (const shell::ChangeConflictError &) {
+            conflict = std::current_exception();
+        }
+        if (conflict) {
+            const std::optional<InvoiceRecord> now =
+                co_await currentRecord(services, ws.spreadsheetId, invoice.id);
+            if (!now || now->status != InvoiceStatus::paid ||
+                now->linkedRowId != paymentRowIdFor(invoice))
+                std::rethrow_exception(conflict);
+            log(QStringLiteral("the payment of ") + invoice.number +
+                QStringLiteral(" is already recorded"));
+            co_await moveToProcessedInvoices(services.drive, invoice, ws);
+            context.container->invalidate(invoiceListProvider);
+            co_return;
+        }
 
-        std::optional<QString> receipt;
-        if (*wantReceipt)
-            receipt =
-                co_await generateCustomerReceipt(services, invoice, *s.region, ws, s.settings);
-
-        const workspace::ReceiptEntry entry = paymentEntry(invoice, *date, receipt);
         const QString tab = workspace::yearTabName(*date, *s.region);
         const workspace::CashbookLayout layout = co_await services.cashbook->ensureYearTab(
             ws.referenceListsSpreadsheetId, ws.spreadsheetId, tab);
-        const std::optional<int> booked =
-            co_await services.cashbook->findRowByRowId(layout, entry.rowId, ws.spreadsheetId, tab);
-        if (booked)
+        booking = ws;
+        bookingLayout = layout;
+        bookingTab = tab;
+        const std::optional<int> booked = co_await services.cashbook->findRowByRowId(
+            layout, paymentRowIdFor(invoice), ws.spreadsheetId, tab);
+        std::optional<QString> receipt;
+        if (booked) {
             log(QStringLiteral("the payment of ") + invoice.number +
                 QStringLiteral(" is already in ") + tab);
-        else
+            // The receipt an earlier attempt made is the one its income row names.
+            if (*wantReceipt)
+                receipt = co_await bookedReceipt(services, ws, *s.region, tab, invoice);
+        }
+        if (*wantReceipt && !receipt) {
+            receipt =
+                co_await generateCustomerReceipt(services, invoice, *s.region, ws, s.settings);
+            if (!booked)
+                unbookedReceipt = receipt;
+        }
+
+        const workspace::ReceiptEntry entry = paymentEntry(invoice, *date, receipt);
+        if (!booked) {
             co_await services.cashbook->appendEntry(entry, ws.referenceListsSpreadsheetId,
                                                     *s.region, ws.spreadsheetId, layout);
+            unbookedReceipt.reset();
+        }
 
         InvoiceRecord::Changes changes;
         changes.status = InvoiceStatus::paid;
@@ -396,6 +568,23 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
     } catch (...) {
         reportFailure(context, prefix, std::current_exception());
     }
+    // A receipt made for a payment that was not booked would only clutter its folder; the
+    // income row is looked for first (an append whose answer was lost may have named it).
+    if (unbookedReceipt && booking && bookingLayout) {
+        std::optional<int> booked;
+        bool known = false;
+        try {
+            booked = co_await services.cashbook->findRowByRowId(
+                *bookingLayout, paymentRowIdFor(invoice), booking->spreadsheetId, bookingTab);
+            known = true;
+        } catch (...) {
+            log(QStringLiteral("kept ") + *unbookedReceipt +
+                QStringLiteral(", the cashbook could not be read: ") +
+                shell::errorText(std::current_exception()));
+        }
+        if (known && !booked)
+            co_await trashQuietly(services.drive, *unbookedReceipt);
+    }
 }
 
 QCoro::Task<void> createPaidReceipt(DocumentActionContext context, InvoiceRecord invoice)
@@ -403,11 +592,14 @@ QCoro::Task<void> createPaidReceipt(DocumentActionContext context, InvoiceRecord
     DocumentServices services = documentServicesOf(*context.container);
     bool progressShown = false;
     std::optional<QString> failure;
+    std::optional<QString> unlinked; // uploaded now, not yet named by the row
+    QString ledger;
     try {
         const Settled s = co_await settledValues(*context.container, true);
         if (!s.workspace || !s.region || !context.screenShown())
             co_return;
         const AppWorkspace ws = *s.workspace;
+        ledger = ws.spreadsheetId;
         const std::optional<QString> folder = folderOf(ws, documentfolders::kCustomerReceipts);
         if (!folder)
             co_return;
@@ -419,13 +611,36 @@ QCoro::Task<void> createPaidReceipt(DocumentActionContext context, InvoiceRecord
                                                  settings.receiptHeading, settings);
         const QString id = co_await services.drive->uploadFile(
             pdf, receiptFileName(invoice), QStringLiteral("application/pdf"), *folder);
-        const std::optional<QString> old = invoice.receiptFileId;
+        unlinked = id;
+        QStringList old;
+        if (invoice.receiptFileId)
+            old.append(*invoice.receiptFileId);
         InvoiceRecord::Changes changes;
         changes.receiptFileId = id;
         const InvoiceRecord linked = invoice.copyWith(changes);
-        co_await services.repository->updateById(ws.spreadsheetId, linked, invoice);
-        if (old && *old != id)
-            co_await trashQuietly(services.drive, *old);
+        std::exception_ptr conflict;
+        try {
+            co_await services.repository->updateById(ws.spreadsheetId, linked, invoice);
+        } catch (const shell::ChangeConflictError &) {
+            conflict = std::current_exception();
+        }
+        if (conflict) {
+            // A row that differs only by another receipt got it from an earlier attempt whose
+            // answer was lost (or from another run of this): the new receipt replaces that one
+            // as well.
+            const std::optional<InvoiceRecord> now =
+                co_await currentRecord(services, ws.spreadsheetId, invoice.id);
+            if (!now || !sameButReceipt(*now, invoice))
+                std::rethrow_exception(conflict);
+            co_await services.repository->updateById(ws.spreadsheetId, linked, *now);
+            if (now->receiptFileId)
+                old.append(*now->receiptFileId);
+        }
+        unlinked.reset();
+        old.removeDuplicates();
+        old.removeAll(id);
+        for (const QString &replaced : old)
+            co_await trashQuietly(services.drive, replaced);
         context.container->invalidate(invoiceListProvider);
         if (!context.screenShown())
             co_return;
@@ -435,13 +650,16 @@ QCoro::Task<void> createPaidReceipt(DocumentActionContext context, InvoiceRecord
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         log(QStringLiteral("receipt failed: ") + shell::errorText(error));
-        if (!context.screenShown())
-            co_return;
-        if (progressShown)
-            context.prompts->closeReceiptProgress();
-        failure = QStringLiteral("Could not generate the receipt: ") + shell::errorText(error);
+        if (context.screenShown()) {
+            if (progressShown)
+                context.prompts->closeReceiptProgress();
+            failure = QStringLiteral("Could not generate the receipt: ") + shell::errorText(error);
+        }
     }
-    if (failure) // a handler cannot wait, so the dialog opens here
+    // A receipt no row names would only clutter its folder.
+    if (unlinked)
+        co_await trashUnlinked(services, ledger, invoice.id, *unlinked);
+    if (failure && context.screenShown()) // a handler cannot wait, so the dialog opens here
         co_await context.prompts->showMessage(QStringLiteral("Receipt failed"), *failure);
 }
 

@@ -27,6 +27,16 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// Column A as texts, one per row read.
+QStringList firstCells(const CellRows &rows)
+{
+    QStringList cells;
+    cells.reserve(rows.size());
+    for (const CellRow &row : rows)
+        cells.append(row.isEmpty() ? QString() : row.first().toText());
+    return cells;
+}
+
 CellValue enteredOrEmpty(const QString &text)
 {
     return text.isEmpty() ? CellValue::text(QString()) : CellValue::entered(text);
@@ -147,9 +157,35 @@ QCoro::Task<void> InvoiceRepository::updateById(QString spreadsheetId, InvoiceRe
                                                 QStringList openedRow)
 {
     const Found found = co_await findRow(spreadsheetId, updated.id);
-    checkRowUnchanged(rowForChangeCheck(variantCells(found.row)), QStringLiteral("This invoice"),
-                      openedRow);
-    co_await m_sheets->writeRow(invoiceRowCells(updated), found.index + 2, spreadsheetId, tab());
+    const QStringList wanted = updated.toRow();
+    const QStringList current = rowForChangeCheck(variantCells(found.row));
+    // The row holds this very change already (an earlier attempt was written, its answer
+    // lost): there is nothing to write, and no conflict either.
+    if (current == wanted)
+        co_return;
+    checkRowUnchanged(current, QStringLiteral("This invoice"), openedRow);
+    std::exception_ptr lost;
+    try {
+        co_await m_sheets->writeRow(invoiceRowCells(updated), found.index + 2, spreadsheetId,
+                                    tab());
+        co_return;
+    } catch (...) {
+        if (!shell::isLostResponse(std::current_exception()))
+            throw;
+        lost = std::current_exception();
+    }
+    // Written or not: the row tells.
+    shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: update lost its answer (") +
+                                             shell::errorText(lost) +
+                                             QStringLiteral(") — reading ") + updated.id +
+                                             QStringLiteral(" again"));
+    const Found now = co_await findRow(spreadsheetId, updated.id);
+    if (rowForChangeCheck(variantCells(now.row)) == wanted) {
+        shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: ") + updated.id +
+                                                 QStringLiteral(" was updated"));
+        co_return;
+    }
+    std::rethrow_exception(lost);
 }
 
 QCoro::Task<void> InvoiceRepository::updateById(QString spreadsheetId, InvoiceRecord updated,
@@ -173,7 +209,28 @@ QCoro::Task<void> InvoiceRepository::deleteById(QString spreadsheetId, QString i
     if (!sheetId)
         throw shell::StateError(QStringLiteral("Tab ") + quoted(tab()) +
                                 QStringLiteral(" not found."));
-    co_await m_sheets->deleteRow(index + 1, *sheetId, spreadsheetId);
+    std::exception_ptr lost;
+    try {
+        co_await m_sheets->deleteRow(index + 1, *sheetId, spreadsheetId);
+        co_return;
+    } catch (...) {
+        if (!shell::isLostResponse(std::current_exception()))
+            throw;
+        lost = std::current_exception();
+    }
+    // Sending the deletion again could take the row that moved up into its place: the ids
+    // decide whether it went.
+    shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: delete lost its answer (") +
+                                             shell::errorText(lost) +
+                                             QStringLiteral(") — looking for ") + id);
+    const CellRows after =
+        co_await m_sheets->readRange(QStringLiteral("A2:A"), spreadsheetId, tab());
+    QStringList expected = firstCells(ids);
+    expected.removeAt(index);
+    if (firstCells(after) != expected)
+        std::rethrow_exception(lost);
+    shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: ") + id +
+                                             QStringLiteral(" was deleted"));
 }
 
 } // namespace invoicing

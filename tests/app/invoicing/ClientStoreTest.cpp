@@ -126,6 +126,47 @@ TEST_P(Clients, DeletingByName)
     EXPECT_EQ(clients[0].name, QStringLiteral("Bolt"));
 }
 
+// Writes whose answers are lost (carried out, then the connection closed): each is read back
+// and counts as done, and the retry of a rename from the list as it was shown is no conflict.
+TEST(ClientFaults, LostAnswersAreReadBackAndARetriedRenameIsNoConflict)
+{
+    Gateways gateways{Backend::live};
+    ClientStore store{gateways.pair.spreadsheets};
+    const QString refs =
+        gateways.newSpreadsheet(QStringLiteral("Reference Lists"), {QStringLiteral("Categories")});
+    auto lose = [&](QByteArray method, QString path) {
+        fakegoogle::Fault f;
+        f.method = std::move(method);
+        f.pathContains = std::move(path);
+        f.applyThenDrop = true;
+        gateways.server->addFault(f);
+    };
+    auto names = [&] {
+        QStringList out;
+        for (const ClientRecord &c : runTask(store.readAll(refs)))
+            out << c.name;
+        return out;
+    };
+    runTask(store.upsert(refs, client(QStringLiteral("Acme"))));
+    runTask(store.upsert(refs, client(QStringLiteral("Bolt"))));
+    const ClientRecord shown = runTask(store.readAll(refs)).at(0);
+    ClientRecord renamed = shown;
+    renamed.name = QStringLiteral("Acme Holdings");
+
+    lose("PUT", kClientsTab);
+    EXPECT_NO_THROW(runTask(store.upsert(refs, renamed, shown)));
+    EXPECT_NO_THROW(runTask(store.upsert(refs, renamed, shown)));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Acme Holdings"), QStringLiteral("Bolt")}));
+
+    lose("POST", QStringLiteral(":append"));
+    EXPECT_NO_THROW(runTask(store.upsert(refs, client(QStringLiteral("Cole")))));
+    EXPECT_EQ(names().size(), 3);
+
+    lose("POST", QStringLiteral(":batchUpdate"));
+    EXPECT_NO_THROW(runTask(store.deleteByName(refs, QStringLiteral("Bolt"))));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Acme Holdings"), QStringLiteral("Cole")}));
+}
+
 TEST(ClientRecords, SortedByLowerCaseName)
 {
     const auto sorted =

@@ -148,6 +148,36 @@ protected:
         f.count = count;
         gateways.server->addFault(f);
     }
+    // The next matching request is carried out, then the connection closes unanswered.
+    void lose(QByteArray method, QString path)
+    {
+        fakegoogle::Fault f;
+        f.method = std::move(method);
+        f.pathContains = std::move(path);
+        f.applyThenDrop = true;
+        gateways.server->addFault(f);
+    }
+    // The row write of an action lands with its answer lost, and the read of the Invoices tab
+    // that follows it fails: the action cannot tell what happened. `readsBefore` is the number
+    // of reads of the tab the action makes before its write.
+    void loseTheRowWriteUnreadably(int readsBefore)
+    {
+        lose("PUT", QStringLiteral("Invoices"));
+        fakegoogle::Fault f;
+        f.method = "GET";
+        f.pathContains = QStringLiteral("Invoices");
+        f.status = 500;
+        f.skip = readsBefore;
+        gateways.server->addFault(f);
+    }
+    QList<const fakegoogle::FakeDriveFile *> pdfsIn(const QString &folder)
+    {
+        QList<const fakegoogle::FakeDriveFile *> out;
+        for (const auto &f : gateways.server->drive().files())
+            if (f.parents.contains(ws.subfolderIds.value(folder)) && !f.trashed)
+                out.append(&f);
+        return out;
+    }
 
     Gateways gateways{Backend::live};
     InvoiceRepository repository{gateways.pair.spreadsheets};
@@ -212,14 +242,15 @@ TEST_F(Actions, AFailedPdfEndsTheConversionBeforeAnythingIsWritten)
     EXPECT_EQ(settingsNow().nextInvoiceNumber, 41);
 }
 
-TEST_F(Actions, AFailedRowUpdateAfterTheCounterLeavesAGapNotARepeat)
+TEST_F(Actions, AFailedRowUpdateGivesTheNumberBackAndLeavesNoPdf)
 {
     const InvoiceRecord quote = store(InvoiceKind::quote);
     fault("PUT", QStringLiteral("Invoices"));
     runTask(convertQuoteToInvoice(context(), quote));
     ASSERT_EQ(prompts->failures.size(), 1);
     EXPECT_EQ(stored().toRow(), quote.toRow());
-    EXPECT_EQ(settingsNow().nextInvoiceNumber, 42);
+    // No row has INV-0041, and no later number was taken since.
+    EXPECT_EQ(settingsNow().nextInvoiceNumber, 41);
     EXPECT_FALSE(file(*quote.processedFileId).trashed);
     // The PDF made for the failed conversion is not left behind.
     for (const auto &f : gateways.server->drive().files()) {
@@ -411,6 +442,260 @@ TEST_F(Actions, AScreenThatIsGoneSeesNothing)
     runTask(voidInvoice(quiet, r));
     EXPECT_THAT(prompts->failures, ::testing::IsEmpty());
     EXPECT_EQ(stored().status, InvoiceStatus::sent);
+}
+
+// ---- lost answers and refused writes, each followed by the user's retry from the same card ----
+
+enum class Act { convert, voidIt, markPaid, markPaidWithReceipt, newReceipt };
+
+struct ActionFault
+{
+    const char *name;
+    Act act;
+    int readsBefore; // reads of the Invoices tab before the row write
+};
+
+void PrintTo(const ActionFault &fault, std::ostream *os)
+{
+    *os << fault.name;
+}
+
+std::string actionFaultName(const ::testing::TestParamInfo<ActionFault> &info)
+{
+    return info.param.name;
+}
+
+class ActionFaults : public Actions, public ::testing::WithParamInterface<ActionFault>
+{
+protected:
+    // The document as its card holds it when the action starts.
+    InvoiceRecord prepare()
+    {
+        const Act act = GetParam().act;
+        if (act == Act::convert)
+            return store(InvoiceKind::quote);
+        const InvoiceRecord r = store(InvoiceKind::invoice);
+        if (act != Act::newReceipt)
+            return r;
+        runTask(markInvoicePaid(context(), r));
+        runTask(createPaidReceipt(context(), stored()));
+        EXPECT_TRUE(stored().receiptFileId);
+        return stored();
+    }
+
+    void run(const InvoiceRecord &card)
+    {
+        prompts->receiptAnswer = GetParam().act == Act::markPaidWithReceipt;
+        switch (GetParam().act) {
+        case Act::convert:
+            runTask(convertQuoteToInvoice(context(), card));
+            break;
+        case Act::voidIt:
+            runTask(voidInvoice(context(), card));
+            break;
+        case Act::markPaid:
+        case Act::markPaidWithReceipt:
+            runTask(markInvoicePaid(context(), card));
+            break;
+        case Act::newReceipt:
+            runTask(createPaidReceipt(context(), card));
+            break;
+        }
+    }
+
+    // Failures as the user saw them: the snack texts and the "Receipt failed" messages.
+    qsizetype shownFailures() const { return prompts->failures.size() + prompts->messages.size(); }
+
+    // What one clean run leaves.
+    void expectOneCleanRun(const InvoiceRecord &card)
+    {
+        const InvoiceRecord now = stored();
+        switch (GetParam().act) {
+        case Act::convert:
+            EXPECT_EQ(now.kind, InvoiceKind::invoice);
+            EXPECT_EQ(now.number, QStringLiteral("INV-0041"));
+            EXPECT_EQ(settingsNow().nextInvoiceNumber, 42);
+            ASSERT_TRUE(now.processedFileId);
+            EXPECT_TRUE(inFolder(*now.processedFileId, folders::kInvoicesToBeProcessed));
+            EXPECT_EQ(pdfsIn(folders::kInvoicesToBeProcessed).size(), 1);
+            EXPECT_TRUE(file(*card.processedFileId).trashed);
+            break;
+        case Act::voidIt:
+            EXPECT_EQ(now.status, InvoiceStatus::voided);
+            EXPECT_TRUE(inFolder(*card.processedFileId, folders::kProcessedInvoices));
+            break;
+        case Act::markPaid:
+        case Act::markPaidWithReceipt: {
+            EXPECT_EQ(now.status, InvoiceStatus::paid);
+            EXPECT_TRUE(inFolder(*card.processedFileId, folders::kProcessedInvoices));
+            const auto entries = income(QStringLiteral("FY2024-25"));
+            ASSERT_EQ(entries.size(), 1);
+            const auto receipts = pdfsIn(folders::kCustomerReceipts);
+            if (GetParam().act == Act::markPaid) {
+                EXPECT_EQ(now.receiptFileId, std::nullopt);
+                EXPECT_TRUE(receipts.isEmpty());
+            } else {
+                ASSERT_EQ(receipts.size(), 1);
+                EXPECT_EQ(now.receiptFileId, receipts[0]->id);
+                EXPECT_EQ(entries[0].processedFileId, receipts[0]->id);
+            }
+            break;
+        }
+        case Act::newReceipt: {
+            const auto receipts = pdfsIn(folders::kCustomerReceipts);
+            ASSERT_EQ(receipts.size(), 1);
+            EXPECT_EQ(now.receiptFileId, receipts[0]->id);
+            EXPECT_NE(now.receiptFileId, card.receiptFileId);
+            break;
+        }
+        }
+    }
+};
+
+class LostRowAnswer : public ActionFaults
+{
+};
+
+// The row write lands and its answer is lost: the row is read back and the action carries on.
+TEST_P(LostRowAnswer, IsReadBackAndTheActionCarriesOn)
+{
+    const InvoiceRecord card = prepare();
+    lose("PUT", QStringLiteral("Invoices"));
+    run(card);
+    EXPECT_EQ(shownFailures(), 0) << prompts->failures.join(QLatin1Char('\n')).toStdString();
+    expectOneCleanRun(card);
+}
+
+// The row write lands, its answer is lost and the row cannot be read back: the failure is
+// shown, nothing the row names is trashed, and the retry from the same card carries on from
+// what the row shows.
+TEST_P(LostRowAnswer, OfUnknownOutcomeIsCarriedOnByTheRetry)
+{
+    const InvoiceRecord card = prepare();
+    loseTheRowWriteUnreadably(GetParam().readsBefore);
+    run(card);
+    EXPECT_EQ(shownFailures(), 1);
+    const InvoiceRecord now = stored();
+    if (now.processedFileId) {
+        EXPECT_FALSE(file(*now.processedFileId).trashed);
+    }
+    if (now.receiptFileId) {
+        EXPECT_FALSE(file(*now.receiptFileId).trashed);
+    }
+    gateways.server->clearFaults();
+    run(card);
+    EXPECT_EQ(shownFailures(), 1) << prompts->failures.join(QLatin1Char('\n')).toStdString();
+    expectOneCleanRun(card);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, LostRowAnswer,
+                         ::testing::Values(ActionFault{"Convert", Act::convert, 2},
+                                           ActionFault{"Void", Act::voidIt, 1},
+                                           ActionFault{"MarkPaid", Act::markPaid, 2},
+                                           ActionFault{"MarkPaidWithReceipt",
+                                                       Act::markPaidWithReceipt, 2},
+                                           ActionFault{"NewReceipt", Act::newReceipt, 1}),
+                         actionFaultName);
+
+class RefusedReceiptStep : public ActionFaults
+{
+};
+
+// A write after the receipt's upload is refused; the retry from the same card leaves one
+// receipt, the one the rows name.
+TEST_P(RefusedReceiptStep, LeavesOneReceiptAfterTheRetry)
+{
+    const InvoiceRecord card = prepare();
+    const bool append = GetParam().readsBefore < 0;
+    fault(append ? QByteArray("POST") : QByteArray("PUT"),
+          append ? QStringLiteral(":append") : QStringLiteral("Invoices"));
+    run(card);
+    EXPECT_EQ(shownFailures(), 1);
+    run(card);
+    EXPECT_EQ(shownFailures(), 1) << prompts->failures.join(QLatin1Char('\n')).toStdString();
+    expectOneCleanRun(card);
+}
+
+// readsBefore -1: the cashbook append is refused; otherwise the row write.
+INSTANTIATE_TEST_SUITE_P(Actions, RefusedReceiptStep,
+                         ::testing::Values(ActionFault{"MarkPaidRowRefused",
+                                                       Act::markPaidWithReceipt, 0},
+                                           ActionFault{"MarkPaidAppendRefused",
+                                                       Act::markPaidWithReceipt, -1},
+                                           ActionFault{"NewReceiptRowRefused", Act::newReceipt,
+                                                       0}),
+                         actionFaultName);
+
+struct ConversionFault
+{
+    const char *name;
+    QByteArray method;
+    bool settingsFile; // the fault hits the counter's write, else the row's
+    bool answerLost;
+};
+
+void PrintTo(const ConversionFault &fault, std::ostream *os)
+{
+    *os << fault.name;
+}
+
+class ConversionRetry : public Actions, public ::testing::WithParamInterface<ConversionFault>
+{
+};
+
+// A write of the conversion fails; the settings are read again (a save on the Invoicing screen
+// does that) and the user converts again from the same card: the quote becomes INV-0041 and the
+// counter 42, as after one clean run.
+TEST_P(ConversionRetry, TakesTheSameNumberAsOneCleanRun)
+{
+    const ConversionFault c = GetParam();
+    const InvoiceRecord quote = store(InvoiceKind::quote);
+    (void)runTask(state::future(container(), invoiceSettingsProvider));
+    fakegoogle::Fault f;
+    f.method = c.method;
+    f.pathContains = c.settingsFile ? ws.referenceListsSpreadsheetId : QStringLiteral("Invoices");
+    f.status = c.answerLost ? 0 : 503;
+    f.applyThenDrop = c.answerLost;
+    gateways.server->addFault(f);
+    runTask(convertQuoteToInvoice(context(), quote));
+    ASSERT_EQ(prompts->failures.size(), 1);
+    EXPECT_EQ(stored().toRow(), quote.toRow());
+    container().invalidate(invoiceSettingsProvider);
+    (void)runTask(state::future(container(), invoiceSettingsProvider));
+
+    runTask(convertQuoteToInvoice(context(), quote));
+    EXPECT_EQ(prompts->failures.size(), 1) << prompts->failures.join(QLatin1Char('\n')).toStdString();
+    const InvoiceRecord invoice = stored();
+    EXPECT_EQ(invoice.number, QStringLiteral("INV-0041"));
+    EXPECT_EQ(settingsNow().nextInvoiceNumber, 42);
+    const auto pdfs = pdfsIn(folders::kInvoicesToBeProcessed);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(invoice.processedFileId, pdfs[0]->id);
+    EXPECT_TRUE(file(*quote.processedFileId).trashed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ConversionRetry,
+    ::testing::Values(ConversionFault{"CounterRefused", "PATCH", true, false},
+                      ConversionFault{"CounterAnswerLost", "PATCH", true, true},
+                      ConversionFault{"RowRefused", "PUT", false, false}),
+    [](const ::testing::TestParamInfo<ConversionFault> &info) { return info.param.name; });
+
+TEST_F(Actions, ADeletionWhoseAnswerIsLostIsDone)
+{
+    const InvoiceRecord r = store(InvoiceKind::invoice);
+    const InvoiceRecord other = [&] {
+        InvoiceRecord o = sampleInvoice(QStringLiteral("inv-2"));
+        runTask(repository.append(ws.spreadsheetId, o));
+        return o;
+    }();
+    lose("POST", QStringLiteral(":batchUpdate"));
+    runTask(deleteDocument(context(), r));
+    EXPECT_THAT(prompts->failures, ::testing::IsEmpty());
+    const auto rows = runTask(repository.readAll(ws.spreadsheetId));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].id, other.id);
+    EXPECT_TRUE(inFolder(*r.processedFileId, folders::kRubbish));
 }
 
 TEST(PaymentEntry, LineSummary)

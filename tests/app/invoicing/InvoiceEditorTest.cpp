@@ -193,6 +193,33 @@ TEST_F(EditorScreen, ASavedLineWithAnUnlistedUnitShowsCustom)
               QStringLiteral("5.00"));
 }
 
+TEST_F(EditorScreen, AKindSwitchWhileTheSettingsReloadWaitsForTheStoredCounter)
+{
+    auto screen = open();
+    // A save on the Invoicing or Appearance screen reads the stored settings again.
+    container().invalidate(invoiceSettingsProvider);
+    ASSERT_TRUE(container().read(invoiceSettingsProvider).isLoading());
+    screen->switchKind(InvoiceKind::quote);
+    auto *save = screen->findChild<QPushButton *>(QStringLiteral("saveDocument"));
+    EXPECT_FALSE(save->isEnabled());
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !container().read(invoiceSettingsProvider).isLoading(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->findChild<QLineEdit *>(QStringLiteral("documentNumber"))->text(),
+              QStringLiteral("Q-0003"));
+    EXPECT_EQ(screen->titleText(), QStringLiteral("New Quote"));
+    EXPECT_TRUE(save->isEnabled());
+
+    type(*screen, QStringLiteral("Acme"), QStringLiteral("Hay"), QStringLiteral("1"),
+         QStringLiteral("10"));
+    DialogClicker clicker({{QStringLiteral("Quote saved"), QStringLiteral("Done")}});
+    runTask(screen->save());
+    EXPECT_TRUE(clicker.finished());
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows()[0].number, QStringLiteral("Q-0003"));
+    EXPECT_EQ(settingsNow().nextQuoteNumber, 4);
+}
+
 TEST_F(EditorScreen, LateSettingsWaitAndFailedOnesFillNothingAndStoreNothing)
 {
     // Failing settings: the panel shows the failure, no number is proposed, the save stores
@@ -459,6 +486,101 @@ TEST_F(EditorSave, AnAppendWhoseAnswerIsLostIsWrittenOnce)
     EXPECT_TRUE(clicker.finished());
     EXPECT_EQ(rows().size(), 1);
     EXPECT_EQ(settingsNow().nextInvoiceNumber, 8);
+}
+
+// The counter write fails, refused or applied with its answer lost; the stored settings are
+// read again before the retry (a save on the Invoicing or Appearance screen does that). The
+// retry issues the same number, moves the counter once, and leaves one PDF.
+class EditorCounterRetry : public EditorFixture, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(EditorCounterRetry, TheRetryIssuesTheSameNumberAndKeepsOnePdf)
+{
+    const bool answerLost = GetParam();
+    auto screen = open();
+    type(*screen, QStringLiteral("Acme"), QStringLiteral("Hay"), QStringLiteral("1"),
+         QStringLiteral("10"));
+    fault("PATCH", ws.referenceListsSpreadsheetId, 503, answerLost, 1);
+    runTask(screen->save());
+    ASSERT_TRUE(screen->lastError());
+    EXPECT_EQ(settingsNow().nextInvoiceNumber, answerLost ? 8 : 7);
+    container().invalidate(invoiceSettingsProvider);
+    (void)runTask(state::future(container(), invoiceSettingsProvider));
+
+    DialogClicker clicker({{QStringLiteral("Invoice saved"), QStringLiteral("Done")}});
+    runTask(screen->save());
+    EXPECT_TRUE(clicker.finished());
+    ASSERT_FALSE(screen->lastError()) << shell::errorText(screen->lastError()).toStdString();
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].number, QStringLiteral("INV-0007"));
+    EXPECT_EQ(settingsNow().nextInvoiceNumber, 8);
+    const auto pdfs = pdfsIn(documentfolders::kInvoicesToBeProcessed);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(pdfs[0]->name, QStringLiteral("Invoice INV-0007 - Acme.pdf"));
+    EXPECT_EQ(stored[0].processedFileId, pdfs[0]->id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, EditorCounterRetry, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "AnswerLost" : "Refused";
+                         });
+
+TEST_F(EditorSave, ARetryAfterAnUpdateOfUnknownOutcomeFinishesTheEdit)
+{
+    InvoiceRecord saved = sampleInvoice(QStringLiteral("e-1"));
+    saved.processedFileId = gateways.server->drive().addFile([&] {
+        fakegoogle::FakeDriveFile f;
+        f.name = QStringLiteral("Invoice INV-0007 - Hillside Hay.pdf");
+        f.mimeType = QStringLiteral("application/pdf");
+        f.parents = {ws.subfolderIds.value(documentfolders::kInvoicesToBeProcessed)};
+        f.content = "%PDF-1.4";
+        return f;
+    }());
+    runTask(InvoiceRepository(gateways.pair.spreadsheets).append(ws.spreadsheetId, saved));
+    auto screen = open(rows().at(0));
+    screen->editor().notes = QStringLiteral("Changed");
+    // The update lands but its answer is lost, and the row cannot be read back at once.
+    fault("PUT", QStringLiteral("Invoices"), 0, true, 1);
+    fakegoogle::Fault unreadable;
+    unreadable.method = "GET";
+    unreadable.pathContains = QStringLiteral("Invoices");
+    unreadable.status = 500;
+    unreadable.skip = 1; // the read before the update
+    gateways.server->addFault(unreadable);
+    runTask(screen->save());
+    ASSERT_TRUE(screen->lastError());
+    gateways.server->clearFaults();
+
+    DialogClicker clicker({{QStringLiteral("Invoice updated"), QStringLiteral("Done")}});
+    runTask(screen->save());
+    EXPECT_TRUE(clicker.finished());
+    ASSERT_FALSE(screen->lastError()) << shell::errorText(screen->lastError()).toStdString();
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].notes, QStringLiteral("Changed"));
+    const auto pdfs = pdfsIn(documentfolders::kInvoicesToBeProcessed);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(stored[0].processedFileId, pdfs[0]->id);
+    EXPECT_TRUE(gateways.server->drive().file(*saved.processedFileId)->trashed);
+}
+
+TEST_F(EditorSave, ASecondPressWhileTheSettingsLoadStartsNothing)
+{
+    auto screen = open();
+    type(*screen, QStringLiteral("Acme"), QStringLiteral("Hay"), QStringLiteral("1"),
+         QStringLiteral("10"));
+    previewAnswer = false;
+    // The settings load again, so the save waits for them before it shows itself as busy.
+    container().invalidate(invoiceSettingsProvider);
+    auto first = screen->save();
+    EXPECT_FALSE(screen->findChild<QPushButton *>(QStringLiteral("saveDocument"))->isEnabled());
+    auto second = screen->save();
+    runTask(std::move(first));
+    runTask(std::move(second));
+    EXPECT_EQ(previews.size(), 1);
+    EXPECT_TRUE(screen->findChild<QPushButton *>(QStringLiteral("saveDocument"))->isEnabled());
 }
 
 TEST_F(EditorSave, ATypedSavedClientNameKeepsThatClientsDetails)

@@ -32,11 +32,14 @@ public:
     // appended. With `opened` (an edit of a listed client) the row of the opened name is
     // rewritten, so a rename keeps one row: it must still hold what was shown (else the "This
     // client" change-conflict error), and a new name that another client already has fails with
-    // "A client named "…" already exists.". Nothing is written on a failure.
+    // "A client named "…" already exists.". Nothing is written on a failure. A client stored
+    // exactly so already is left alone (a retry of a save whose answer was lost), and after a
+    // lost answer the tab is read again: the save counts as done when the row is there.
     QCoro::Task<void> upsert(QString spreadsheetId, ClientRecord client,
                              std::optional<ClientRecord> opened = std::nullopt);
     // Removes the first row of that name; nothing (and no error) when there is none or the tab
-    // is gone.
+    // is gone. After a lost answer the names are read again: the deletion counts as done when
+    // exactly that row went (it is never sent twice).
     QCoro::Task<void> deleteByName(QString spreadsheetId, QString name);
 
 private:

@@ -127,6 +127,8 @@ private:
     void showProgressDialog();
     void dismissProgressDialog();
     void setStep(std::optional<DocumentGenerationStep> step);
+    void applyPendingKind();
+    QCoro::Task<void> saveOnce();
     QCoro::Task<void> runSave(workspace::AppWorkspace ws, shell::RegionConfig region,
                               InvoiceSettings settings);
     QCoro::Task<void> savedDialog(QByteArray pdf, QString number, QString viewUrl,
@@ -140,6 +142,8 @@ private:
     InvoiceEditorDialogs m_dialogs;
     InvoiceEditor m_editor;
     bool m_generating = false;
+    bool m_saveRunning = false;                // from the press until the save has ended
+    std::optional<InvoiceKind> m_pendingKind; // a switch of kind waiting for the settings
     std::exception_ptr m_error;
     QString m_stack;
     std::optional<DocumentGenerationStep> m_step;

@@ -147,10 +147,13 @@ workspace::ReceiptEntry paymentEntry(const InvoiceRecord &invoice, QDate payment
 QString lineSummary(const std::vector<InvoiceLineItem> &lines);
 
 // The quote as an invoice: the next invoice number (advanced before the row is written, so a
-// failure later leaves a gap rather than a repeated number), due after the payment term, with a
+// failure later never repeats a number; when the row, read again, is still the quote the number
+// is given back unless a later one was taken since), due after the payment term, with a
 // new PDF in "Invoices To Be Processed" whose quote PDF then goes to the trash. A failed PDF
-// ends the conversion before anything is written. Failures: "Could not convert this to an
-// invoice: …".
+// ends the conversion before anything is written; after a later failure the new PDF goes to the
+// trash only when the row, read again, does not name it. A row this quote already became (an
+// attempt whose answer was lost) is carried on from, not taken for a change made elsewhere.
+// Failures: "Could not convert this to an invoice: …".
 QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRecord quote);
 
 // After the confirmation: the PDF into "Rubbish", then the row removed. Failures: "Could not
@@ -163,12 +166,17 @@ QCoro::Task<void> voidInvoice(DocumentActionContext context, InvoiceRecord recor
 
 // Asks the payment date and whether to make a receipt, checks that the invoice row is still as
 // opened, makes the receipt when asked, adds the income row to the payment date's year tab
-// (unless an earlier attempt already did), then marks the row paid and moves the PDF into
-// "Processed Invoices". Failures: "Could not mark this as paid: …".
+// (unless an earlier attempt already did: its receipt, the one that income row names, is used
+// again), then marks the row paid and moves the PDF into "Processed Invoices". A row an earlier
+// attempt already marked paid is carried on from (the PDF moved); a receipt made for a payment
+// that was not booked goes to the trash. Failures: "Could not mark this as paid: …".
 QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord invoice);
 
 // Makes (or makes again) the receipt of a paid invoice, links it and trashes the previous one,
-// then shows it. Failures: the "Receipt failed" dialog.
+// then shows it. A row that differs from the opened one only by another receipt (an earlier
+// attempt whose answer was lost) has that receipt replaced too; after a failure the new receipt
+// goes to the trash unless the row, read again, names it. Failures: the "Receipt failed"
+// dialog.
 QCoro::Task<void> createPaidReceipt(DocumentActionContext context, InvoiceRecord invoice);
 
 } // namespace invoicing

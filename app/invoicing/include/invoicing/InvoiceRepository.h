@@ -42,13 +42,16 @@ public:
     QCoro::Task<void> append(QString spreadsheetId, InvoiceRecord record);
     // Overwrites the record's row when it still holds what was opened (`openedRow`: storedRow()
     // of the record as opened). Fails with "No invoice record with id "…" found." or the
-    // change-conflict error of "This invoice"; nothing is written then.
+    // change-conflict error of "This invoice"; nothing is written then. A row that holds the
+    // update already is left as it is (a retry of a write whose answer was lost), and after a
+    // lost answer the row is read again: the update counts as done when it is there.
     QCoro::Task<void> updateById(QString spreadsheetId, InvoiceRecord updated,
                                  QStringList openedRow);
     QCoro::Task<void> updateById(QString spreadsheetId, InvoiceRecord updated,
                                  InvoiceRecord opened);
     // Fails like updateById when no row has the id, and with "Tab "Invoices" not found." when the
-    // tab is gone; the rows below move up.
+    // tab is gone; the rows below move up. After a lost answer the ids are read again: the
+    // deletion counts as done when the id is gone (it is never sent twice).
     QCoro::Task<void> deleteById(QString spreadsheetId, QString id);
     // The change check alone: fails as updateById would, writes nothing.
     QCoro::Task<void> checkUnchanged(QString spreadsheetId, InvoiceRecord opened);
