@@ -50,11 +50,24 @@ invoicing::InvoicePdfContent sampleDocument()
     return c;
 }
 
-std::function<QWidget *()> documentPage(invoicing::InvoiceTemplate layout, bool paid)
+// Figures in the hundreds of trillions of trillions: the number columns and the totals make room
+// rather than wrapping their figures or their captions.
+invoicing::InvoicePdfContent largeAmountsDocument()
 {
-    return [layout, paid] {
+    invoicing::InvoicePdfContent c = sampleDocument();
+    c.lineItems = {{QStringLiteral("Harvest contract"), 1, QString(), 1e20, 1e19},
+                   {QStringLiteral("Delivery"), 1, QString(), 12e6, 1.2e6}};
+    c.totals = {20, 1e20 + 12e6, 1e19 + 1.2e6 - 2, 1.1e20 + 13.2e6 - 22};
+    c.paymentLink = QStringLiteral("https://paypal.me/jo/110000000000013200000.00");
+    return c;
+}
+
+std::function<QWidget *()> documentPage(invoicing::InvoiceTemplate layout, bool paid,
+                                        invoicing::InvoicePdfContent (*content)() = sampleDocument)
+{
+    return [layout, paid, content] {
         auto *label = new QLabel;
-        const QImage page = invoicing::renderInvoicePageImage(sampleDocument(), layout,
+        const QImage page = invoicing::renderInvoicePageImage(content(), layout,
                                                               Qt::white, paid, 1.0);
         label->setPixmap(QPixmap::fromImage(page));
         label->setFixedSize(page.size());
@@ -115,6 +128,9 @@ std::vector<Shot> invoiceShots()
          documentPage(InvoiceTemplate::minimal, false)},
         {QStringLiteral("invoice-bold"), QStringLiteral("customer receipt, bold template, PAID"),
          documentPage(InvoiceTemplate::bold, true)},
+        {QStringLiteral("invoice-classic-large-amounts"),
+         QStringLiteral("invoice, classic template, figures beyond a billion"),
+         documentPage(InvoiceTemplate::classic, false, largeAmountsDocument)},
         {QStringLiteral("clients"), QStringLiteral("Manage Clients with saved clients"),
          clientsPage(
              {sampleClient(QStringLiteral("Acme Farms"), QStringLiteral("accounts@acme.example"),

@@ -414,10 +414,8 @@ ShareDownloadScreen::generateShareableCashbook(QString financialYear)
     if (!guard)
         throw ShareCancelled{};
     if (!result.spreadsheetId) {
-        co_await shell::showMessageDialog(
-            this, QStringLiteral("Nothing to export"),
-            QStringLiteral("No receipts found for ") + financialYear +
-                QStringLiteral(" — nothing to export."));
+        shell::showSnackMessage(this, QStringLiteral("No receipts found for ") + financialYear +
+                                          QStringLiteral(" — nothing to export."));
         co_return std::nullopt;
     }
     m_cashbook->setPhase(QString());

@@ -12,8 +12,11 @@ using workspace::ReceiptEntry;
 
 bool sameMoney(double a, double b)
 {
+    // The amounts are decimal texts held in binary: 0.015 - 0.010 comes out a hair under half a
+    // cent. Settling the difference in millionths first makes an exact half cent a half cent.
     // NaN compares false, so a difference that is not a number is never within the tolerance.
-    return std::abs(a - b) < kMoneyTolerance;
+    const double millionths = std::round(std::abs(a - b) * 1e6);
+    return millionths < kMoneyTolerance * 1e6;
 }
 
 QString textKey(const QString &text)

@@ -314,35 +314,4 @@ QCoro::Task<void> importFromFolder(PreScanServices services, ImportHost host, bo
                                 *inbox, QStringLiteral("Import (folder)"), skipped);
 }
 
-QCoro::Task<bool> processedReceiptsPresent(workspace::DriveGateway &drive,
-                                           std::optional<workspace::AppWorkspace> ws)
-{
-    if (!ws || !ws->subfolderIds.contains(kProcessedFolderName))
-        co_return false;
-    const QString folder = ws->subfolderIds.value(kProcessedFolderName);
-    if (co_await drive.countFilesInFolder(folder) > 0)
-        co_return true;
-    const QList<workspace::DriveItem> years = co_await drive.listFolders(folder);
-    for (const workspace::DriveItem &year : years)
-        if (co_await drive.countFilesInFolder(year.id) > 0)
-            co_return true;
-    co_return false;
-}
-
-namespace {
-
-QCoro::Task<bool> loadProcessedReceiptsPresent(state::Ref ref)
-{
-    std::shared_ptr<workspace::DriveGateway> drive = ref.watch(workspace::driveGatewayProvider);
-    std::optional<workspace::AppWorkspace> ws =
-        co_await state::watchFuture(ref, workspace::workspaceProvider);
-    co_return co_await processedReceiptsPresent(*drive, std::move(ws));
-}
-
-} // namespace
-
-const state::FutureProvider<bool>
-    processedReceiptsPresentProvider(loadProcessedReceiptsPresent,
-                                     QStringLiteral("processedReceiptsPresent"));
-
 } // namespace intake

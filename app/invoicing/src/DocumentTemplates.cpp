@@ -18,6 +18,7 @@
 
 #include <qrencode.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -355,6 +356,40 @@ struct Layout
 
     double s(double size) const { return size * scale; }
 
+    // A style set smaller by `factor` (1 keeps it).
+    static Style shrunk(Style st, double factor)
+    {
+        st.size *= factor;
+        return st;
+    }
+
+    // The type factor at which `need` (the width a block takes at that factor) fits `room`: 1
+    // when it fits already, else the largest step down to 60 % that fits, else 60 % (the text
+    // then wraps).
+    static double fitFactor(const std::function<double(double)> &need, double room)
+    {
+        constexpr double kLeast = 0.6;
+        double f = 1.0;
+        while (f > kLeast + 1e-9 && need(f) > room)
+            f = std::max(kLeast, f - 0.05);
+        return f;
+    }
+
+    // The width a caption and its amount take on one line, 8 apart.
+    static double lineNeed(Canvas &cv, const Style &st, const QString &caption,
+                           const QString &amount)
+    {
+        return cv.width(st, caption) + 8 + cv.width(st, amount);
+    }
+
+    double rowsNeed(Canvas &cv, const Style &st) const
+    {
+        double need = 0;
+        for (const auto &[caption, amount] : totalRows())
+            need = std::max(need, lineNeed(cv, st, caption, amount));
+        return need;
+    }
+
     Style body(double size = kBaseSize) const { return {s(size), false, c.bodyTextColour}; }
 
     double billTo(Canvas &cv, double y) const
@@ -369,11 +404,51 @@ struct Layout
     double itemsTable(Canvas &cv, double y) const
     {
         const double unit = w / (4 + 1.4 * 3);
-        const double widths[4] = {4 * unit, 1.4 * unit, 1.4 * unit, 1.4 * unit};
         // Padding shrinks faster than the text, so long tables keep legible type.
         const double pad = 6 * scale * scale, hpad = 4 * scale;
         const Qt::Alignment aligns[4] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight,
                                          Qt::AlignRight};
+        const bool minimal = t == InvoiceTemplate::minimal;
+        QString header[4] = {QStringLiteral("Description"), QStringLiteral("Qty"),
+                             QStringLiteral("Unit price"), QStringLiteral("Amount")};
+        if (minimal)
+            for (QString &h : header)
+                h = h.toUpper();
+        const Style baseHeader = minimal ? Style{s(8), true, kLightLabelGrey}
+                                         : Style{s(kBaseSize), true, c.bodyTextColour};
+        std::vector<std::array<QString, 4>> lines;
+        for (const InvoiceLineItem &item : c.lineItems)
+            lines.push_back({item.description, quantityText(item.quantity, item.unit),
+                             moneyText(c.currencySymbol, item.unitPrice),
+                             moneyText(c.currencySymbol, item.quantity * item.unitPrice)});
+
+        // The number columns keep their figures on one line: they take room from the
+        // description first (down to 40 % of its share), then the table's type gets smaller;
+        // only past that do they wrap.
+        const double numberShare = 1.4 * unit, leastDescription = 1.6 * unit;
+        auto numberWidths = [&](double f, double (&out)[4]) {
+            double sum = 0;
+            for (int i = 1; i < 4; ++i) {
+                double text = cv.width(shrunk(baseHeader, f), header[i]);
+                for (const auto &cells : lines)
+                    text = std::max(text, cv.width(shrunk(body(), f), cells[i]));
+                out[i] = std::max(numberShare, text + 2 * hpad);
+                sum += out[i];
+            }
+            return sum;
+        };
+        double widths[4] = {};
+        const double factor = fitFactor([&](double f) { return numberWidths(f, widths); },
+                                        w - leastDescription);
+        double numbers = numberWidths(factor, widths);
+        if (numbers > w - leastDescription) {
+            for (int i = 1; i < 4; ++i)
+                widths[i] *= (w - leastDescription) / numbers;
+            numbers = w - leastDescription;
+        }
+        widths[0] = w - numbers;
+        const Style headerStyle = shrunk(baseHeader, factor);
+        const Style cellStyle = shrunk(body(), factor);
         auto row = [&](const QString (&cells)[4], const Style &st, const QColor &fillColour) {
             double h = 0;
             for (int i = 0; i < 4; ++i)
@@ -388,14 +463,6 @@ struct Layout
             }
             return h;
         };
-        const bool minimal = t == InvoiceTemplate::minimal;
-        QString header[4] = {QStringLiteral("Description"), QStringLiteral("Qty"),
-                             QStringLiteral("Unit price"), QStringLiteral("Amount")};
-        if (minimal)
-            for (QString &h : header)
-                h = h.toUpper();
-        const Style headerStyle = minimal ? Style{s(8), true, kLightLabelGrey}
-                                          : Style{s(kBaseSize), true, c.bodyTextColour};
         const QColor headerFill = (t == InvoiceTemplate::modern || t == InvoiceTemplate::bold)
                                       ? lightTint(c.accentColour)
                                       : QColor();
@@ -404,12 +471,10 @@ struct Layout
             cv.fill(QRectF(x, y + hh - 1, w, 1), c.tableLineColour);
         y += hh;
         int index = 0;
-        for (const InvoiceLineItem &item : c.lineItems) {
-            const QString cells[4] = {item.description, quantityText(item.quantity, item.unit),
-                                      moneyText(c.currencySymbol, item.unitPrice),
-                                      moneyText(c.currencySymbol, item.quantity * item.unitPrice)};
+        for (const auto &line : lines) {
+            const QString cells[4] = {line[0], line[1], line[2], line[3]};
             const bool zebra = t == InvoiceTemplate::bold && index % 2 == 1;
-            y += row(cells, body(), zebra ? kZebra : QColor());
+            y += row(cells, cellStyle, zebra ? kZebra : QColor());
             ++index;
         }
         return y;
@@ -436,7 +501,10 @@ struct Layout
     double totalLine(Canvas &cv, double tx, double y, double tw, const Style &st,
                      const QString &caption, const QString &amount) const
     {
-        const double aw = cv.width(st, amount);
+        // When even the smallest type cannot hold both, the amount wraps rather than the
+        // caption going one letter per line.
+        const double captionW = std::min(cv.width(st, caption), tw / 2);
+        const double aw = std::min(cv.width(st, amount), tw - captionW - 8);
         const double h = std::max(cv.height(st, caption, tw - aw - 8), cv.height(st, amount, aw));
         cv.text(st, caption, tx, y + s(3), tw - aw - 8);
         cv.text(st, amount, tx + tw - aw, y + s(3), aw, Qt::AlignRight);
@@ -446,22 +514,35 @@ struct Layout
     double totalsBlock(Canvas &cv, double y) const
     {
         const QString totalMoney = moneyText(c.currencySymbol, c.totals.total);
-        const Style rowStyle{s(11), false, c.bodyTextColour};
+        const QString totalCaption = QStringLiteral("Total");
+        // Large amounts widen the block to the left (the page's room beside the totals) before
+        // its type gets smaller; the caption and the amount stay on one line.
+        const Style baseRow{s(11), false, c.bodyTextColour};
+        const Style baseEm{s(13), true, c.bodyTextColour};
         switch (t) {
         case InvoiceTemplate::classic: {
-            const double tw = 220, tx = x + w - tw;
+            auto need = [&](double f) {
+                return std::max(rowsNeed(cv, shrunk(baseRow, f)),
+                                lineNeed(cv, shrunk(baseEm, f), totalCaption, totalMoney));
+            };
+            const double f = fitFactor(need, w);
+            const double tw = std::min(w, std::max(220.0, need(f))), tx = x + w - tw;
             for (const auto &[caption, amount] : totalRows())
-                y += totalLine(cv, tx, y, tw, rowStyle, caption, amount);
+                y += totalLine(cv, tx, y, tw, shrunk(baseRow, f), caption, amount);
             y += cv.rule(tx, y, tw, 1, c.tableLineColour);
-            return y + totalLine(cv, tx, y, tw, {s(13), true, c.bodyTextColour},
-                                 QStringLiteral("Total"), totalMoney);
+            return y + totalLine(cv, tx, y, tw, shrunk(baseEm, f), totalCaption, totalMoney);
         }
         case InvoiceTemplate::modern: {
-            const double tw = 220, tx = x + w - tw;
+            auto need = [&](double f) {
+                return std::max(rowsNeed(cv, shrunk(baseRow, f)),
+                                lineNeed(cv, shrunk(baseEm, f), totalCaption, totalMoney) + 16);
+            };
+            const double f = fitFactor(need, w);
+            const double tw = std::min(w, std::max(220.0, need(f))), tx = x + w - tw;
             for (const auto &[caption, amount] : totalRows())
-                y += totalLine(cv, tx, y, tw, rowStyle, caption, amount);
+                y += totalLine(cv, tx, y, tw, shrunk(baseRow, f), caption, amount);
             y += 4;
-            const Style em{s(13), true, c.bodyTextColour};
+            const Style em = shrunk(baseEm, f);
             const double rowH = std::max(cv.height(em, QStringLiteral("Total"), tw),
                                          cv.height(em, totalMoney, tw)) + 6;
             cv.fill(QRectF(tx, y, tw, rowH + 12), lightTint(c.accentColour));
@@ -469,26 +550,37 @@ struct Layout
             return y + rowH + 12;
         }
         case InvoiceTemplate::minimal: {
-            const double tw = 240, tx = x + w - tw;
-            const Style grey{s(11), false, kLabelGrey};
+            const Style baseGrey{s(11), false, kLabelGrey};
+            const Style baseBig{s(22), true, c.accentColour};
+            auto need = [&](double f) {
+                return std::max(rowsNeed(cv, shrunk(baseGrey, f)),
+                                cv.width(shrunk(baseBig, f), totalMoney));
+            };
+            const double f = fitFactor(need, w);
+            const double tw = std::min(w, std::max(240.0, need(f))), tx = x + w - tw;
+            const Style grey = shrunk(baseGrey, f);
             const auto rows = totalRows();
             for (const auto &[caption, amount] : rows)
                 y += totalLine(cv, tx, y, tw, grey, caption, amount);
             if (c.taxEnabled || c.totals.discount > 0)
                 y += 6;
-            y += cv.text({s(9), false, kLightLabelGrey}, QStringLiteral("Total"), tx, y, tw,
-                         Qt::AlignRight);
-            return y + cv.text({s(22), true, c.accentColour}, totalMoney, tx, y, tw,
-                               Qt::AlignRight);
+            y += cv.text({s(9), false, kLightLabelGrey}, totalCaption, tx, y, tw, Qt::AlignRight);
+            return y + cv.text(shrunk(baseBig, f), totalMoney, tx, y, tw, Qt::AlignRight);
         }
         case InvoiceTemplate::bold: {
-            const Style white{s(11), false, kWhite};
-            const Style big{s(16), true, kWhite};
             const QString last = QStringLiteral("TOTAL  ") + totalMoney;
-            double inner = cv.width(big, last);
-            for (const auto &[caption, amount] : totalRows())
-                inner = std::max(inner, cv.width(white, caption) + 16 + cv.width(white, amount));
-            inner = std::min(inner, w - 32);
+            auto need = [&](double f) {
+                const Style white = shrunk({s(11), false, kWhite}, f);
+                double inner = cv.width(shrunk({s(16), true, kWhite}, f), last);
+                for (const auto &[caption, amount] : totalRows())
+                    inner =
+                        std::max(inner, cv.width(white, caption) + 16 + cv.width(white, amount));
+                return inner;
+            };
+            const double f = fitFactor(need, w - 32);
+            const Style white = shrunk({s(11), false, kWhite}, f);
+            const Style big = shrunk({s(16), true, kWhite}, f);
+            const double inner = std::min(need(f), w - 32);
             double h = 0;
             for (const auto &[caption, amount] : totalRows())
                 h += std::max(cv.height(white, caption, inner), cv.height(white, amount, inner)) + 6;

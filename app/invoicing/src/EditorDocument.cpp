@@ -92,8 +92,7 @@ void InvoiceEditor::fillEdit(const InvoiceRecord &record)
         row.quantity = quantityText(item.quantity);
         row.unitPrice = fixedText(item.unitPrice, 2);
     }
-    if (rows.empty())
-        addLineItem();
+    // A document saved without lines opens without rows: "Add line item" gives the first one.
     filled = true;
     changed();
 }

@@ -172,10 +172,26 @@ std::vector<InvoiceLineItem> lineItemsFromCell(const QString &text)
 
 QString lineItemsToCell(const std::vector<InvoiceLineItem> &items)
 {
-    json array = json::array();
-    for (const InvoiceLineItem &item : items)
-        array.push_back(item.toJson());
-    return QString::fromStdString(array.dump());
+    // Written by hand so the reals keep their plain form: a JSON library switches to exponents
+    // from 1e15 on, where the sheet's own real text stays in digits up to 1e21. JSON has no NaN
+    // or infinity.
+    const auto real = [](double value) {
+        return std::isfinite(value) ? shell::textforms::realText(value).toStdString()
+                                    : std::string("null");
+    };
+    const auto text = [](const QString &value) { return json(value.toStdString()).dump(); };
+    std::string out = "[";
+    for (const InvoiceLineItem &item : items) {
+        if (out.size() > 1)
+            out += ',';
+        out += "{\"description\":" + text(item.description);
+        out += ",\"quantity\":" + real(item.quantity);
+        out += ",\"unit\":" + text(item.unit);
+        out += ",\"unitPrice\":" + real(item.unitPrice);
+        out += ",\"taxAmount\":" + real(item.taxAmount) + '}';
+    }
+    out += ']';
+    return QString::fromStdString(out);
 }
 
 QString composeAddress(const QString &line1, const QString &line2, const QString &city,

@@ -286,6 +286,12 @@ std::optional<QColor> colourFromText(const QString &text)
         t.prepend(QStringLiteral("FF"));
     if (t.size() != 8)
         return std::nullopt;
+    // Only hexadecimal digits: toUInt alone would also take "0x…" or a sign.
+    const auto hexDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    if (!std::all_of(t.cbegin(), t.cend(), hexDigit))
+        return std::nullopt;
     bool ok = false;
     const uint argb = t.toUInt(&ok, 16);
     if (!ok)

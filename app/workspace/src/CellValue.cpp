@@ -36,6 +36,13 @@ CellValue CellValue::entered(const QString &value)
     return cell;
 }
 
+CellValue CellValue::noValue()
+{
+    CellValue cell;
+    cell.m_kind = Kind::NoValue;
+    return cell;
+}
+
 CellValue CellValue::number(double value)
 {
     CellValue cell;
@@ -71,6 +78,8 @@ QJsonValue CellValue::toUserEntered() const
     switch (m_kind) {
     case Kind::Empty:
         return QString();
+    case Kind::NoValue:
+        return QJsonValue(QJsonValue::Null);
     case Kind::Text:
         return needsTextMarker(m_text) ? QStringLiteral("'") + m_text : m_text;
     case Kind::Entered:
@@ -87,6 +96,7 @@ QString CellValue::toText() const
 {
     switch (m_kind) {
     case Kind::Empty:
+    case Kind::NoValue:
         return QString();
     case Kind::Text:
     case Kind::Entered:

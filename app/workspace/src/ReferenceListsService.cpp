@@ -143,6 +143,20 @@ QCoro::Task<void> ReferenceListsService::rewriteMerchantRow(QString spreadsheetI
     co_await m_sheets->writeRow(cells, position + 2, spreadsheetId, kMerchantTab);
 }
 
+QCoro::Task<void> ReferenceListsService::appendMerchantRow(QString spreadsheetId, CellRow row)
+{
+    // An append lands below the tab's table: in a tab whose header row was cleared it would take
+    // row 1, where no reader looks. The header goes back first (writing it again is harmless).
+    const CellRows first =
+        co_await m_sheets->readRange(QStringLiteral("A1"), spreadsheetId, kMerchantTab);
+    if (first.isEmpty() || rowName(first.first()).isEmpty())
+        co_await m_sheets->writeRow(merchantRow(QStringLiteral("Merchant Name"), {}), 1,
+                                    spreadsheetId, kMerchantTab);
+    CellRows appended;
+    appended.append(std::move(row));
+    co_await m_sheets->appendRows(appended, spreadsheetId, kMerchantTab);
+}
+
 QCoro::Task<void> ReferenceListsService::addMerchant(QString spreadsheetId, QString name)
 {
     const QString trimmed = name.trimmed();
@@ -167,9 +181,7 @@ QCoro::Task<void> ReferenceListsService::addMerchant(QString spreadsheetId, QStr
     }
     const CellRow row = merchantRow(trimmed, {});
     if (!before || !sheetId) {
-        CellRows appended;
-        appended.append(row);
-        co_await m_sheets->appendRows(appended, spreadsheetId, kMerchantTab);
+        co_await appendMerchantRow(spreadsheetId, row);
         co_return;
     }
     QList<DimensionRequest> ops;
@@ -195,9 +207,7 @@ QCoro::Task<void> ReferenceListsService::addMerchantItems(QString spreadsheetId,
         const CellRow row = merchantRow(name, sortTextsNormalised(mergeMerchantNames({}, added)));
         if (row.size() > tab.columnCount)
             co_await widenMerchantTab(spreadsheetId, tab.columnCount, static_cast<int>(row.size()));
-        CellRows appended;
-        appended.append(row);
-        co_await m_sheets->appendRows(appended, spreadsheetId, kMerchantTab);
+        co_await appendMerchantRow(spreadsheetId, row);
         co_return;
     }
     const QStringList existing = rowItems(tab.rows.at(*found));

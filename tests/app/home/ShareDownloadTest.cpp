@@ -141,11 +141,10 @@ TEST_F(ShareDownload, NoYearsOrAYearWithoutReceiptsSaysSoAndSavesNothing)
 
     addYearTab(QStringLiteral("2024"));
     click("cashbookDownload", screen->cashbookCard());
-    ASSERT_TRUE(waitForDialog());
-    EXPECT_THAT(dialogText().toStdString(),
-                ::testing::HasSubstr("No receipts found for 2024 — nothing to export."));
-    press(QStringLiteral("OK"));
+    // A passing message, not a dialog to dismiss.
     ASSERT_TRUE(idle(screen->cashbookCard()));
+    EXPECT_EQ(snack(), QStringLiteral("No receipts found for 2024 — nothing to export."));
+    EXPECT_EQ(openDialog(), nullptr);
     EXPECT_TRUE(savedFiles().isEmpty());
     EXPECT_FALSE(screen->cashbookCard()->lastError());
 }

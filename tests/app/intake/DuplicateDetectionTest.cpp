@@ -145,6 +145,30 @@ TEST(DuplicateDetectionTest, SplitListsCompareByPositionWithinHalfACent)
     EXPECT_FALSE(sameCategorySplits({{"Food", std::nan("")}}, {{"Food", std::nan("")}}));
 }
 
+TEST(DuplicateDetectionTest, AnExactHalfCentIsNotTheSameMoney)
+{
+    struct Case
+    {
+        double a, b;
+        bool same;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases = {
+        {0.010, 0.015, false},      // binary difference lies just under 0.005
+        {1000.00, 1000.005, false}, // likewise
+        {0.015, 0.010, false},
+        {1e9, 1e9 + 0.005, false},
+        {0.010, 0.0149, true},
+        {1000.00, 1000.0049, true},
+        {-2.50, -2.504, true},
+        {12.34, 12.34, true},
+        {inf, inf, false},
+        {inf, 1.0, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sameMoney(c.a, c.b), c.same) << c.a << " vs " << c.b;
+}
+
 // The demo spreadsheets, whose data reads lose their answer a given number of times first.
 class LosingSheets : public workspace::DemoSpreadsheetGateway
 {

@@ -381,22 +381,4 @@ TEST(ImportChoiceTest, TheChoiceScreenRunsTheChosenImportAndBackRunsNothing)
     EXPECT_EQ(ran, (QStringList{"files 1", "folder 0"}));
 }
 
-TEST(ProcessedReceiptsTest, PresentWhenTheFolderOrOneOfItsYearFoldersHoldsAFile)
-{
-    workspace::DemoGateways demo = workspace::DemoGateways::create();
-    workspace::AppWorkspace ws = PreScanRig::sampleWorkspace();
-    const QString processed = runTask(demo.drive->findOrCreateFolder(kProcessedFolderName, "root"));
-    ws.subfolderIds.insert(kProcessedFolderName, processed);
-    const QString year = runTask(demo.drive->findOrCreateFolder("2025", processed));
-
-    EXPECT_FALSE(runTask(processedReceiptsPresent(*demo.drive, std::nullopt)));
-    workspace::AppWorkspace noFolder = ws;
-    noFolder.subfolderIds.remove(kProcessedFolderName);
-    EXPECT_FALSE(runTask(processedReceiptsPresent(*demo.drive, noFolder)));
-    // Only an empty year folder: nothing processed yet.
-    EXPECT_FALSE(runTask(processedReceiptsPresent(*demo.drive, ws)));
-    runTask(demo.drive->uploadFile("x", "receipt.jpg", "image/jpeg", year));
-    EXPECT_TRUE(runTask(processedReceiptsPresent(*demo.drive, ws)));
-}
-
 } // namespace

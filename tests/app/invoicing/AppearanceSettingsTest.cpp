@@ -56,7 +56,9 @@ TEST(HexColour, TheFormsThatReadAndTheOnesThatDoNot)
         {"80ff0000", qRgba(255, 0, 0, 0x80)},   {"#F00", std::nullopt},
         {"red", std::nullopt},                  {"#FF00000", std::nullopt},
         {"", std::nullopt},                     {"##FF0000", std::nullopt},
-        {"#GG0000", std::nullopt},
+        {"#GG0000", std::nullopt},              {"0x00FF00", std::nullopt},
+        {"0XFFAABB", std::nullopt},             {"+FF00000", std::nullopt},
+        {"-FF00000", std::nullopt},             {"#FF00 000", std::nullopt},
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace invoicing;
 using testsupport::runTask;
 
@@ -479,3 +481,60 @@ TEST_P(EveryTemplate, TheBackgroundFillsTheWholePage)
 }
 
 } // namespace
+
+// Large amounts keep every figure whole and every caption on one line with its amount: the
+// number columns take room from the description and the totals widen to the left, then their
+// type gets smaller, before anything wraps.
+TEST_P(EveryTemplate, LargeAmountsKeepCaptionsAndFiguresOnOneLine)
+{
+    const InvoiceTemplate layout = GetParam();
+    for (const double price : {12e6, 1.2e9, 1e20}) {
+        SCOPED_TRACE(price);
+        InvoicePdfRequest r = invoiceRequest(layout);
+        r.lineItems = {{QStringLiteral("Harvest contract"), 1, QString(), price, price / 10}};
+        r.requestedDiscount = 20;
+        const DocumentTotals totals = documentTotals(r);
+        const Pdf pdf(runTask(buildInvoicePdf(r)));
+        const std::vector<Word> words = wordsOf(pdf);
+        auto boxes = [&](const QString &text) {
+            std::vector<QRectF> found;
+            for (const Word &w : words)
+                if (w.text == text)
+                    found.push_back(w.box);
+            return found;
+        };
+        auto sameLine = [](const QRectF &a, const QRectF &b) {
+            return std::abs(a.center().y() - b.center().y()) < 3;
+        };
+        const QString priceText = moneyText(QStringLiteral("$"), price);
+        const QString totalText = moneyText(QStringLiteral("$"), totals.total);
+        for (const QString &figure :
+             {priceText, totalText, moneyText(QStringLiteral("$"), totals.subtotal - totals.discount),
+              moneyText(QStringLiteral("$"), totals.tax)})
+            EXPECT_FALSE(boxes(figure).empty()) << qPrintable(figure);
+        EXPECT_GE(boxes(priceText).size(), 3U); // unit price, amount, subtotal
+
+        const std::vector<QRectF> after = boxes(QStringLiteral("after"));
+        ASSERT_EQ(after.size(), 1U);
+        auto besideAfter = [&](const QString &text) {
+            for (const QRectF &b : boxes(text))
+                if (sameLine(b, after.front()))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(besideAfter(QStringLiteral("Subtotal")));
+        EXPECT_TRUE(besideAfter(QStringLiteral("discount")));
+
+        const QString caption =
+            layout == InvoiceTemplate::bold ? QStringLiteral("TOTAL") : QStringLiteral("Total");
+        const std::vector<QRectF> captions = boxes(caption);
+        ASSERT_FALSE(captions.empty());
+        if (layout == InvoiceTemplate::minimal)
+            continue; // its caption sits above the amount
+        bool beside = false;
+        for (const QRectF &c : captions)
+            for (const QRectF &a : boxes(totalText))
+                beside = beside || (sameLine(c, a) && c.right() < a.left());
+        EXPECT_TRUE(beside);
+    }
+}

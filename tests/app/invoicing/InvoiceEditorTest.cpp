@@ -220,6 +220,23 @@ TEST_F(EditorScreen, AKindSwitchWhileTheSettingsReloadWaitsForTheStoredCounter)
     EXPECT_EQ(settingsNow().nextQuoteNumber, 4);
 }
 
+TEST_F(EditorScreen, ARecordWithoutLinesOpensWithoutRowsAndAddGivesOne)
+{
+    InvoiceRecord r = storedDocument(1, 10, 0, 10, 0, 0);
+    r.lineItems.clear();
+    auto screen = open(r);
+    QCoreApplication::processEvents();
+    auto cards = [&] {
+        return screen->findChildren<QPushButton *>(QStringLiteral("lineRemove")).size();
+    };
+    EXPECT_TRUE(screen->editor().rows.empty());
+    EXPECT_EQ(cards(), 0);
+    screen->addLineItem();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->editor().rows.size(), 1U);
+    EXPECT_EQ(cards(), 1);
+}
+
 TEST_F(EditorScreen, LateSettingsWaitAndFailedOnesFillNothingAndStoreNothing)
 {
     // Failing settings: the panel shows the failure, no number is proposed, the save stores

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace invoicing;
 
 namespace {
@@ -63,6 +65,35 @@ TEST(InvoiceRecord, RowEncodingCellByCell)
     EXPECT_EQ(row[22], QStringLiteral("5 Hill St"));
     EXPECT_EQ(invoicesHeader().size(), kInvoiceRowCells);
     EXPECT_EQ(invoicesHeader().last(), QStringLiteral("ClientPostcode"));
+}
+
+TEST(InvoiceRecord, LineItemRealsStayInPlainFormAtEverySize)
+{
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {
+        {1297036973605000.0, "1297036973605000.0"},
+        {1e15, "1000000000000000.0"},
+        {123456789012345680000.0, "123456789012345680000.0"},
+        {1e21, "1e+21"},
+        {-2.0, "-2.0"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {std::nan(""), "null"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString cell = lineItemsToCell({{QStringLiteral("A \"b\""), 1, QString(), 2.5, c.value}});
+        EXPECT_EQ(cell, QStringLiteral(R"([{"description":"A \"b\"","quantity":1.0,"unit":"","unitPrice":2.5,"taxAmount":)") +
+                            QLatin1String(c.text) + QStringLiteral("}]"));
+        if (std::isfinite(c.value)) {
+            const std::vector<InvoiceLineItem> back = lineItemsFromCell(cell);
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_EQ(back.front().taxAmount, c.value);
+        }
+    }
+    EXPECT_EQ(lineItemsToCell({}), QStringLiteral("[]"));
 }
 
 TEST(InvoiceRecord, RoundTripKeepsEveryField)

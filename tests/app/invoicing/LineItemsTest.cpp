@@ -93,8 +93,10 @@ TEST(LineItems, NoRegionGivesZeroTotals)
 TEST(LineItems, AutoTaxFollowsThePriceUntilTheUserTypesOne)
 {
     InvoiceEditor editor;
+    EXPECT_TRUE(editor.pricesIncludeTax); // until a fill says otherwise
     editor.region = withTax();
     editor.taxRate = QStringLiteral("10");
+    editor.pricesIncludeTax = false;
     QStringList shown;
     LineItemRow &row = editor.addLineItem();
     EXPECT_EQ(row.tax, QStringLiteral("0.00")); // a new row with tax on

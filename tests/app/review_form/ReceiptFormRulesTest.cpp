@@ -87,9 +87,6 @@ TEST(ReceiptFormRules, QuantityTextsAndItemComparisons)
     EXPECT_EQ(parseQuantityText("1.5  Kilograms"), (Pairs{{"1.5", " Kilograms"}}));
     EXPECT_EQ(joinNonBlank({"2 Boxes", "  ", "3 Bags"}), "2 Boxes, 3 Bags");
     EXPECT_EQ(joinNonBlank({}), "");
-    EXPECT_TRUE(sameItemsAnyOrder({"Nails", "Screws"}, {"Screws", "Nails"}));
-    EXPECT_FALSE(sameItemsAnyOrder({"Nails"}, {"Nails", "Screws"}));
-    EXPECT_TRUE(sameItemsAnyOrder({"A", "A", "B"}, {"A", "B", "B"}));
 }
 
 

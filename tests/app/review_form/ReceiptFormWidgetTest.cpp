@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,34 @@ TEST(ReceiptFormWidget, SaveShowsTheMissingFieldsThenRunsTheSaveFlow)
     f.form->notesField()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(f.form->dateField()->text(), "05/03/2024");
+}
+
+// The summary card shows the rows of the save dialogs: deductions (a deduction typed on the form
+// has no label), the net as "Total price", no "Items" row without items.
+TEST(ReceiptFormWidget, TheSummaryCardShowsTheSaveDialogsRows)
+{
+    WidgetFixture f;
+    ReceiptFormInputs inputs;
+    shell::RegionConfig region;
+    region.currencySymbol = "$";
+    inputs.region = region;
+    inputs.categories = {"Tools", "Fuel"};
+    inputs.initialDeductions = {{"Deposit", 3.5}};
+    f.open(inputs);
+    f.controllers.merchant()->setText("Ace Hardware");
+    f.controllers.date()->setText("05/07/2024");
+    f.controllers.total()->setText("28.50");
+    f.form->model()->pickCategory("Tools");
+    QCoreApplication::processEvents();
+    auto *summary = f.child<QLabel>("summaryRows");
+    ASSERT_NE(summary, nullptr);
+    QTextDocument shown;
+    shown.setHtml(summary->text());
+    EXPECT_EQ(shown.toPlainText().replace(QChar::LineSeparator, u'\n').toStdString(),
+              QStringLiteral("Merchant: Ace Hardware\nDate: 05/07/2024\n"
+                             "Price: $28.50\nDeduction — : -$3.50\n"
+                             "Total price: $25.00\nCategory: Tools")
+                  .toStdString());
 }
 
 TEST(ReceiptFormWidget, FormsInTurnOverOneControllersObject)

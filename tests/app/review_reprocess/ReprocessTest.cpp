@@ -9,6 +9,7 @@
 #include <review/reprocess/ReprocessOperations.h>
 #include <review/reprocess/ReprocessReceiptScreen.h>
 #include <review/form/ReceiptFormControllers.h>
+#include <review/form/ReceiptFormRules.h>
 #include <review/save/SaveFlow.h>
 #include <workspace/ReferenceListsService.h>
 #include <shell/Async.h>
@@ -506,6 +507,16 @@ TEST_F(ReprocessTest, TheScreenOpensWithTheSavedValuesAndTheLinkedExpenses)
         ASSERT_TRUE(waitUntil([&] { return !screen.isLoadingLinked() && !screen.isLoading(); }));
         ReceiptFormControllers *ctl = screen.controllers();
         EXPECT_EQ(ctl->total()->text(), "305.00");
+        // The screen fills through the form's one pre-fill.
+        ReceiptFormControllers expected;
+        prefillFromEntry(expected, opened, region());
+        for (const auto &[what, field] :
+             {std::pair{"merchant", &ReceiptFormControllers::merchant},
+              std::pair{"date", &ReceiptFormControllers::date},
+              std::pair{"total", &ReceiptFormControllers::total},
+              std::pair{"tax", &ReceiptFormControllers::tax},
+              std::pair{"notes", &ReceiptFormControllers::notes}})
+            EXPECT_EQ((ctl->*field)()->text(), (expected.*field)()->text()) << what;
         EXPECT_EQ(ctl->items()->text(), "Coffee, Milk, ");
         EXPECT_TRUE(ctl->trackQuantity());
         ASSERT_EQ(ctl->quantityLines().size(), 2);

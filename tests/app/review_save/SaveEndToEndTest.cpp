@@ -480,6 +480,10 @@ TEST_P(SaveEndToEnd, LandsOnceWhenTheConnectionDropsAfterAWrite)
     EXPECT_EQ(rows.first().merchant, "Corner Shop");
     EXPECT_DOUBLE_EQ(rows.first().amount, 45.0);
     EXPECT_EQ(rows.first().processedFileId, fileId);
+    // The amount is logged as the sheet's real text, never in exponent form or bare.
+    EXPECT_TRUE(logText.contains(QStringLiteral("Save: file=%1 merchant=\"Corner Shop\" amount=45.0")
+                                     .arg(fileId)))
+        << logText.toStdString();
 
     const QList<workspace::DriveItem> years = yearFolders();
     const QList<workspace::DriveItem> inboxFiles = filesIn(inbox());

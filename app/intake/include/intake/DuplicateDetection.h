@@ -40,7 +40,8 @@ struct CashbookSpreadsheetIds
 };
 
 // Two amounts are the same money when they differ by strictly less than half a cent; a
-// difference that is not a number is never the same.
+// difference that is not a number is never the same. The difference is taken to the nearest
+// millionth first, so 0.010 and 0.015 differ by exactly half a cent.
 inline constexpr double kMoneyTolerance = 0.005;
 bool sameMoney(double a, double b);
 

@@ -117,11 +117,4 @@ QCoro::Task<void> importPickedFiles(PreScanServices services, ImportHost host, b
 QCoro::Task<void> importFromFolder(PreScanServices services, ImportHost host, bool preScan,
                                    PickFolder pick = pickFolder);
 
-// Whether "Processed Receipts" or one of its year folders holds a file (saved receipts lie in
-// the year folders, so the folder alone looks empty); false without the folder.
-QCoro::Task<bool> processedReceiptsPresent(workspace::DriveGateway &drive,
-                                           std::optional<workspace::AppWorkspace> workspace);
-// The same over the app's workspace and Drive gateway.
-extern const state::FutureProvider<bool> processedReceiptsPresentProvider;
-
 } // namespace intake

@@ -99,7 +99,8 @@ public:
     std::vector<std::unique_ptr<LineItemRow>> rows;
     QString taxRate;
     QString discount;
-    bool pricesIncludeTax = false;
+    // On until the first fill takes the regional (new) or the stored (edit) choice.
+    bool pricesIncludeTax = true;
     // None until the regional settings have loaded: totals read 0 and no tax is filled.
     std::optional<shell::RegionConfig> region;
     // Redraws the screen (totals and line amounts follow).

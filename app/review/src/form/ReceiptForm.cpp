@@ -2,6 +2,7 @@
 
 #include "FormWidgets.h"
 #include "review/form/ReceiptFormRules.h"
+#include "review/save/SaveDialogs.h"
 
 #include <shell/TextForms.h>
 #include <shell/screens/ErrorPanel.h>
@@ -521,7 +522,8 @@ void ReceiptForm::build()
         QLabel *title = boldLine();
         title->setText(QStringLiteral("Summary"));
         m_summary = wrapped(QString());
-        m_summary->setTextFormat(Qt::PlainText);
+        m_summary->setObjectName(QStringLiteral("summaryRows"));
+        m_summary->setTextFormat(Qt::RichText);
         layout->addWidget(title);
         layout->addWidget(m_summary);
         page->addWidget(box);
@@ -1058,21 +1060,13 @@ void ReceiptForm::refresh()
     refreshChips(m_categoryChips, c->category().value_or(QString()), in.categories, in.categories,
                  [this](const QString &category) { m_model->pickCategory(category); });
 
-    // Summary.
-    const PendingSave pending = m_model->pendingSave();
+    // Summary: the rows the save dialogs show.
     QStringList summary;
-    summary << QStringLiteral("Merchant: ") + pending.merchant
-            << QStringLiteral("Date: ") + pending.date
-            << QStringLiteral("Total: ") + pending.currencySymbol + moneyText(pending.total);
-    if (!pending.deductions.isEmpty())
-        summary << QStringLiteral("Net amount: ") + pending.currencySymbol +
-                       moneyText(pending.netAmount);
-    summary << QStringLiteral("Items: ") + pending.items.join(QStringLiteral(", "));
-    if (pending.categories)
-        summary << (pending.singleCategory ? QStringLiteral("Category: ")
-                                           : QStringLiteral("Categories: ")) +
-                       *pending.categories;
-    m_summary->setText(summary.join(QLatin1Char('\n')));
+    for (const auto &[label, value] : summaryRows(m_model->pendingSave()))
+        summary << summaryRowText(label, value);
+    const QString summaryText = summary.join(QStringLiteral("<br>"));
+    if (m_summary->text() != summaryText)
+        m_summary->setText(summaryText);
 
     // Error line, failure panel, Save.
     showError(m_errorLine, m_model->errorText().value_or(QString()));

@@ -90,16 +90,6 @@ QString joinNonBlank(const QStringList &texts)
     return kept.join(QStringLiteral(", "));
 }
 
-bool sameItemsAnyOrder(const QStringList &a, const QStringList &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (const QString &item : a)
-        if (!b.contains(item))
-            return false;
-    return true;
-}
-
 QStringList priceSummaryLines(const shell::RegionConfig &config, double value, double tax,
                               std::optional<double> afterDeductions)
 {

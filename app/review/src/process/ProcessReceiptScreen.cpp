@@ -13,6 +13,7 @@
 #include <shell/ReceiptAssistantSetting.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
+#include <shell/TextForms.h>
 #include <shell/ErrorCapture.h>
 #include <shell/caches/ReceiptFileCache.h>
 #include <shell/screens/ErrorPanel.h>
@@ -1082,7 +1083,7 @@ SaveHost ProcessReceiptScreen::saveHost()
         if (files.bumpSaved)
             files.bumpSaved();
         log.append(QStringLiteral("Save: file=%1 merchant=\"%2\" amount=%3")
-                       .arg(file.id, entry.merchant, QString::number(entry.amount)));
+                       .arg(file.id, entry.merchant, shell::textforms::realText(entry.amount)));
         return placeReceiptFile(files, std::move(entry), file.id, isPdf, placement);
     };
     host.retryPlacement = [files, isPdf, placement](workspace::ReceiptEntry entry,

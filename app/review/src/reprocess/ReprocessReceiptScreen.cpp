@@ -3,6 +3,7 @@
 #include "review/form/ReceiptAssistantForm.h"
 #include "review/form/ReceiptForm.h"
 #include "review/form/ReceiptFormControllers.h"
+#include "review/form/ReceiptFormRules.h"
 
 #include <intake/OcrCacheProviders.h>
 #include <intake/ReceiptPageImages.h>
@@ -59,49 +60,6 @@ ReprocessScreenServices reprocessScreenServicesOf(state::ProviderContainer &cont
     services.process = processReceiptServicesOf(container);
     services.cashbook = container.read(workspace::cashbookServiceProvider);
     return services;
-}
-
-void fillControllersFromRecord(ReceiptFormControllers &controllers,
-                               const workspace::ReceiptEntry &record,
-                               const std::optional<shell::RegionConfig> &region)
-{
-    controllers.merchant()->setText(record.merchant);
-    if (region)
-        controllers.date()->setText(workspace::cashbookCells::formatDateCell(record.date, *region));
-    double deductions = 0;
-    for (const workspace::DeductionLine &line : record.deductions)
-        deductions += line.amount;
-    controllers.total()->setText(QString::number(record.amount + deductions, 'f', 2));
-    controllers.items()->setText(record.items.isEmpty()
-                                     ? QString()
-                                     : record.items.join(QStringLiteral(", ")) +
-                                           QStringLiteral(", "));
-    controllers.notes()->setText(record.notes.value_or(QString()));
-    QList<QPair<QString, QString>> pairs;
-    for (const QString &raw : record.quantity.value_or(QString()).trimmed().split(QLatin1Char(','))) {
-        const QString part = raw.trimmed();
-        if (part.isEmpty())
-            continue;
-        const qsizetype space = part.indexOf(QLatin1Char(' '));
-        pairs.append(space < 0 ? qMakePair(part, QString())
-                               : qMakePair(part.left(space), part.mid(space + 1)));
-    }
-    if (!pairs.isEmpty()) {
-        controllers.setTrackQuantity(true);
-        for (qsizetype i = 0; i < pairs.size(); ++i) {
-            ReceiptFormLineControllers *line = i < controllers.quantityLines().size()
-                                                   ? controllers.quantityLines().at(i)
-                                                   : controllers.addQuantityLine();
-            line->quantity()->setText(pairs.at(i).first);
-            line->unit()->setText(pairs.at(i).second);
-        }
-    }
-    controllers.setType(record.type);
-    controllers.setCategory(record.category.isEmpty() ? std::nullopt
-                                                      : std::optional<QString>(record.category));
-    controllers.setProcessedFileId(record.processedFileId);
-    controllers.tax()->setText(QString::number(record.taxAmount, 'f', 2));
-    controllers.setTaxEdited(true);
 }
 
 shell::ConfirmOptions deleteReceiptConfirmOptions(const QList<workspace::ReceiptEntry> &linked,
@@ -298,7 +256,7 @@ QCoro::Task<void> ReprocessReceiptScreen::open()
         if (!self || m_closed)
             co_return;
     }
-    fillControllersFromRecord(*m_controllers, m_saved, m_region);
+    prefillFromEntry(*m_controllers, m_saved, m_region);
     shell::launchDetached(loadReceiptFile(), QStringLiteral("Reprocess: load"));
     if (!m_saved.linkedReceiptGroupId || m_saved.linkedReceiptGroupId->isEmpty()) {
         m_loadingLinked = false;

@@ -180,6 +180,12 @@ PendingSave pendingOfEntry(const workspace::ReceiptEntry &entry, const shell::Re
     return pending;
 }
 
+QString summaryRowText(const QString &label, const QString &value)
+{
+    return QStringLiteral("<span style=\"font-weight:600\">") + label.toHtmlEscaped() +
+           QStringLiteral(": </span>") + value.toHtmlEscaped();
+}
+
 QWidget *buildSummaryTable(const PendingSave &pending, QWidget *parent)
 {
     auto *table = new QWidget(parent);
@@ -191,8 +197,7 @@ QWidget *buildSummaryTable(const PendingSave &pending, QWidget *parent)
         auto *line = new QLabel;
         line->setWordWrap(true);
         line->setTextFormat(Qt::RichText);
-        line->setText(QStringLiteral("<span style=\"font-weight:600\">") + label.toHtmlEscaped() +
-                      QStringLiteral(": </span>") + value.toHtmlEscaped());
+        line->setText(summaryRowText(label, value));
         column->addWidget(line);
     }
     return table;

@@ -15,11 +15,15 @@ namespace workspace {
 class CellValue
 {
 public:
-    enum class Kind { Empty, Text, Entered, Number, Boolean };
+    enum class Kind { Empty, Text, Entered, Number, Boolean, NoValue };
 
     CellValue() = default;
 
+    // A blank cell: a write clears whatever the cell held.
     static CellValue empty() { return {}; }
+    // No value at all (sent as null): a write leaves the cell as it was, and an appended row
+    // leaves it blank.
+    static CellValue noValue();
     // Outside text: stays literally this text in the sheet.
     static CellValue text(const QString &value);
     // The program's own input typed as a user would: a formula ("=SUM(B2:B9)"), a date or an
@@ -36,9 +40,9 @@ public:
     QJsonValue toUserEntered() const;
 
     Kind kind() const { return m_kind; }
-    bool isEmpty() const { return m_kind == Kind::Empty; }
+    bool isEmpty() const { return m_kind == Kind::Empty || m_kind == Kind::NoValue; }
     // The text of a text or entered cell; numbers in their shortest exact form, truth values
-    // as "TRUE" or "FALSE", empty as "".
+    // as "TRUE" or "FALSE", empty and no value as "".
     QString toText() const;
     double toNumber() const { return m_number; }
     bool toBool() const { return m_number != 0.0; }

@@ -87,6 +87,8 @@ private:
     QCoro::Task<void> rewriteMerchantRow(QString spreadsheetId, MerchantTab tab, int position,
                                          CellRow cells);
     QCoro::Task<void> widenMerchantTab(QString spreadsheetId, int have, int needed);
+    // Appends merchant rows, first putting back the header when row 1 is blank.
+    QCoro::Task<void> appendMerchantRow(QString spreadsheetId, CellRow row);
 
     std::shared_ptr<SpreadsheetGateway> m_sheets;
 };

@@ -481,7 +481,7 @@ CellRow ReceiptEntry::toRow(const shell::RegionConfig &config, const ReceiptEntr
     using Variant = CashbookColumnEntry::Variant;
     const bool income = entry.type == shell::ReceiptType::income;
     const auto optionalCell = [](const std::optional<QString> &text) {
-        return text ? CellValue::text(*text) : CellValue::empty();
+        return text ? CellValue::text(*text) : CellValue::noValue();
     };
     const auto idCell = [](const std::optional<QString> &text) {
         return CellValue::text(text.value_or(QString()));

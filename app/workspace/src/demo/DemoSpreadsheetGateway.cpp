@@ -56,6 +56,20 @@ CellValue filler()
     return CellValue::text(QString());
 }
 
+// A written cell with no value leaves what the cell held; in a new row it stays blank.
+CellValue written(const CellValue &cell, const CellValue &old)
+{
+    return cell.kind() == CellValue::Kind::NoValue ? old : cell;
+}
+
+CellRow writtenOver(const CellRow &row, const CellRow &old)
+{
+    CellRow out = row;
+    for (qsizetype c = 0; c < out.size(); ++c)
+        out[c] = written(out.at(c), c < old.size() ? old.at(c) : filler());
+    return out;
+}
+
 void growTo(CellRows &rows, qsizetype count)
 {
     while (rows.size() < count)
@@ -94,7 +108,8 @@ void appendWithinGrid(DemoSheet &sheet, const QString &title, const CellRows &ro
         if (row.size() > sheet.gridColumns())
             checkWithinGrid(sheet, title, sheet.rows.size() + 1, row.size());
     sheet.rowCount = sheet.gridRows() + static_cast<int>(rows.size());
-    sheet.rows.append(rows);
+    for (const CellRow &row : rows)
+        sheet.rows.append(writtenOver(row, {}));
 }
 
 [[noreturn]] void refuseSecondTab(const QString &title)
@@ -344,7 +359,7 @@ QCoro::Task<void> DemoSpreadsheetGateway::writeRow(CellRow row, int rowNumber,
     checkWithinGrid(sheet, tab, rowNumber, row.size());
     CellRows &rows = sheet.rows;
     growTo(rows, rowNumber);
-    rows[rowNumber - 1] = row;
+    rows[rowNumber - 1] = writtenOver(row, rows.at(rowNumber - 1));
 }
 
 QCoro::Task<void> DemoSpreadsheetGateway::writeCell(int column, int rowNumber,
@@ -359,7 +374,7 @@ QCoro::Task<void> DemoSpreadsheetGateway::writeCell(int column, int rowNumber,
     growTo(rows, rowNumber);
     CellRow &row = rows[rowNumber - 1];
     padTo(row, column);
-    row[column - 1] = value;
+    row[column - 1] = written(value, row.at(column - 1));
 }
 
 QCoro::Task<void> DemoSpreadsheetGateway::writeBlock(QString spreadsheetId, int startColumn,
@@ -383,7 +398,7 @@ QCoro::Task<void> DemoSpreadsheetGateway::writeBlock(QString spreadsheetId, int 
         CellRow &target = grid[startRow - 1 + i];
         padTo(target, startColumn - 1 + source.size());
         for (qsizetype c = 0; c < source.size(); ++c)
-            target[startColumn - 1 + c] = source.at(c);
+            target[startColumn - 1 + c] = written(source.at(c), target.at(startColumn - 1 + c));
     }
 }
 
@@ -419,7 +434,7 @@ QCoro::Task<void> DemoSpreadsheetGateway::writeItemCategoryDefaults(
         if (entry.first < 1)
             continue;
         growTo(grid, entry.first);
-        grid[entry.first - 1] = entry.second;
+        grid[entry.first - 1] = writtenOver(entry.second, grid.at(entry.first - 1));
     }
 }
 

@@ -144,7 +144,9 @@ TEST_F(CashbookServiceTest, TypedCellsKeepOutsideTextOutOfFormulas)
     EXPECT_EQ(row.at(1), CellValue::text("=HYPERLINK(\"x\")"));
     EXPECT_EQ(row.at(2), CellValue::entered("30.00"));
     EXPECT_EQ(row.at(3), CellValue::text(""));
-    EXPECT_TRUE(row.at(4).isEmpty()); // no notes: no value at all
+    EXPECT_EQ(row.at(4), CellValue::noValue()); // no notes: no value at all, sent as null
+    EXPECT_TRUE(row.at(4).toUserEntered().isNull());
+    EXPECT_EQ(row.at(3).toUserEntered(), QJsonValue(QString()));
     EXPECT_EQ(row.at(layout.appCellIndex(AppColumn::merchant)).kind(), CellValue::Kind::Text);
     EXPECT_EQ(row.at(layout.appCellIndex(AppColumn::amount)), CellValue::entered("30.00"));
 

@@ -111,6 +111,27 @@ TEST_P(GatewayContract, WritesAppendsAndReadsBack)
               QList<QStringList>{{"=1+1"}});
 }
 
+// A blank cell clears what it is written over; a cell with no value leaves it.
+TEST_P(GatewayContract, NoValueLeavesTheCellAndBlankClearsIt)
+{
+    SpreadsheetGateway &sheets = rig->sheets();
+    const QString id = runTask(sheets.createSpreadsheet({}, "Brindlecourt"));
+    runTask(sheets.ensureTabWithHeader(runTask(sheets.listTabs(id)),
+                                       textRow({"Date", "Qty", "Notes"}), id, "Year", 1));
+    runTask(sheets.writeRow(textRow({"Monday", "3", "paid cash"}), 2, id, "Year"));
+    runTask(sheets.writeRow({CellValue::text("Tuesday"), CellValue::noValue(), CellValue::empty()},
+                            2, id, "Year"));
+    runTask(sheets.writeCell(2, 3, id, "Year", CellValue::text("5")));
+    runTask(sheets.writeCell(2, 3, id, "Year", CellValue::noValue()));
+    runTask(sheets.writeBlock(id, 3, 3, "Year", CellRows{{CellValue::text("kept")}}));
+    runTask(sheets.writeBlock(id, 2, 3, "Year",
+                              CellRows{{CellValue::noValue(), CellValue::noValue()}}));
+    runTask(sheets.appendRow({CellValue::text("Friday"), CellValue::noValue(), CellValue::text("x")},
+                             id, "Year", "A1"));
+    EXPECT_EQ(shown(runTask(sheets.readRange("A2:C", id, "Year"))),
+              (QList<QStringList>{{"Tuesday", "3"}, {"", "5", "kept"}, {"Friday", "", "x"}}));
+}
+
 TEST_P(GatewayContract, BatchReadGivesOneAnswerPerRange)
 {
     SpreadsheetGateway &sheets = rig->sheets();

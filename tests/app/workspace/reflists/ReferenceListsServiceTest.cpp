@@ -161,6 +161,23 @@ TEST_P(ReferenceListsScenarios, AddMerchantGoesInAtItsSortedPlacePassingOverBlan
               (QStringList{"Ace Hardware", "Metro Market", "Zed Fuel", "Zoo Cafe"}));
 }
 
+TEST_P(ReferenceListsScenarios, AnAppendPutsBackAClearedHeaderSoTheMerchantIsListed)
+{
+    const QString bare =
+        runTask(sheets->createSpreadsheet({kMerchants}, QStringLiteral("Headerless")));
+    runTask(service->addMerchant(bare, QStringLiteral("Corner Shop")));
+    runTask(service->addMerchantItems(bare, QStringLiteral("Ace Hardware"), {"nails"}));
+    EXPECT_EQ(texts(runTask(sheets->readRange(QStringLiteral("A1:B"), bare, kMerchants))),
+              (Grid{{"Merchant Name"}, {"Corner Shop"}, {"Ace Hardware", "nails"}}));
+    EXPECT_EQ(runTask(service->readMerchantNames(bare)),
+              (QStringList{"Ace Hardware", "Corner Shop"}));
+    // A header in place is left alone.
+    runTask(sheets->writeRow(textRow({QStringLiteral("Merchants")}), 1, bare, kMerchants));
+    runTask(service->addMerchant(bare, QStringLiteral("Zed Fuel")));
+    EXPECT_EQ(texts(runTask(sheets->readRange(QStringLiteral("A1"), bare, kMerchants))),
+              (Grid{{"Merchants"}}));
+}
+
 TEST_P(ReferenceListsScenarios, ItemsAreMergedTrimmedAndSortedWithTheFirstFormKept)
 {
     runTask(service->addMerchantItems(refs, QStringLiteral("Bunnings"),

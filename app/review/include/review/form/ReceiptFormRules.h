@@ -40,9 +40,6 @@ QStringList itemsList(const QString &text);
 QList<QPair<QString, QString>> parseQuantityText(const QString &text);
 // The texts that are not blank (kept as they are) joined with ", ".
 QString joinNonBlank(const QStringList &texts);
-// Same length and every label of the first list in the second (exact); order and repeats
-// do not matter.
-bool sameItemsAnyOrder(const QStringList &a, const QStringList &b);
 
 // The lines under a tax field: before tax, after tax, the deductions line (only when given)
 // and the tax itself, amounts with two decimals.

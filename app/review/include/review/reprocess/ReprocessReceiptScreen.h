@@ -37,12 +37,6 @@ struct ReprocessScreenServices
 
 ReprocessScreenServices reprocessScreenServicesOf(state::ProviderContainer &container);
 
-// Fills the controllers from the saved record: the total is the amount plus its deductions,
-// the items end with ", ", the quantity text becomes lines, the tax counts as typed.
-void fillControllersFromRecord(ReceiptFormControllers &controllers,
-                               const workspace::ReceiptEntry &record,
-                               const std::optional<shell::RegionConfig> &region);
-
 // The question before a delete: the single-row texts, or the linked entries named.
 shell::ConfirmOptions deleteReceiptConfirmOptions(const QList<workspace::ReceiptEntry> &linked,
                                                   const std::optional<shell::RegionConfig> &region);

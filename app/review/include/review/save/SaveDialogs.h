@@ -47,6 +47,8 @@ QList<std::pair<QString, QString>> summaryRows(const PendingSave &pending);
 // The summary of a saved row: total = amount plus deductions, net = amount, a split's
 // categories as "Name (<currency>12.50)".
 PendingSave pendingOfEntry(const workspace::ReceiptEntry &entry, const shell::RegionConfig &config);
+// One row as rich text: the label and ": " in weight 600, then the value.
+QString summaryRowText(const QString &label, const QString &value);
 // The rows as labels: label in weight 600, then the value; 4 below each.
 QWidget *buildSummaryTable(const PendingSave &pending, QWidget *parent = nullptr);
 
