@@ -9,6 +9,7 @@
 #include <wifidevices/WifiPrintScreen.h>
 #include <wifidevices/WifiScanScreen.h>
 
+#include <QTemporaryDir>
 #include <QImage>
 #include <QBuffer>
 #include <QTcpServer>
@@ -45,6 +46,9 @@ wifidevices::WifiScanScreen *scanScreen(const std::function<void(WifiScanState &
 {
     wifidevices::WifiScanScreenOptions options;
     options.startSearch = [](devices::ScannerDiscovery &) {};
+    // An empty folder of its own: scans left over on this computer would add their question.
+    static QTemporaryDir scans;
+    options.scanFolder = scans.path();
     auto *screen = new wifidevices::WifiScanScreen(options);
     screen->resize(460, 860);
     screen->show(); // the search starts (and clears its list) on the first show

@@ -98,6 +98,8 @@ QCoro::Task<void> importWifiScan(HomeScreen &home)
         container->read(wifidevices::wifiScanScreenOptionsProvider);
     auto scanning = wifidevices::openWifiScanScreen(std::move(navigation), options);
     const std::optional<QStringList> paths = co_await std::move(scanning);
+    // However this ends, files still there afterwards are offered by the scanner's next visit.
+    const wifidevices::ScannedPagesRelease release(paths.value_or(QStringList()));
     if (!paths || paths->isEmpty() || !screen)
         co_return;
 

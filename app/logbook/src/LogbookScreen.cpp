@@ -1,6 +1,7 @@
 #include "logbook/LogbookScreen.h"
 
 #include "logbook/LogbookProviders.h"
+#include "logbook/LogbookSync.h"
 #include "logbook/SyncPrompt.h"
 #include "logbook/TripEditorScreen.h"
 
@@ -560,8 +561,11 @@ QCoro::Task<void> LogbookScreen::confirmAndDeleteTrip(LogbookTrip trip, bool que
     try {
         if (queued) {
             std::shared_ptr<PendingTripStore> store = container.read(pendingTripStoreProvider);
-            co_await store->remove(*id, trip.id);
+            std::shared_ptr<LogbookSheet> sheet = container.read(logbookSheetProvider);
+            co_await deleteQueuedTrip(sheet, *id, store, trip.id);
+            // A sync may have moved it into the sheet meanwhile: both lists are read again.
             container.invalidate(pendingTripsProvider);
+            container.invalidate(syncedTripsProvider);
         } else {
             std::shared_ptr<LogbookSheet> sheet = container.read(logbookSheetProvider);
             co_await sheet->deleteTrip(*id, trip.id);
@@ -598,11 +602,7 @@ QCoro::Task<void> LogbookScreen::confirmAndResetLogbook()
         container.read(workspace::driveGatewayProvider));
     std::function<QCoro::Task<void>()> reset = [sheet, store, settings,
                                                 sheetId]() -> QCoro::Task<void> {
-        co_await sheet->resetTab(sheetId);
-        co_await settings->clearLogbookUnit(sheetId);
-        const QList<LogbookTrip> queued = co_await store->load(sheetId);
-        for (const LogbookTrip &t : queued)
-            co_await store->remove(sheetId, t.id);
+        co_await resetLogbook(sheet, settings, sheetId, store);
     };
     QString failure;
     try {

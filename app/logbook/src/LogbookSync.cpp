@@ -5,6 +5,7 @@
 #include <workspace/KeyedSerialiser.h>
 #include <workspace/settings/DriveSettings.h>
 
+#include <QHash>
 #include <QSet>
 
 namespace logbook {
@@ -28,10 +29,30 @@ workspace::KeyedSerialiser &creationTurns()
     return turns;
 }
 
+// One sync run per spreadsheet at a time.
 workspace::KeyedSerialiser &syncTurns()
 {
     static workspace::KeyedSerialiser turns;
     return turns;
+}
+
+// The queue of one spreadsheet against its sheet: a sync's check, append and removal of one
+// trip; the delete of a queued trip; a reset. None starts while another runs, so a trip taken
+// off the queue is never appended afterwards, and a reset never clears the sheet under an
+// append that lands after it.
+workspace::KeyedSerialiser &queueTurns()
+{
+    static workspace::KeyedSerialiser turns;
+    return turns;
+}
+
+// The other marked logbook spreadsheets of the chosen one's workspace, as its last look-up in
+// this process found them (replaced by every look-up). Trips this device queued under one of
+// them are moved to the chosen one by its next sync.
+QHash<QString, QStringList> &otherLogbooks()
+{
+    static QHash<QString, QStringList> others;
+    return others;
 }
 
 QString textAt(const CellRow &row, qsizetype i)
@@ -171,10 +192,16 @@ QCoro::Task<QString> findOrCreateLogbookSpreadsheet(workspace::AppWorkspace work
     workspace::DriveSettings settings(gateways.properties, gateways.drive,
                                       workspace::WorkspaceScope{workspace.rootFolderId,
                                                                 {workspace.rootFolderId}});
-    const std::optional<QString> found =
-        co_await settings.findLogbookSpreadsheet(workspace.rootFolderId);
-    if (found) {
-        const QString id = *found;
+    // Two devices (or a restart within Drive's search lag) can each make one; every launch
+    // uses the oldest, the same one.
+    const QStringList found = co_await settings.findLogbookSpreadsheets(workspace.rootFolderId);
+    if (!found.isEmpty()) {
+        const QString id = found.front();
+        if (found.size() > 1)
+            log(QStringLiteral("%1 logbook spreadsheets found; using %2 (the oldest)")
+                    .arg(found.size())
+                    .arg(id));
+        otherLogbooks().insert(id, found.mid(1));
         co_return id;
     }
     workspace::SpreadsheetGateway &sheets = *gateways.spreadsheets;
@@ -188,36 +215,88 @@ QCoro::Task<QString> findOrCreateLogbookSpreadsheet(workspace::AppWorkspace work
     if (defaultTab)
         co_await sheets.deleteTab(*defaultTab, id);
     co_await moveOldLedgerTab(sheets, workspace.spreadsheetId, id);
+    otherLogbooks().insert(id, {});
     co_return id;
 }
 
 QCoro::Task<bool> syncPendingTrips(std::shared_ptr<LogbookSheet> sheet, QString spreadsheetId,
                                    std::shared_ptr<PendingTripStore> store)
 {
-    const workspace::KeyedSerialiser::Turn turn = co_await syncTurns().enter(spreadsheetId);
+    const workspace::KeyedSerialiser::Turn run = co_await syncTurns().enter(spreadsheetId);
+    bool changed = false;
+    {
+        const workspace::KeyedSerialiser::Turn turn = co_await queueTurns().enter(spreadsheetId);
+        for (const QString &other : otherLogbooks().value(spreadsheetId)) {
+            try {
+                const int moved = co_await store->moveTrips(other, spreadsheetId);
+                if (moved > 0) {
+                    log(QStringLiteral("moved %1 trips queued for the logbook spreadsheet %2 to "
+                                       "%3, the one in use")
+                            .arg(moved)
+                            .arg(other, spreadsheetId));
+                    changed = true;
+                }
+            } catch (...) {
+                log(QStringLiteral("could not move the trips queued for ") + other
+                    + QStringLiteral(" — ") + shell::errorText(std::current_exception()));
+            }
+        }
+    }
     const QList<LogbookTrip> queued = co_await store->load(spreadsheetId);
     if (queued.isEmpty())
-        co_return false;
-    bool synced = false;
+        co_return changed;
     try {
         co_await sheet->ensureTab(spreadsheetId);
         // A trip whose append was answered too late may be in the sheet already.
         const QStringList inSheet = co_await sheet->readTripIds(spreadsheetId);
         const QSet<QString> present(inSheet.cbegin(), inSheet.cend());
         for (const LogbookTrip &trip : queued) {
+            const workspace::KeyedSerialiser::Turn turn =
+                co_await queueTurns().enter(spreadsheetId);
+            // Deleted, or cleared by a reset, since the queue was read.
+            if (!co_await store->contains(spreadsheetId, trip.id))
+                continue;
             if (present.contains(trip.id))
                 log(QStringLiteral("queued trip ") + trip.id
                     + QStringLiteral(" is already in the sheet; taking it off the queue"));
             else
                 co_await sheet->appendTrip(spreadsheetId, trip, false);
             co_await store->remove(spreadsheetId, trip.id);
-            synced = true;
+            changed = true;
         }
     } catch (...) {
         log(QStringLiteral("syncing queued trips stopped — ")
             + shell::errorText(std::current_exception()));
     }
-    co_return synced;
+    co_return changed;
+}
+
+QCoro::Task<void> deleteQueuedTrip(std::shared_ptr<LogbookSheet> sheet, QString spreadsheetId,
+                                   std::shared_ptr<PendingTripStore> store, QString tripId)
+{
+    const workspace::KeyedSerialiser::Turn turn = co_await queueTurns().enter(spreadsheetId);
+    if (co_await store->contains(spreadsheetId, tripId)) {
+        co_await store->remove(spreadsheetId, tripId);
+        co_return;
+    }
+    // A sync appended it while the delete waited for its turn: it goes from the sheet. Not
+    // there either, it is gone already.
+    try {
+        co_await sheet->deleteTrip(spreadsheetId, tripId);
+    } catch (const shell::StateError &) {
+    }
+}
+
+QCoro::Task<void> resetLogbook(std::shared_ptr<LogbookSheet> sheet,
+                               std::shared_ptr<workspace::DriveSettings> settings,
+                               QString spreadsheetId, std::shared_ptr<PendingTripStore> store)
+{
+    const workspace::KeyedSerialiser::Turn turn = co_await queueTurns().enter(spreadsheetId);
+    co_await sheet->resetTab(spreadsheetId);
+    co_await settings->clearLogbookUnit(spreadsheetId);
+    const QList<LogbookTrip> queued = co_await store->load(spreadsheetId);
+    for (const LogbookTrip &trip : queued)
+        co_await store->remove(spreadsheetId, trip.id);
 }
 
 } // namespace logbook

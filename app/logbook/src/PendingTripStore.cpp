@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace logbook {
 
@@ -139,6 +140,59 @@ QCoro::Task<QList<LogbookTrip>> PendingTripStore::load(QString spreadsheetId)
             + QStringLiteral(" queued trip entries could not be read and were skipped (they stay "
                              "in the queue file)"));
     co_return queued.trips;
+}
+
+QCoro::Task<bool> PendingTripStore::contains(QString spreadsheetId, QString tripId)
+{
+    const QueuedTrips queued = queuedTripsOf(readNow().queue, spreadsheetId);
+    for (const LogbookTrip &trip : queued.trips)
+        if (trip.id == tripId)
+            co_return true;
+    co_return false;
+}
+
+QCoro::Task<int> PendingTripStore::moveTrips(QString fromId, QString toId)
+{
+    Snapshot snapshot = readNow();
+    Json &queue = snapshot.queue;
+    const std::string from = fromId.toStdString();
+    const std::string to = toId.toStdString();
+    if (from == to || !snapshot.writable || !queue.contains(from) || !queue[from].is_array())
+        co_return 0;
+    Json target = queue.contains(to) && queue[to].is_array() ? queue[to] : Json::array();
+    QSet<QString> present;
+    for (const LogbookTrip &trip : queuedTripsOf(queue, toId).trips)
+        present.insert(trip.id);
+    Json kept = Json::array();
+    int moved = 0;
+    for (const Json &entry : queue[from]) {
+        std::optional<LogbookTrip> trip;
+        if (entry.is_object()) {
+            try {
+                trip = LogbookTrip::fromJson(entry);
+            } catch (...) {
+                trip.reset();
+            }
+        }
+        if (!trip) {
+            kept.push_back(entry);
+            continue;
+        }
+        if (!present.contains(trip->id)) {
+            target.push_back(entry);
+            present.insert(trip->id);
+        }
+        ++moved;
+    }
+    if (moved == 0)
+        co_return 0;
+    if (kept.empty())
+        queue.erase(from);
+    else
+        queue[from] = std::move(kept);
+    queue[to] = std::move(target);
+    writeNow(queue);
+    co_return moved;
 }
 
 } // namespace logbook

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
@@ -143,6 +144,82 @@ void removeScannedPage(const QString &path)
 {
     if (!QFile::remove(path) && QFile::exists(path))
         devices::deviceLog(QStringLiteral("WiFi scan: could not remove %1 after its upload").arg(path));
+}
+
+namespace {
+
+QSet<QString> &heldPages()
+{
+    static QSet<QString> held;
+    return held;
+}
+
+// A plain file or folder (lstat: a link is neither) that belongs to this user.
+bool ownedByUser(const QString &path, bool folder)
+{
+    struct stat info{};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || info.st_uid != ::geteuid())
+        return false;
+    return folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+void holdScannedPages(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        heldPages().insert(path);
+}
+
+void releaseScannedPages(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        heldPages().remove(path);
+}
+
+bool isScannedPageHeld(const QString &path)
+{
+    return heldPages().contains(path);
+}
+
+QStringList leftoverScannedPages(const QString &folder)
+{
+    if (folder.isEmpty() || !ownedByUser(folder, true))
+        return {};
+    static const QRegularExpression name(
+        QStringLiteral("^wifi_scan_([0-9]{1,19})_([0-9]{1,9})\\.jpg$"));
+    struct Found
+    {
+        qint64 micros;
+        int index;
+        QString path;
+    };
+    QList<Found> found;
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : names) {
+        const QRegularExpressionMatch match = name.match(entry);
+        if (!match.hasMatch())
+            continue;
+        const QString path = folder + QLatin1Char('/') + entry;
+        if (isScannedPageHeld(path) || !ownedByUser(path, false))
+            continue;
+        found.append({match.captured(1).toLongLong(), match.captured(2).toInt(), path});
+    }
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return a.micros != b.micros ? a.micros < b.micros : a.index < b.index;
+    });
+    QStringList paths;
+    for (const Found &f : found)
+        paths.append(f.path);
+    return paths;
+}
+
+QString leftoverScansText(qsizetype count)
+{
+    return count == 1
+               ? QStringLiteral("1 scanned page from an earlier scan was not imported")
+               : QStringLiteral("%1 scanned pages from an earlier scan were not imported").arg(count);
 }
 
 QString wifiScanFileName(const QDateTime &when, shell::DateFormatPreference format)

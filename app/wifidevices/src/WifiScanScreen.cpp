@@ -14,6 +14,7 @@
 #include <shell/widgets/TwoOptionToggle.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QCoro/QCoroFuture>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -266,6 +267,53 @@ void WifiScanScreen::showEvent(QShowEvent *event)
         return;
     m_started = true;
     m_controller->startDiscovery();
+    shell::launchDetached(offerLeftoverScans(), QStringLiteral("WiFi scan: earlier scans"));
+}
+
+QString WifiScanScreen::scanFolder() const
+{
+    return m_options.scanFolder.isEmpty() ? defaultScanFolder().value_or(QString())
+                                          : m_options.scanFolder;
+}
+
+QCoro::Task<void> WifiScanScreen::offerLeftoverScans()
+{
+    QPointer<WifiScanScreen> self(this);
+    const QString folder = scanFolder();
+    const QStringList found = leftoverScannedPages(folder);
+    if (found.isEmpty())
+        co_return;
+    enum Answer { kept = 0, import = 1, discard = 2 };
+    auto *dialog = new shell::AppDialog(this, QStringLiteral("Earlier scans"));
+    auto *text = new QLabel(leftoverScansText(found.size()) + QLatin1Char('.'));
+    text->setObjectName(QStringLiteral("leftoverScans"));
+    text->setWordWrap(true);
+    dialog->body()->addWidget(text);
+    dialog->addButton(kDiscardLeftoversLabel, discard);
+    dialog->addButton(kImportLeftoversLabel, import, true);
+    const int answer = co_await shell::runDialog(dialog);
+    if (!self || answer == kept)
+        co_return;
+    // Only what is still there and still nobody's: another import may have taken some meanwhile.
+    const QStringList now = leftoverScannedPages(folder);
+    QStringList pages;
+    for (const QString &path : found)
+        if (now.contains(path))
+            pages.append(path);
+    if (pages.isEmpty())
+        co_return;
+    if (answer == discard) {
+        for (const QString &path : pages)
+            if (!QFile::remove(path) && QFile::exists(path))
+                devices::deviceLog(QStringLiteral("WiFi scan: could not discard %1").arg(path));
+        devices::deviceLog(QStringLiteral("WiFi scan: discarded %1 page files of an earlier scan")
+                               .arg(pages.size()));
+        co_return;
+    }
+    if (m_saving || !m_controller->state().pages.isEmpty())
+        co_return; // this visit's receipts go first; the earlier ones are offered next time
+    holdScannedPages(pages);
+    Q_EMIT finished(pages);
 }
 
 devices::PageReview WifiScanScreen::reviewFunction()
@@ -301,9 +349,7 @@ QCoro::Task<void> WifiScanScreen::saveAndReturnPages()
     QList<QByteArray> receipts;
     for (const devices::ScannedPage &page : state.pages)
         receipts.append(page.bytes);
-    QString folder = m_options.scanFolder;
-    if (folder.isEmpty())
-        folder = defaultScanFolder().value_or(QString());
+    const QString folder = scanFolder();
     auto write = [folder, receipts]() -> std::pair<QStringList, QString> {
         try {
             if (folder.isEmpty())
@@ -326,6 +372,8 @@ QCoro::Task<void> WifiScanScreen::saveAndReturnPages()
                                           outcome.second);
         co_return;
     }
+    // Nobody offers them as left over while the import works on them.
+    holdScannedPages(outcome.first);
     Q_EMIT finished(outcome.first);
 }
 

@@ -20,8 +20,10 @@
 
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -188,6 +190,24 @@ TEST_F(HomeWifiScan, AFailedUploadKeepsItsFile)
     EXPECT_TRUE(inboxFiles().isEmpty());
     ASSERT_EQ(scanFiles().size(), 1);
     EXPECT_TRUE(scanFiles()[0].startsWith("wifi_scan_"));
+
+    // The scanner's next visit offers the page that never arrived, and imports it.
+    server.clearFaults();
+    home()->tile(QStringLiteral("Scan Receipt With WiFi Scanner"))->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            for (QLabel *l : w->findChildren<QLabel *>(QStringLiteral("leftoverScans")))
+                if (l->isVisible())
+                    return l->text()
+                           == QStringLiteral("1 scanned page from an earlier scan was not imported.");
+        return false;
+    }));
+    ASSERT_TRUE(answerDialog(wifidevices::kImportLeftoversLabel));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return inboxFiles().size() == 1; }, 20s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !home()->state().wifi.running; }, 20s));
+    EXPECT_EQ(inboxFiles()[0]->name, prefix + "_1.jpg");
+    EXPECT_EQ(inboxFiles()[0]->content, scanner.pages[0]);
+    EXPECT_TRUE(scanFiles().isEmpty()) << scanFiles().join(',').toStdString();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The offline queue file and the sync of queued trips into the logbook tab.
 #include "LogbookFixture.h"
 
+#include <workspace/settings/DriveSettings.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -205,6 +207,107 @@ TEST_F(PendingTripStoreTest, AQueuedTripAlreadyInTheSheetIsOnlyDequeued)
     EXPECT_EQ(server.countOf("sheets.spreadsheets.values.append"), 1);
     EXPECT_EQ(sheetIds(id), (QStringList{"a", "b"}));
     EXPECT_EQ(queuedIds(id), QStringList());
+}
+
+// Appends answer after 300 ms; the queue is changed once the sync's first append was sent.
+class SyncRaceTest : public PendingTripStoreTest
+{
+protected:
+    static constexpr const char *kAppend = "sheets.spreadsheets.values.append";
+    QString id;
+    void SetUp() override
+    {
+        id = createLogbook();
+        queue(id, {"a", "b"});
+        server.clearRequests();
+    }
+    void slowAppends(int skip = 0)
+    {
+        fakegoogle::Fault slow;
+        slow.pathContains = QStringLiteral(":append");
+        slow.count = 2;
+        slow.latency = std::chrono::milliseconds(300);
+        slow.skip = skip;
+        server.addFault(slow);
+    }
+    void waitForAppends(int n)
+    {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return server.countOf(kAppend) >= n; }));
+    }
+};
+
+TEST_F(SyncRaceTest, AQueuedTripDeletedDuringASyncNeverReachesTheSheet)
+{
+    slowAppends();
+    auto sync = syncPendingTrips(sheet, id, store);
+    waitForAppends(1);
+    runTask(deleteQueuedTrip(sheet, id, store, "b"));
+    EXPECT_FALSE(queuedIds(id).contains("b"));
+    EXPECT_TRUE(runTask(std::move(sync)));
+    EXPECT_EQ(sheetIds(id), QStringList{"a"});
+    EXPECT_EQ(queuedIds(id), QStringList());
+    EXPECT_EQ(server.countOf(kAppend), 1);
+}
+
+TEST_F(SyncRaceTest, AQueuedTripDeletedWhileItsOwnAppendRunsLeavesTheSheetToo)
+{
+    slowAppends(1);
+    auto sync = syncPendingTrips(sheet, id, store);
+    waitForAppends(2);
+    runTask(deleteQueuedTrip(sheet, id, store, "b"));
+    EXPECT_EQ(sheetIds(id), QStringList{"a"});
+    EXPECT_EQ(queuedIds(id), QStringList());
+    EXPECT_TRUE(runTask(std::move(sync)));
+    EXPECT_EQ(sheetIds(id), QStringList{"a"});
+}
+
+TEST_F(SyncRaceTest, AResetDuringASyncLeavesTheSheetAndTheQueueEmpty)
+{
+    slowAppends();
+    auto settings = std::make_shared<workspace::DriveSettings>(gateways.properties, gateways.drive);
+    auto sync = syncPendingTrips(sheet, id, store);
+    waitForAppends(1);
+    runTask(resetLogbook(sheet, settings, id, store));
+    EXPECT_EQ(sheetIds(id), QStringList());
+    EXPECT_EQ(queuedIds(id), QStringList());
+    runTask(std::move(sync));
+    EXPECT_EQ(sheetIds(id), QStringList());
+    EXPECT_EQ(queuedIds(id), QStringList());
+    EXPECT_EQ(server.countOf(kAppend), 1);
+    EXPECT_EQ(totalsRow(id), 11);
+}
+
+TEST_F(PendingTripStoreTest, OfTwoLogbooksTheOldestIsUsedAndTripsQueuedForTheOtherLandThereOnce)
+{
+    // Drive lists the newer one first unless asked for an order.
+    const auto marked = [&](const QDateTime &created) {
+        const QString book = server.sheets().addSpreadsheet(kLogbookTitle, {});
+        fakegoogle::FakeDriveFile *file = server.drive().file(book);
+        file->parents = {project.rootFolderId};
+        file->appProperties.insert(QStringLiteral("kqrpLogbook"), QStringLiteral("true"));
+        file->createdTime = created;
+        return book;
+    };
+    const QString newer = marked(QDateTime(QDate(2025, 6, 1), QTime(9, 0), Qt::UTC));
+    const QString oldest = marked(QDateTime(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC));
+    queue(newer, {"n1", "n2"});
+    queue(oldest, {"o1"});
+    runTask(sheet->appendTrip(oldest, trip("n2", 10, 20))); // its earlier append was lost
+
+    for (int launch = 0; launch < 3; ++launch)
+        EXPECT_EQ(createLogbook(), oldest) << "launch " << launch;
+    EXPECT_TRUE(log.has(QStringLiteral("Logbook: 2 logbook spreadsheets found; using ") + oldest
+                        + QStringLiteral(" (the oldest)")))
+        << log.all().toStdString();
+
+    EXPECT_TRUE(runTask(syncPendingTrips(sheet, oldest, store)));
+    EXPECT_EQ(sheetIds(oldest), (QStringList{"n2", "o1", "n1"}));
+    EXPECT_EQ(queuedIds(oldest), QStringList());
+    EXPECT_EQ(queuedIds(newer), QStringList());
+    EXPECT_FALSE(parseQueue(readFile(path()))->contains(newer.toStdString()));
+    EXPECT_FALSE(runTask(syncPendingTrips(sheet, oldest, store)));
+    EXPECT_EQ(sheetIds(oldest).size(), 3);
+    EXPECT_EQ(server.sheets().cell(newer, kLogbookTitle, 9, 8).text, QString());
 }
 
 TEST_F(PendingTripStoreTest, AWriterKilledMidAddLeavesAWholeQueue)

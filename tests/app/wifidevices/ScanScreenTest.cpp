@@ -6,13 +6,16 @@
 #include <devices/PageStitching.h>
 #include <fakes/FakeEsclScanner.h>
 #include <intake/CropReceiptScreen.h>
+#include <shell/widgets/Dialogs.h>
 #include <shell/widgets/PressableCard.h>
 #include <shell/widgets/TwoOptionToggle.h>
+#include <wifidevices/ScanFiles.h>
 #include <wifidevices/WifiScanLauncher.h>
 #include <wifidevices/WifiScanScreen.h>
 
 #include <testsupport/RunTask.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -165,4 +168,83 @@ TEST(WifiScanScreen, ATypedAddressScansOnPort80WhenThePortIsNoNumberAndBackGives
 
     screen->findChild<QToolButton *>("back")->click();
     EXPECT_EQ(testsupport::runTask(std::move(opening)), std::nullopt);
+}
+
+namespace {
+
+// The question about earlier scans once it is open, answered with that button (none: closed).
+bool answerLeftovers(const std::optional<QString> &button, QString *text = nullptr)
+{
+    return testsupport::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<shell::AppDialog *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (text)
+                *text = dialog->findChild<QLabel *>("leftoverScans")->text();
+            if (!button) {
+                dialog->reject();
+                return true;
+            }
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == *button) {
+                    b->click();
+                    return true;
+                }
+        }
+        return false;
+    });
+}
+
+} // namespace
+
+TEST(WifiScanScreen, PagesOfAnEarlierScanThatNeverReachedTheInboxAreOffered)
+{
+    QTemporaryDir folder;
+    const QStringList earlier =
+        writeScannedReceipts(folder.path(), {QByteArray("first"), QByteArray("second")});
+    const QStringList inUse = writeScannedReceipts(folder.path(), {QByteArray("uploading")});
+    holdScannedPages(inUse);
+    // Not the screen's: another name, and a link under a scan's name.
+    QFile other(folder.path() + "/notes.jpg");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    ASSERT_TRUE(QFile::link(folder.path() + "/notes.jpg", folder.path() + "/wifi_scan_1_0.jpg"));
+    EXPECT_EQ(leftoverScannedPages(folder.path()), earlier);
+    EXPECT_EQ(leftoverScannedPages(folder.path() + "/missing"), QStringList());
+
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> button;
+        bool kept;
+    };
+    const Case cases[] = {{"closed", std::nullopt, true},
+                          {"discarded", kDiscardLeftoversLabel, false}};
+    for (const Case &c : cases) {
+        PageRig rig;
+        PageRig crops;
+        auto opening = openWifiScanScreen(rig.navigation(), quickOptions(crops, folder.path()));
+        QString text;
+        ASSERT_TRUE(answerLeftovers(c.button, &text)) << c.name;
+        EXPECT_EQ(text, "2 scanned pages from an earlier scan were not imported.") << c.name;
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            return (QFile::exists(earlier[0]) && QFile::exists(earlier[1])) == c.kept;
+        })) << c.name;
+        EXPECT_TRUE(QFile::exists(inUse[0])) << c.name;
+        rig.top()->findChild<QToolButton *>("back")->click();
+        EXPECT_EQ(testsupport::runTask(std::move(opening)), std::nullopt) << c.name;
+    }
+
+    // Once released, the page that was being uploaded is offered; importing hands it back.
+    releaseScannedPages(inUse);
+    PageRig rig;
+    PageRig crops;
+    auto opening = openWifiScanScreen(rig.navigation(), quickOptions(crops, folder.path()));
+    QString text;
+    ASSERT_TRUE(answerLeftovers(kImportLeftoversLabel, &text));
+    EXPECT_EQ(text, "1 scanned page from an earlier scan was not imported.");
+    EXPECT_EQ(testsupport::runTask(std::move(opening)), std::optional<QStringList>(inUse));
+    EXPECT_TRUE(isScannedPageHeld(inUse[0]));
+    releaseScannedPages(inUse);
 }

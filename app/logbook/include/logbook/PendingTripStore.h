@@ -58,6 +58,13 @@ public:
     // The spreadsheet's trips in queue order; entries that are not trips are logged and
     // skipped. Never fails.
     QCoro::Task<QList<LogbookTrip>> load(QString spreadsheetId);
+    // Whether an entry of the spreadsheet carries the trip id. Never fails.
+    QCoro::Task<bool> contains(QString spreadsheetId, QString tripId);
+    // Moves the trips queued under fromId to the end of toId's queue, in order; a trip whose
+    // id toId's queue holds already is dropped from fromId only. Entries that are not trips
+    // stay where they are; an emptied key is removed. The number of trips that left fromId.
+    // Throws QueueWriteError.
+    QCoro::Task<int> moveTrips(QString fromId, QString toId);
 
 private:
     struct Snapshot

@@ -51,6 +51,34 @@ QCoro::Task<QByteArray> readScannedPageBytes(QString path);
 // Removes a page file whose upload has succeeded; a failure is only logged.
 void removeScannedPage(const QString &path);
 
+// The page files an import of this process is working on. The scanner screen holds the files
+// it hands back from Done; the import releases them when it is over, whatever its outcome (a
+// ScannedPagesRelease kept for its life does that). Held files are never offered as left over,
+// so they cannot be imported twice. Event loop only.
+void holdScannedPages(const QStringList &paths);
+void releaseScannedPages(const QStringList &paths);
+bool isScannedPageHeld(const QString &path);
+
+class ScannedPagesRelease
+{
+public:
+    explicit ScannedPagesRelease(QStringList paths) : m_paths(std::move(paths)) {}
+    ~ScannedPagesRelease() { releaseScannedPages(m_paths); }
+    ScannedPagesRelease(const ScannedPagesRelease &) = delete;
+    ScannedPagesRelease &operator=(const ScannedPagesRelease &) = delete;
+
+private:
+    QStringList m_paths;
+};
+
+// The page files in the folder that never reached the inbox: every "wifi_scan_<µs>_<j>.jpg"
+// that is a plain file of this user (no link) and is not held, in the order they were written.
+// None when the folder is missing, a link or not this user's. Never throws.
+QStringList leftoverScannedPages(const QString &folder);
+
+// "1 scanned page from an earlier scan was not imported", "3 scanned pages … were …".
+QString leftoverScansText(qsizetype count);
+
 // "WIFI_Scan_" + day, month and year's last two digits (two digits each) in the order of the
 // date format.
 QString wifiScanFileName(const QDateTime &when, shell::DateFormatPreference format);

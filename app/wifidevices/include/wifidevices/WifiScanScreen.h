@@ -37,6 +37,8 @@ namespace wifidevices {
 inline const QString kWifiScanTitle = QStringLiteral("Scan Receipt With WiFi Scanner");
 inline const QString kLookingForScanners =
     QStringLiteral("Looking for scanners… make sure it's on the same WiFi network.");
+inline const QString kImportLeftoversLabel = QStringLiteral("Import them");
+inline const QString kDiscardLeftoversLabel = QStringLiteral("Discard");
 inline const QString kNothingFoundHint = QStringLiteral(
     "Still nothing found. If your scanner is definitely on and on the same WiFi network, Windows "
     "Firewall may be silently blocking this app — check Settings > Network & Internet > Windows "
@@ -72,6 +74,10 @@ public:
     QCoro::Task<void> saveAndReturnPages();
     // "Add": the typed address (port 80 when the port does not read as a number).
     void addManualScanner();
+    // Run once when the screen first shows: page files of earlier visits that never reached
+    // the inbox are offered ("Import them" closes the screen with them, as Done does;
+    // "Discard" removes them; closing the question keeps them for the next visit).
+    QCoro::Task<void> offerLeftoverScans();
 
     QLineEdit *addressField() const { return m_address; }
     QLineEdit *portField() const { return m_port; }
@@ -90,6 +96,7 @@ private:
     void render();
     void renderDiscovery(const devices::WifiScanState &state);
     devices::PageReview reviewFunction();
+    QString scanFolder() const;
 
     WifiScanScreenOptions m_options;
     std::unique_ptr<devices::WifiScanController> m_controller;

@@ -74,6 +74,8 @@ QCoro::Task<QStringList> DrivePropertyStore::findSpreadsheets(QString key, QStri
     googleapis::DriveListParams params;
     params.q = spreadsheetQuery(key, value, folderIds);
     params.fields = QStringLiteral("files(id)");
+    // Oldest first, so that every caller and every launch picks the same one of several.
+    params.orderBy = QStringLiteral("createdTime");
     // A marker is set on a handful of files at most; one page holds them.
     params.pageSize = 100;
     const googleapis::DriveFileList list = co_await m_client.listFiles(std::move(params));

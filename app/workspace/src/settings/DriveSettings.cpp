@@ -177,11 +177,19 @@ QCoro::Task<void> DriveSettings::markCashbookExport(QString financialYear, QStri
                              single(pk::kCashbookExportFy, std::move(financialYear)));
 }
 
-QCoro::Task<std::optional<QString>> DriveSettings::findLogbookSpreadsheet(QString folderId)
+QCoro::Task<QStringList> DriveSettings::findLogbookSpreadsheets(QString folderId)
 {
     QStringList folders;
     folders.append(std::move(folderId));
-    co_return co_await m_store->findSpreadsheet(pk::kLogbook, pk::kTrue, folders);
+    co_return co_await m_store->findSpreadsheets(pk::kLogbook, pk::kTrue, folders);
+}
+
+QCoro::Task<std::optional<QString>> DriveSettings::findLogbookSpreadsheet(QString folderId)
+{
+    const QStringList found = co_await findLogbookSpreadsheets(std::move(folderId));
+    if (found.isEmpty())
+        co_return std::nullopt;
+    co_return found.front();
 }
 
 QCoro::Task<void> DriveSettings::markLogbookSpreadsheet(QString fileId)

@@ -264,3 +264,56 @@ TEST_F(GatewayFixture, ExportAndJsonOverwrite)
     const auto props = testsupport::runTask(drive.getAppProperties(std::nullopt));
     EXPECT_FALSE(props.has_value());
 }
+
+// The fake's files.list orders as Drive documents orderBy and refuses what Drive refuses.
+TEST(FakeDriveOrder, SortsByTheKeysInTurnAndRefusesUnknownOnes)
+{
+    fakegoogle::FakeDrive fake;
+    const auto add = [&](const QString &name, qint64 created, qint64 modified) {
+        FakeDriveFile f = fileIn(fake.rootFolderId(), name, modified);
+        f.createdTime = QDateTime::fromSecsSinceEpoch(created, Qt::UTC);
+        return fake.addFile(f);
+    };
+    add(QStringLiteral("f12"), 300, 100);
+    add(QStringLiteral("f2"), 100, 300);
+    add(QStringLiteral("f2"), 200, 200);
+    const auto list = [&](const QString &orderBy) {
+        fakegoogle::FakeRequest request;
+        request.method = "GET";
+        request.query = {{QStringLiteral("q"), QStringLiteral("trashed = false")},
+                         {QStringLiteral("fields"), QStringLiteral("files(name,createdTime)")}};
+        if (!orderBy.isNull())
+            request.query.append({QStringLiteral("orderBy"), orderBy});
+        const fakegoogle::FakeResponse answer = fake.handle(request, QStringLiteral("files"), false);
+        if (answer.status != 200)
+            return QStringLiteral("error %1").arg(answer.status);
+        QStringList out;
+        for (const QJsonValue &v : QJsonDocument::fromJson(answer.body)["files"].toArray())
+            out << v["name"].toString() + QLatin1Char('@')
+                       + QString::number(QDateTime::fromString(v["createdTime"].toString(),
+                                                               Qt::ISODateWithMs)
+                                             .toSecsSinceEpoch());
+        return out.join(QLatin1Char(' '));
+    };
+    struct Case
+    {
+        QString orderBy;
+        QString listed;
+    };
+    const Case cases[] = {
+        {QString(), "f12@300 f2@100 f2@200"},
+        {"createdTime", "f2@100 f2@200 f12@300"},
+        {"createdTime desc", "f12@300 f2@200 f2@100"},
+        {"modifiedTime", "f12@300 f2@200 f2@100"},
+        {"name", "f12@300 f2@100 f2@200"},
+        {"name_natural", "f2@100 f2@200 f12@300"},
+        {"name desc,createdTime desc", "f2@200 f2@100 f12@300"},
+        {" name_natural , modifiedTime desc", "f2@100 f2@200 f12@300"},
+        {"size", "error 400"},
+        {"createdTime asc", "error 400"},
+        {"name,", "error 400"},
+        {"starred", "error 400"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(list(c.orderBy), c.listed) << c.orderBy.toStdString();
+}

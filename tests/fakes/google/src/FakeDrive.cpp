@@ -76,6 +76,98 @@ QDateTime parseTime(const QString &text)
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
+// Names compared with runs of digits taken as numbers (1, 2, 12, 22).
+int naturalCompare(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            QString x = a.mid(i, ei - i);
+            QString y = b.mid(j, ej - j);
+            while (x.size() > 1 && x.front() == QLatin1Char('0'))
+                x.remove(0, 1);
+            while (y.size() > 1 && y.front() == QLatin1Char('0'))
+                y.remove(0, 1);
+            if (x.size() != y.size())
+                return x.size() < y.size() ? -1 : 1;
+            if (const int c = x.compare(y); c != 0)
+                return c;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j] ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return (a.size() - i > 0) - (b.size() - j > 0);
+}
+
+using FileOrder = std::function<int(const FakeDriveFile &, const FakeDriveFile &)>;
+
+int compareTimes(const QDateTime &a, const QDateTime &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Drive's orderBy: comma-separated sort keys, each ascending unless followed by " desc".
+// Throws std::invalid_argument for a key Drive does not know (or that this fake does not
+// model: it keeps no per-user times, quota or stars).
+QList<FileOrder> parseOrderBy(const QString &orderBy)
+{
+    static const QStringList unmodelled = {
+        QStringLiteral("folder"),           QStringLiteral("modifiedByMeTime"),
+        QStringLiteral("quotaBytesUsed"),   QStringLiteral("recency"),
+        QStringLiteral("sharedWithMeTime"), QStringLiteral("starred"),
+        QStringLiteral("viewedByMeTime")};
+    QList<FileOrder> keys;
+    if (orderBy.trimmed().isEmpty())
+        return keys;
+    for (const QString &part : orderBy.split(QLatin1Char(','))) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2
+            || (words.size() == 2 && words[1] != QLatin1String("desc")))
+            throw std::invalid_argument("orderBy: malformed sort key");
+        const QString &key = words[0];
+        FileOrder order;
+        if (key == QLatin1String("createdTime")) {
+            order = [](const FakeDriveFile &a, const FakeDriveFile &b) {
+                return compareTimes(a.createdTime, b.createdTime);
+            };
+        } else if (key == QLatin1String("modifiedTime")) {
+            order = [](const FakeDriveFile &a, const FakeDriveFile &b) {
+                return compareTimes(a.modifiedTime.value_or(a.createdTime),
+                                    b.modifiedTime.value_or(b.createdTime));
+            };
+        } else if (key == QLatin1String("name")) {
+            order = [](const FakeDriveFile &a, const FakeDriveFile &b) {
+                return a.name.compare(b.name);
+            };
+        } else if (key == QLatin1String("name_natural")) {
+            order = [](const FakeDriveFile &a, const FakeDriveFile &b) {
+                return naturalCompare(a.name, b.name);
+            };
+        } else if (unmodelled.contains(key)) {
+            throw std::invalid_argument("orderBy: this fake does not model the sort key " +
+                                        key.toStdString());
+        } else {
+            throw std::invalid_argument("orderBy: unknown sort key " + key.toStdString());
+        }
+        if (words.size() == 2)
+            order = [order](const FakeDriveFile &a, const FakeDriveFile &b) { return -order(a, b); };
+        keys.append(std::move(order));
+    }
+    return keys;
+}
+
 } // namespace
 
 QJsonObject FakeDriveFile::toJson() const
@@ -198,6 +290,7 @@ FakeResponse FakeDrive::list(const FakeRequest &request)
 {
     std::function<bool(const FakeDriveFile &)> predicate;
     FieldMask mask;
+    QList<FileOrder> order;
     try {
         // Drive takes "root" in a query as the alias of My Drive, as it does in paths.
         QString q = request.queryValue(QStringLiteral("q"));
@@ -205,6 +298,7 @@ FakeResponse FakeDrive::list(const FakeRequest &request)
                   QLatin1Char('\'') + m_rootId + QStringLiteral("' in parents"));
         predicate = compileDriveQuery(q);
         mask = FieldMask::parse(request.queryValue(QStringLiteral("fields")));
+        order = parseOrderBy(request.queryValue(QStringLiteral("orderBy")));
     } catch (const std::invalid_argument &error) {
         return FakeResponse::error(400, QStringLiteral("Invalid Value: ") + error.what());
     }
@@ -217,13 +311,15 @@ FakeResponse FakeDrive::list(const FakeRequest &request)
         if (predicate(f))
             matches.append(&f);
     }
-    const QString orderBy = request.queryValue(QStringLiteral("orderBy"));
-    if (orderBy.startsWith(QLatin1String("name"))) {
-        const bool desc = orderBy.endsWith(QLatin1String(" desc"));
-        std::stable_sort(matches.begin(), matches.end(), [desc](auto *a, auto *b) {
-            return desc ? b->name < a->name : a->name < b->name;
-        });
-    }
+    // Without an order Drive promises none; this fake keeps creation order then, and for ties.
+    if (!order.isEmpty())
+        std::stable_sort(matches.begin(), matches.end(),
+                         [&order](const FakeDriveFile *a, const FakeDriveFile *b) {
+                             for (const FileOrder &key : order)
+                                 if (const int c = key(*a, *b); c != 0)
+                                     return c < 0;
+                             return false;
+                         });
     int offset = 0;
     if (request.hasQuery(QStringLiteral("pageToken"))) {
         bool ok = false;

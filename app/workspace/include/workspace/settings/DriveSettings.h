@@ -74,7 +74,9 @@ public:
     QCoro::Task<QStringList> findCashbookExports(QString financialYear);
     QCoro::Task<void> markCashbookExport(QString financialYear, QString fileId);
 
-    // The vehicle logbook and its distance unit.
+    // The vehicle logbook and its distance unit. Every marked logbook spreadsheet directly in
+    // the folder, oldest first; findLogbookSpreadsheet answers the oldest.
+    QCoro::Task<QStringList> findLogbookSpreadsheets(QString folderId);
     QCoro::Task<std::optional<QString>> findLogbookSpreadsheet(QString folderId);
     QCoro::Task<void> markLogbookSpreadsheet(QString fileId);
     QCoro::Task<std::optional<shell::DistanceUnit>> readLogbookUnit(QString fileId);

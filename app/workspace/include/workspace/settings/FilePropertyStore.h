@@ -29,7 +29,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> findSpreadsheet(QString key, QString value,
                                                                 QStringList folderIds) = 0;
 
-    // Every such spreadsheet. Stores that can only find one answer that one.
+    // Every such spreadsheet, oldest first (by creation; the demo store's items are in the
+    // order they were made). Stores that can only find one answer that one.
     virtual QCoro::Task<QStringList> findSpreadsheets(QString key, QString value,
                                                       QStringList folderIds);
 };
