@@ -1,90 +1,26 @@
 // Start-up against its floor, in one run: wall time from process start to the exit that follows
 // the first frame, and resident memory at that frame, for the program and for a minimal Qt
-// Widgets window. Each run starts this program again as a child:
-//   --child    the real host window over the real module (the first frame is the window's first
-//              show, which the engine triggers after its first frame);
-//   --minimal  a QApplication with one 1200x800 QWidget holding one label, shown, then ended
-//              from a zero-time timer.
-// The two children alternate, so a change in the machine's load touches both alike. Counters:
-// the medians of each side, and "wallRatio" and "rssRatio" (program over minimal window).
-#include <host/HostWindow.h>
-
+// Widgets window. Each is a child program of its own in build/bench/helpers, so each maps only
+// the libraries it links:
+//   startup_program  the real host window over the real module (the first frame is the
+//                    window's first show, which the engine triggers after its first frame);
+//   startup_minimal  a QApplication with one 1200x800 QWidget holding one label, shown, then
+//                    ended from a zero-time timer.
+// The two alternate, so a change in the machine's load touches both alike. Counters: the
+// medians of each side, and "wallRatio" and "rssRatio" (program over minimal window).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QLabel>
 #include <QProcess>
-#include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <vector>
 
 namespace {
 
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Prints the resident size at the watched window's first show, then ends the loop from a
-// zero-time timer.
-class FirstShow : public QObject
-{
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && !m_seen) {
-            m_seen = true;
-            std::printf("first-frame rss_kib=%ld\n", residentKiB());
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        }
-        return false;
-    }
-
-private:
-    bool m_seen = false;
-};
-
-int runProgram(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    host::ViewHostWindow window{viewhost::EngineProject(QStringLiteral(BRINDLE_DATA_DIR))};
-    FirstShow filter;
-    window.installEventFilter(&filter);
-    if (!window.createTopLevel(QStringLiteral("Brindlecourt"), {10, 10}, {1280, 720}))
-        return 1;
-    return QApplication::exec();
-}
-
-int runMinimal(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(1200, 800);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(new QLabel(QStringLiteral("Brindlecourt")));
-    FirstShow filter;
-    window.installEventFilter(&filter);
-    window.show();
-    return QApplication::exec();
-}
-
-QString g_self;
+QString g_helpers;
 
 struct ChildRun
 {
@@ -92,12 +28,12 @@ struct ChildRun
     double rssKiB = 0;
 };
 
-std::optional<ChildRun> runChild(const QString &mode)
+std::optional<ChildRun> runChild(const QString &program)
 {
     QProcess child;
     QElapsedTimer clock;
     clock.start();
-    child.start(g_self, {mode});
+    child.start(g_helpers + program, {});
     if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0)
         return std::nullopt;
@@ -124,8 +60,8 @@ void BM_StartToFirstFrame(benchmark::State &state)
 {
     std::vector<double> programMs, minimalMs, programRss, minimalRss;
     for (auto _ : state) {
-        const std::optional<ChildRun> minimal = runChild(QStringLiteral("--minimal"));
-        const std::optional<ChildRun> program = runChild(QStringLiteral("--child"));
+        const std::optional<ChildRun> minimal = runChild(QStringLiteral("/startup_minimal"));
+        const std::optional<ChildRun> program = runChild(QStringLiteral("/startup_program"));
         if (!minimal || !program) {
             state.SkipWithError("a child did not reach its first frame");
             return;
@@ -153,12 +89,8 @@ BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
-        return runProgram(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--minimal") == 0)
-        return runMinimal(argc, argv);
     QCoreApplication app(argc, argv);
-    g_self = QCoreApplication::applicationFilePath();
+    g_helpers = QCoreApplication::applicationDirPath() + QStringLiteral("/helpers");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
