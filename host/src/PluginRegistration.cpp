@@ -10,6 +10,8 @@
 #include <printing/PrintingPlugin.h>
 #include <url_launcher/UrlLauncherPlugin.h>
 
+#include <viewhost/OnDemand.h>
+
 namespace host {
 
 void RegisterAllPlugins(viewhost::PluginRegistry *registry)
@@ -24,8 +26,14 @@ void RegisterAllPlugins(viewhost::PluginRegistry *registry)
     FirebaseAuthPluginCApiRegisterWithRegistrar(registrar("FirebaseAuthPluginCApi"));
     FirebaseCorePluginCApiRegisterWithRegistrar(registrar("FirebaseCorePluginCApi"));
     KeychainPluginRegisterWithRegistrar(registrar("KeychainPlugin"));
-    PdfRasterPluginRegisterWithRegistrar(registrar("PdfRasterPlugin"));
-    PrintingPluginRegisterWithRegistrar(registrar("PrintingPlugin"));
+    // The two poppler plug-ins (poppler, NSS, the image codecs, Qt Print Support and CUPS) are
+    // loaded on their first channel call: most runs never show a PDF page or print.
+    viewhost::registerDeferredPlugin(
+        registrar("PdfRasterPlugin"),
+        {"libpdf_raster_plugin.so", "PdfRasterPluginRegisterWithRegistrar", {kPdfRasterChannel}});
+    viewhost::registerDeferredPlugin(
+        registrar("PrintingPlugin"),
+        {"libprinting_plugin.so", "PrintingPluginRegisterWithRegistrar", {kPrintingChannel}});
     // The crash reporter has no native side here: the registrar is fetched and left unused.
     (void)registrar("SentryPlugin");
     UrlLauncherPluginRegisterWithRegistrar(registrar("UrlLauncherPlugin"));

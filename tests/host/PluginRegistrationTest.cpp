@@ -13,6 +13,9 @@
 #include <printing/PrintingPlugin.h>
 #include <url_launcher/UrlLauncherPlugin.h>
 
+#include <testsupport/RunTask.h>
+#include <viewhost/OnDemand.h>
+
 #include <gtest/gtest.h>
 
 using namespace host;
@@ -62,6 +65,28 @@ TEST(PluginRegistration, OncePerEngineAndEveryPluginAnswers)
                               kPdfRasterChannel,  kPrintingChannel,       kUrlLauncherChannel};
     for (const char *channel : channels)
         EXPECT_TRUE(engine->messenger()->hasHandler(QString::fromLatin1(channel))) << channel;
+}
+
+// The PDF plug-ins are loaded from the program's library folder on their first call: the first
+// call gets the plug-in's own answer, and the other one stays unloaded.
+TEST(PluginRegistration, ThePdfPluginsLoadOnTheirFirstCall)
+{
+    RecordingRegistry registry;
+    RegisterAllPlugins(&registry);
+    ASSERT_FALSE(viewhost::isLoaded("libpdf_raster_plugin.so"));
+    ASSERT_FALSE(viewhost::isLoaded("libprinting_plugin.so"));
+
+    viewhost::MethodChannel channel(QString::fromLatin1(kPdfRasterChannel), &registry.messenger);
+    QString code;
+    try {
+        testsupport::runTask(channel.invokeMethod(
+            QStringLiteral("open"), QVariantMap{{QStringLiteral("bytes"), QByteArray("no PDF")}}));
+    } catch (const viewhost::PlatformException &e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, QStringLiteral("invalid-pdf"));
+    EXPECT_TRUE(viewhost::isLoaded("libpdf_raster_plugin.so"));
+    EXPECT_FALSE(viewhost::isLoaded("libprinting_plugin.so"));
 }
 
 TEST(PluginRegistration, NoRegistrarWithoutARunningEngine)

@@ -3,36 +3,17 @@
 #include <shell/platform/FilePicker.h>
 #include <shell/theme/AppTheme.h>
 
-#include <QCamera>
-#include <QCameraDevice>
+#include <camera/Camera.h>
+
 #include <QDir>
 #include <QFile>
-#include <QImageCapture>
 #include <QLabel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 namespace intake {
-
-namespace {
-
-// The back-facing camera when one says so (tablets), else the default one.
-QCameraDevice receiptCamera()
-{
-    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-    for (const QCameraDevice &device : inputs) {
-        if (device.position() == QCameraDevice::BackFace)
-            return device;
-    }
-    return inputs.isEmpty() ? QCameraDevice() : QMediaDevices::defaultVideoInput();
-}
-
-} // namespace
 
 PhotoFile PhotoFile::temporary(std::shared_ptr<QTemporaryDir> folder, QString path)
 {
@@ -65,7 +46,7 @@ CameraPicker::~CameraPicker() = default;
 
 bool hasVideoInput()
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    return camera::hasVideoInput();
 }
 
 QCoro::Task<bool> deviceHasCamera()
@@ -82,12 +63,7 @@ QString cameraTipEnding(bool cameraAvailable)
 
 struct CameraCaptureDialog::Live
 {
-    QCamera camera;
-    QImageCapture capture;
-    QMediaCaptureSession session;
-    QVideoWidget *viewfinder = nullptr;
-
-    explicit Live(const QCameraDevice &device) : camera(device) {}
+    std::unique_ptr<camera::LiveCamera> camera;
 };
 
 CameraCaptureDialog::CameraCaptureDialog(QWidget *context, Camera camera)
@@ -95,38 +71,40 @@ CameraCaptureDialog::CameraCaptureDialog(QWidget *context, Camera camera)
 {
     setObjectName(QStringLiteral("cameraCaptureDialog"));
     setModal(true);
-    const QCameraDevice device = camera == Camera::system ? receiptCamera() : QCameraDevice();
     m_problem = new QLabel;
     m_problem->setObjectName(QStringLiteral("cameraProblem"));
     m_problem->setWordWrap(true);
     m_problem->hide();
-    if (!device.isNull()) {
-        m_live = std::make_unique<Live>(device);
-        m_live->viewfinder = new QVideoWidget;
-        m_live->viewfinder->setObjectName(QStringLiteral("cameraViewfinder"));
-        m_live->viewfinder->setMinimumSize(480, 360);
-        m_live->session.setCamera(&m_live->camera);
-        m_live->session.setImageCapture(&m_live->capture);
-        m_live->session.setVideoOutput(m_live->viewfinder);
-        body()->addWidget(m_live->viewfinder, 1);
+    std::unique_ptr<::camera::LiveCamera> live;
+    if (camera == Camera::system) {
+        // The events reach the dialog only while it is there.
+        QPointer<CameraCaptureDialog> self = this;
+        ::camera::LiveCamera::Events events;
+        events.captured = [self](const QImage &image) {
+            if (self)
+                self->photoTaken(image);
+        };
+        events.captureFailed = [self](const QString &text) {
+            if (self)
+                self->showProblem(QStringLiteral("The photo could not be taken: ") + text);
+        };
+        events.cameraFailed = [self](const QString &text) {
+            if (self)
+                self->showProblem(QStringLiteral("The camera could not be started: ") + text);
+        };
+        live = ::camera::openReceiptCamera(std::move(events));
+    }
+    if (live) {
+        m_live = std::make_unique<Live>();
+        m_live->camera = std::move(live);
+        body()->addWidget(m_live->camera->viewfinder(), 1);
         body()->addWidget(m_problem);
-        connect(&m_live->capture, &QImageCapture::imageCaptured, this,
-                [this](int, const QImage &image) { photoTaken(image); });
-        connect(&m_live->capture, &QImageCapture::errorOccurred, this,
-                [this](int, QImageCapture::Error, const QString &text) {
-                    showProblem(QStringLiteral("The photo could not be taken: ") + text);
-                });
-        connect(&m_live->camera, &QCamera::errorOccurred, this,
-                [this](QCamera::Error, const QString &text) {
-                    showProblem(QStringLiteral("The camera could not be started: ") + text);
-                });
         addButton(QStringLiteral("Cancel"), QDialog::Rejected);
         m_take = addButton(QStringLiteral("Take photo"), -1, true);
         m_take->setObjectName(QStringLiteral("takePhoto"));
         // addButton closes with its result; this one waits for the picture instead.
         m_take->disconnect(this);
         connect(m_take, &QPushButton::clicked, this, [this] { takePhoto(); });
-        m_live->camera.start();
     } else {
         auto *notice = new QLabel(kNoCameraText);
         notice->setObjectName(QStringLiteral("noCameraNotice"));
@@ -161,12 +139,12 @@ void CameraCaptureDialog::takePhoto()
 {
     if (!m_live)
         return;
-    if (!m_live->capture.isReadyForCapture()) {
+    if (!m_live->camera->isReadyForCapture()) {
         showProblem(QStringLiteral("The camera is not ready yet. Try again in a moment."));
         return;
     }
     m_take->setEnabled(false);
-    m_live->capture.capture();
+    m_live->camera->capture();
 }
 
 void CameraCaptureDialog::photoTaken(const QImage &image)

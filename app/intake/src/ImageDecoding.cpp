@@ -5,7 +5,7 @@
 #include <QImageReader>
 #include <QtConcurrent>
 
-#include <libheif/heif.h>
+#include <heifimage/HeifImage.h>
 
 #include <cmath>
 #include <memory>
@@ -37,73 +37,24 @@ bool swapsSides(QImageIOHandler::Transformations t)
     return t.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
-// ---- HEIF through libheif ----
-
-struct HeifContext
-{
-    heif_context *ctx = heif_context_alloc();
-    heif_image_handle *handle = nullptr;
-    ~HeifContext()
-    {
-        if (handle)
-            heif_image_handle_release(handle);
-        heif_context_free(ctx);
-    }
-};
-
-// The primary image's handle; its size is after the container's rotation and mirroring.
-bool openHeif(const QByteArray &bytes, HeifContext &heif)
-{
-    if (!heif.ctx)
-        return false;
-    if (heif_context_read_from_memory_without_copy(heif.ctx, bytes.constData(),
-                                                   size_t(bytes.size()), nullptr)
-            .code != heif_error_Ok)
-        return false;
-    return heif_context_get_primary_image_handle(heif.ctx, &heif.handle).code == heif_error_Ok;
-}
+// ---- HEIF through the HEIF library (loaded on the first HEIF file) ----
 
 std::optional<QSize> heifSize(const QByteArray &bytes)
 {
-    HeifContext heif;
-    if (!openHeif(bytes, heif))
-        return std::nullopt;
-    const QSize size(heif_image_handle_get_width(heif.handle),
-                     heif_image_handle_get_height(heif.handle));
-    if (!withinCap(size))
+    const std::optional<QSize> size = heifimage::primaryImageSize(bytes);
+    if (!size || !withinCap(*size))
         return std::nullopt;
     return size;
 }
 
 std::optional<QImage> decodeHeif(const QByteArray &bytes, std::optional<int> targetWidth)
 {
-    HeifContext heif;
-    if (!openHeif(bytes, heif))
+    std::optional<QImage> decoded = heifimage::decodePrimaryImage(bytes, kMaxDecodedImagePixels);
+    if (!decoded)
         return std::nullopt;
-    const QSize size(heif_image_handle_get_width(heif.handle),
-                     heif_image_handle_get_height(heif.handle));
-    if (!withinCap(size))
-        return std::nullopt;
-    heif_image *image = nullptr;
-    // The container's transformations (irot, imir) are applied by default; they, not the EXIF
-    // block, give a HEIF image its orientation.
-    if (heif_decode_image(heif.handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
-                          nullptr)
-            .code != heif_error_Ok)
-        return std::nullopt;
-    std::unique_ptr<heif_image, void (*)(const heif_image *)> owned(image, heif_image_release);
-    int stride = 0;
-    const uint8_t *data = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image, heif_channel_interleaved);
-    const int height = heif_image_get_height(image, heif_channel_interleaved);
-    if (!data || width <= 0 || height <= 0)
-        return std::nullopt;
-    QImage decoded = QImage(data, width, height, stride, QImage::Format_RGBA8888).copy();
-    if (decoded.isNull())
-        return std::nullopt;
-    const QSize wanted = targetSize(decoded.size(), targetWidth);
-    if (wanted != decoded.size())
-        decoded = decoded.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize wanted = targetSize(decoded->size(), targetWidth);
+    if (wanted != decoded->size())
+        *decoded = decoded->scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return decoded;
 }
 
@@ -145,11 +96,7 @@ struct Reader
 
 bool isHeifImage(const QByteArray &bytes)
 {
-    if (bytes.size() < 12)
-        return false;
-    return heif_check_filetype(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                               int(std::min<qsizetype>(bytes.size(), 64))) ==
-           heif_filetype_yes_supported;
+    return heifimage::isHeif(bytes);
 }
 
 std::optional<QSize> imageBytesSize(const QByteArray &bytes)

@@ -16,7 +16,7 @@
 #include <QTextOption>
 #include <QUrl>
 
-#include <qrencode.h>
+#include <qrcode/QrCode.h>
 
 #include <array>
 #include <cmath>
@@ -666,11 +666,7 @@ struct Layout
 
     void drawQr(Canvas &cv, double qx, double qy, double size) const
     {
-        const QByteArray data = c.paymentLink->toUtf8();
-        std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-            QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()),
-                              0, QR_ECLEVEL_L),
-            &QRcode_free);
+        const std::optional<qrcode::QrMatrix> code = qrcode::encodeBytes(c.paymentLink->toUtf8());
         if (!code)
             return;
         constexpr int quiet = 2;
@@ -678,7 +674,7 @@ struct Layout
         const double m = size / modules;
         for (int r = 0; r < code->width; ++r)
             for (int col = 0; col < code->width; ++col)
-                if (code->data[r * code->width + col] & 1)
+                if (code->isDark(r, col))
                     cv.fill(QRectF(qx + (col + quiet) * m, qy + (r + quiet) * m, m, m),
                             c.bodyTextColour);
     }

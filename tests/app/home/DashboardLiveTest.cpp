@@ -203,6 +203,51 @@ TEST_F(DashboardLiveTest, TheYearOpenedOnFollowsTodayAndAYearChangeShowsItsSumma
     EXPECT_EQ(expenses->data().rows.value(8).value(food), QStringLiteral("$12.50"));
 }
 
+// The first open asks for the ledger's tab list once and never reads the settings the screen
+// holds: the year's read takes both from the screen. A year without a tab reads no rows at all.
+TEST_F(DashboardLiveTest, TheFirstOpenReadsTheTabListOnceAndNoSettings)
+{
+    struct Case
+    {
+        bool receipt;
+        int rowReads; // the year's header and rows, when it has a tab
+    };
+    for (const Case &c : {Case{false, 0}, Case{true, 2}}) {
+        SCOPED_TRACE(c.receipt ? "a year with a tab" : "a year without a tab");
+        screen = nullptr;
+        router.reset();
+        makeContainerOn(QDate(2025, 3, 1));
+        if (c.receipt)
+            addReceipt(QDate(2025, 2, 5), QStringLiteral("Bakers Delight"), 12.5);
+        server.clearRequests();
+        open();
+        ASSERT_TRUE(waitUntil([&] {
+            return strip() != nullptr &&
+                   !container->read(workspace::cashbookSummaryProvider(QStringLiteral("2025")))
+                        .isLoading();
+        }));
+        QStringList asked;
+        int ledgerTabLists = 0;
+        int ledgerReads = 0;
+        for (const fakegoogle::FakeRequest &request : server.requests()) {
+            const QString method = server.methodIdOf(request);
+            asked.append(method + QLatin1Char(' ') + request.path);
+            if (!request.path.contains(cashbookId))
+                continue;
+            if (method == QStringLiteral("sheets.spreadsheets.get"))
+                ++ledgerTabLists;
+            else if (method.startsWith(QStringLiteral("sheets.spreadsheets.values")))
+                ++ledgerReads;
+        }
+        const std::string log = asked.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(ledgerTabLists, 1) << log;
+        // Only the saved export options are read from file properties (the Reference Lists
+        // file, then the cashbook's older copy); the settings are not read again.
+        EXPECT_EQ(server.countOf(QStringLiteral("drive.files.get")), 2) << log;
+        EXPECT_EQ(ledgerReads, c.rowReads) << log;
+    }
+}
+
 TEST_F(DashboardLiveTest, AnExportRunFromTheButtonShowsItsPhaseAndOpensTheResult)
 {
     makeContainerOn(QDate(2024, 6, 1));

@@ -1,7 +1,8 @@
 #pragma once
 
-// Taking a photo of a receipt with the computer's camera (Qt Multimedia). The demo's camera
-// action uses it; a computer without a camera says so and offers an image file instead.
+// Taking a photo of a receipt with the computer's camera (lib/camera, over Qt Multimedia, which is
+// loaded when the camera is first asked about). The demo's camera action uses it; a computer
+// without a camera says so and offers an image file instead.
 
 #include <shell/widgets/Dialogs.h>
 

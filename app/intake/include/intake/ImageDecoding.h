@@ -2,9 +2,10 @@
 
 // The one image decoder of receipt files: page images, the local OCR preparation, and the page
 // viewer and preview use it, so every reader sees a file the same way. EXIF orientation is
-// applied (a phone photo held upright reads upright), HEIC/HEIF photos decode through libheif,
-// and one pixel cap holds for every format, so a tiny file claiming a huge size is refused
-// before anything is allocated. Sizes and target widths are of the upright image.
+// applied (a phone photo held upright reads upright), HEIC/HEIF photos decode through
+// lib/heifimage (its decoder library is loaded on the first such photo), and one pixel cap
+// holds for every format, so a tiny file claiming a huge size is refused before anything is
+// allocated. Sizes and target widths are of the upright image.
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

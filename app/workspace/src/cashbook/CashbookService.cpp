@@ -421,12 +421,42 @@ QCoro::Task<std::optional<CashbookLayout>> CashbookService::resolveLayout(
                                                m_timings.lostResponseRetryDelay);
 }
 
+QCoro::Task<std::optional<CashbookLayout>> CashbookService::layoutOfHeldTab(
+    QString referenceListsId, std::optional<QString> taxName, QString cashbookId, QString tab)
+{
+    CashbookTabContext context;
+    context.referenceListsId = std::move(referenceListsId);
+    context.taxColumnName = std::move(taxName);
+    // Whole rows: the range needs no column count and stays inside the tab's grid.
+    const QString range = QStringLiteral("1:") + QString::number(kHeaderSearchRows);
+    CellRows rows = co_await m_sheets.readRange(range, cashbookId, tab);
+    co_return co_await layoutOfHeaderRows(std::move(context), std::move(tab), std::move(rows));
+}
+
 QCoro::Task<QList<ReceiptEntry>> CashbookService::readEntries(QString tab,
                                                               QString referenceListsId,
                                                               shell::RegionConfig config,
-                                                              QString cashbookId)
+                                                              QString cashbookId,
+                                                              std::optional<QStringList> heldTabs)
 {
-    const auto layout = co_await resolveLayout(referenceListsId, cashbookId, tab);
+    std::optional<CashbookLayout> layout;
+    if (heldTabs) {
+        if (!heldTabs->contains(tab))
+            co_return QList<ReceiptEntry>();
+        std::optional<QString> taxName;
+        if (!config.taxName.isEmpty())
+            taxName = config.taxName;
+        // The operation only starts the member coroutine, which owns copies of its arguments.
+        std::function<QCoro::Task<std::optional<CashbookLayout>>()> operation =
+            [this, referenceListsId, taxName, cashbookId, tab] {
+                return layoutOfHeldTab(referenceListsId, taxName, cashbookId, tab);
+            };
+        layout = co_await retryOnceOnLostResponse(std::move(operation),
+                                                  QStringLiteral("Resolve layout"),
+                                                  m_timings.lostResponseRetryDelay);
+    } else {
+        layout = co_await resolveLayout(referenceListsId, cashbookId, tab);
+    }
     if (!layout)
         co_return QList<ReceiptEntry>();
     const CellRows rows = co_await m_sheets.readRange(layout->dataRange(), cashbookId, tab);

@@ -41,9 +41,11 @@ QCoro::Task<CashbookSummary> loadSummary(state::Ref ref, QString yearName)
         co_await state::watchFuture(ref, shell::regionConfigProvider);
     if (!workspace || !config)
         co_return CashbookSummary();
+    // The screen holds the settings and the year tabs already: the read asks for neither.
+    const QStringList yearTabs = co_await state::watchFuture(ref, yearTabListProvider);
     const QString referenceLists = workspace->referenceListsSpreadsheetId;
     const QList<ReceiptEntry> rows = co_await cashbook->readEntries(
-        yearName, referenceLists, *config, workspace->spreadsheetId);
+        yearName, referenceLists, *config, workspace->spreadsheetId, yearTabs);
     // The three reads run together; all are waited for before any failure fails the load.
     auto names = std::make_shared<QStringList>();
     auto order = std::make_shared<QStringList>();

@@ -5,4 +5,6 @@
 // The name of the plug-in's method channel.
 inline constexpr const char *kPdfRasterChannel = "brindlecourt/pdf_raster";
 
-VIEWHOST_EXPORT void PdfRasterPluginRegisterWithRegistrar(viewhost::PluginRegistrar *registrar);
+// A C name, so that a host loading the library on first use can look it up.
+extern "C" VIEWHOST_EXPORT void
+PdfRasterPluginRegisterWithRegistrar(viewhost::PluginRegistrar *registrar);

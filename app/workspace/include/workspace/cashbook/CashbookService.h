@@ -88,9 +88,14 @@ public:
     // ---- reading ----
     QCoro::Task<std::optional<CashbookLayout>> resolveLayout(QString referenceListsId,
                                                              QString cashbookId, QString tab);
-    // The year's entries in sheet order; rows that are no entry are left out.
+    // The year's entries in sheet order; rows that are no entry are left out. A caller that
+    // holds the ledger's tab titles passes them, and nothing it holds is asked for again: a tab
+    // not among them has no entries, the header is looked for in the first rows of all the
+    // tab's columns (no column counts are read), and the tax column is named by `config`
+    // (the settings are not read again).
     QCoro::Task<QList<ReceiptEntry>> readEntries(QString tab, QString referenceListsId,
-                                                 shell::RegionConfig config, QString cashbookId);
+                                                 shell::RegionConfig config, QString cashbookId,
+                                                 std::optional<QStringList> heldTabs = {});
 
     // ---- linked rows and deleting ----
     // The other rows of a linked group in the tab of the date's financial year, in sheet
@@ -119,6 +124,10 @@ private:
     QCoro::Task<CashbookLayout> defaultLayout(QString referenceListsId, QString cashbookId);
     QCoro::Task<std::optional<CashbookLayout>> layoutOfHeaderRows(CashbookTabContext context,
                                                                   QString tab, CellRows rows);
+    // The layout from the tab's first rows across all its columns, with the tax name given.
+    QCoro::Task<std::optional<CashbookLayout>> layoutOfHeldTab(QString referenceListsId,
+                                                               std::optional<QString> taxName,
+                                                               QString cashbookId, QString tab);
     QCoro::Task<void> dressNewTab(CashbookLayout layout, QString cashbookId, QString tab);
     // Adds the columns an existing tab lacks to hold the layout's rows.
     QCoro::Task<void> widenToLayout(CashbookLayout layout, TabIds tabs, int columnCount,
