@@ -120,6 +120,17 @@ void ElementBase::releaseIfUnwatched()
     m_owner->release(*this);
 }
 
+void ElementBase::beforeFirstWatch()
+{
+    if (hasListeners())
+        return;
+    if (m_provider->lifetime() == Lifetime::whileWatched && !isWatched() && isSettled()) {
+        invalidate();
+        return;
+    }
+    rebuildFailed();
+}
+
 void ElementBase::rebuildFailed()
 {
     auto keepAlive = shared_from_this();

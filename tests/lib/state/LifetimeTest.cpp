@@ -257,3 +257,23 @@ TEST(Lifetimes, AChildScopeGoingReleasesTheParentValuesOnlyItWatched)
     }
     EXPECT_FALSE(root.holds(shared));
 }
+
+TEST(Lifetimes, AValueOnlyReadIsBuiltAnewForTheNextWatcher)
+{
+    Released r;
+    ProviderContainer container;
+    (void)container.read(r.provider); // a plain read: nobody watches the value it leaves
+    r.latch.open(1);
+    EXPECT_EQ(container.read(r.provider).value(), 1);
+    auto task = state::future(container, r.provider);
+    r.latch.open(2);
+    EXPECT_EQ(testsupport::runTask(std::move(task)), 2);
+
+    (void)container.read(r.provider);
+    r.latch.open(3);
+    auto sub = container.listen(r.provider, ignore);
+    r.latch.open(4);
+    EXPECT_EQ(container.read(r.provider).value(), 4);
+    auto second = container.listen(r.provider, ignore); // watched now: no new build
+    EXPECT_EQ(r.builds, 4);
+}

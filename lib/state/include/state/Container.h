@@ -22,7 +22,7 @@
 //   dropped and the next read builds it anew. A read alone does not watch.
 // - A provider that ended in an error and that nobody listens to is built again when someone
 //   starts listening to it or awaits its value (a screen opened again), together with the
-//   failed values it depends on.
+//   failed values it depends on. So is a whileWatched value that only a plain read left.
 // - Everything runs on one thread (the UI thread); nothing locks.
 
 #include "state/Retry.h"
@@ -109,8 +109,13 @@ public:
     void releaseIfUnwatched();
     // The build ended in an error (an asynchronous one: settled, not loading again).
     virtual bool endedInError() const = 0;
+    // Built and not loading.
+    virtual bool isSettled() const = 0;
     // Builds again the failed dependencies nobody listens to, then this one when it failed.
     void rebuildFailed();
+    // Someone starts listening or awaiting: unless someone already listens, a whileWatched
+    // value left by a plain read is built anew, and failed values are built again.
+    void beforeFirstWatch();
 
 protected:
     // Computes the value. Called with dependencies and disposers of the last build cleared.
@@ -247,13 +252,12 @@ public:
 
     // cb(previous, next) after each change; with fireImmediately also once now (previous ==
     // next).
-    // A failed value that nobody listened to is built again first (see rebuildFailed).
+    // A failed value that nobody listened to is built again first (see beforeFirstWatch).
     template <typename P, typename F>
     [[nodiscard]] Subscription listen(const P &provider, F callback, bool fireImmediately = false)
     {
         auto &element = elementFor(provider);
-        if (!element.hasListeners())
-            element.rebuildFailed();
+        element.beforeFirstWatch();
         return element.addListener(std::move(callback), fireImmediately);
     }
 

@@ -88,6 +88,7 @@ public:
     }
     bool hasListeners() const override { return !m_listeners.empty(); }
     bool endedInError() const override { return m_error != nullptr; }
+    bool isSettled() const override { return built(); }
 
 protected:
     // Stores the value. After the first build, a different value dirties the dependents and
@@ -398,6 +399,10 @@ public:
     {
         return this->m_value && this->m_value->hasError() && !this->m_value->isLoading();
     }
+    bool isSettled() const override
+    {
+        return this->built() && this->m_value && !this->m_value->isLoading();
+    }
 
     void settleValue(std::uint64_t generation, T value)
     {
@@ -695,12 +700,12 @@ namespace detail {
 
 template <typename P>
 QCoro::Task<typename P::ValueType> settled(ProviderContainer &container, const P &provider,
-                                           bool rebuildFailed)
+                                           bool startsWatching)
 {
     using E = typename P::Element;
     auto &element = container.elementFor(provider);
-    if (rebuildFailed && !element.hasListeners())
-        element.rebuildFailed();
+    if (startsWatching)
+        element.beforeFirstWatch();
     std::weak_ptr<E> weak = std::static_pointer_cast<E>(element.shared_from_this());
     for (;;) {
         auto self = weak.lock();
