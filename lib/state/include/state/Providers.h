@@ -404,7 +404,9 @@ public:
         return this->built() && this->m_value && !this->m_value->isLoading();
     }
 
-    void settleValue(std::uint64_t generation, T value)
+    // Takes the value by reference and stays out of line: inlined into a stream build with its
+    // value moved in, g++ 12 warns of a moved empty optional.
+    [[gnu::noinline]] void settleValue(std::uint64_t generation, T &&value)
     {
         if (generation != this->generation())
             return; // a load that was invalidated or superseded
