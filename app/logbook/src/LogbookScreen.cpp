@@ -15,6 +15,7 @@
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
+#include <shell/WriteRefresh.h>
 #include <state/ProviderScope.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/settings/DriveSettings.h>
@@ -561,11 +562,11 @@ QCoro::Task<void> LogbookScreen::confirmAndDeleteTrip(LogbookTrip trip, bool que
         if (queued) {
             std::shared_ptr<PendingTripStore> store = container.read(pendingTripStoreProvider);
             co_await store->remove(*id, trip.id);
-            container.invalidate(pendingTripsProvider);
+            shell::wrote(container, shell::Write::queuedTripDeleted);
         } else {
             std::shared_ptr<LogbookSheet> sheet = container.read(logbookSheetProvider);
             co_await sheet->deleteTrip(*id, trip.id);
-            container.invalidate(syncedTripsProvider);
+            shell::wrote(container, shell::Write::tripSaved);
         }
     } catch (...) {
         failure = shell::errorText(std::current_exception());
@@ -612,8 +613,7 @@ QCoro::Task<void> LogbookScreen::confirmAndResetLogbook()
         failure = shell::errorText(std::current_exception());
     }
     // Read again whatever the outcome: a reset that failed part-way may have cleared some.
-    container.invalidate(syncedTripsProvider);
-    container.invalidate(pendingTripsProvider);
+    shell::wrote(container, shell::Write::logbookReset);
     if (failure.isNull()) {
         container.invalidate(distanceUnitProvider);
         co_return;
