@@ -7,6 +7,7 @@
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
 #include <shell/widgets/Dialogs.h>
+#include <shell/WriteRefresh.h>
 #include <state/ProviderScope.h>
 #include <workspace/ReferenceListsProviders.h>
 #include <workspace/WorkspaceProviders.h>
@@ -225,7 +226,7 @@ QCoro::Task<bool> CategoriesColumnsScreen::runUpdate(std::function<QCoro::Task<v
         }
         // Read again after a failure too: a change that stopped part-way shows what is stored.
         container->invalidate(workspace::referenceListsProvider);
-        container->invalidate(workspace::categoryColumnOrderProvider);
+        shell::wrote(*container, shell::Write::categoriesChanged);
         if (failure)
             std::rethrow_exception(failure);
     };

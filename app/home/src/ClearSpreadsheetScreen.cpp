@@ -7,6 +7,7 @@
 #include <shell/RegionConfigProvider.h>
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
+#include <shell/WriteRefresh.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/cashbook/CashbookProviders.h>
 #include <workspace/cashbook/YearTabs.h>
@@ -459,6 +460,8 @@ QCoro::Task<void> ClearSpreadsheetScreen::clearYears(bool invoices, bool receipt
         *summary = clearSummaryText(chosen, destination, outcome);
     };
     const bool cleared = co_await action().run(std::move(work));
+    // Also after a failure: a clear that stopped part-way may have cleared some years.
+    shell::wrote(*container, shell::Write::spreadsheetCleared, chosen);
     if (!guard)
         co_return;
     if (cleared) {
@@ -467,10 +470,8 @@ QCoro::Task<void> ClearSpreadsheetScreen::clearYears(bool invoices, bool receipt
             co_return;
     }
     closeProgressDialog();
-    if (cleared) {
-        container->invalidate(invoicing::invoiceListProvider);
+    if (cleared)
         co_await loadYears();
-    }
 }
 
 void ClearSpreadsheetScreen::showProgress(const MoveProgress &progress)

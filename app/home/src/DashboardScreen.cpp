@@ -12,6 +12,7 @@
 #include <shell/theme/Icons.h>
 #include <shell/widgets/PageNavigation.h>
 #include <shell/widgets/SnackMessage.h>
+#include <shell/WriteRefresh.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/cashbook/CashbookExportProviders.h>
 #include <workspace/cashbook/CashbookSummaryProviders.h>
@@ -347,9 +348,16 @@ void DashboardScreen::startExport()
     preload.percentages = summary.businessUsePercent;
     const std::shared_ptr<workspace::CashbookExport> exporter =
         container.read(workspace::cashbookExportProvider);
-    shell::launchDetached(exporter->generate(this, m_exportState, workspaceValue.value(),
-                                             m_shownYear, *configValue.value(), preload,
-                                             *m_options),
+    // The export saves the options it ran with.
+    auto run = [](state::ProviderContainer *container,
+                  QCoro::Task<void> generate) -> QCoro::Task<void> {
+        co_await std::move(generate);
+        shell::wrote(*container, shell::Write::exportOptionsSaved);
+    };
+    shell::launchDetached(run(&container,
+                              exporter->generate(this, m_exportState, workspaceValue.value(),
+                                                 m_shownYear, *configValue.value(), preload,
+                                                 *m_options)),
                           QStringLiteral("Cashbook export"));
 }
 
@@ -364,7 +372,8 @@ void DashboardScreen::openEntry(const workspace::ReceiptEntry &entry)
     auto run = [](HomeContext context, workspace::ReceiptEntry entry, QString year,
                   QPointer<DashboardScreen> self) -> QCoro::Task<void> {
         co_await openReprocessScreen(context, std::move(entry), year);
-        if (self)
+        // A save or delete there has set the year reading again already.
+        if (self && !context.container->read(workspace::cashbookSummaryProvider(year)).isLoading())
             context.container->invalidate(workspace::cashbookSummaryProvider(year));
     };
     shell::launchDetached(run(context, entry, year, self),

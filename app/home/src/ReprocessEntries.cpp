@@ -6,6 +6,7 @@
 #include <intake/RubbishRestoreScreen.h>
 #include <review/reprocess/EditReceiptsListScreen.h>
 #include <review/reprocess/ReprocessReceiptScreen.h>
+#include <shell/WriteRefresh.h>
 #include <state/Container.h>
 #include <workspace/cashbook/CashbookProviders.h>
 
@@ -23,8 +24,10 @@ QCoro::Task<bool> openReprocessScreen(HomeContext context, workspace::ReceiptEnt
         [c](bool result) { c.pop(QVariant(result)); });
     const QVariant result = co_await context.push(page);
     const bool changed = result.isValid() && result.toBool();
-    if (changed)
+    if (changed) {
+        shell::wrote(*container, shell::Write::receiptReprocessed, {tab});
         invalidateHomeCounts(*container, HomeCounts{false, true, true});
+    }
     co_return changed;
 }
 

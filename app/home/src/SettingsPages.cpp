@@ -11,6 +11,7 @@
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/CurrencySearchField.h>
 #include <shell/widgets/SnackMessage.h>
+#include <shell/WriteRefresh.h>
 #include <state/ProviderScope.h>
 #include <workspace/ReferenceListsProviders.h>
 #include <workspace/WorkspaceProviders.h>
@@ -522,7 +523,7 @@ QCoro::Task<void> BusinessUseScreen::save()
             const std::optional<double> value = percentage;
             co_await service->setPercentage(id, name, value);
         }
-        container->invalidate(workspace::businessUsePercentagesProvider);
+        shell::wrote(*container, shell::Write::businessUseChanged);
     };
     const bool saved = co_await action().run(std::move(work));
     if (guard && saved)

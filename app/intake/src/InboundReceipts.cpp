@@ -440,7 +440,7 @@ const state::StreamProvider<int> inboundPendingCountProvider(
         };
         watchInto<int>(ref, sink, start, QStringLiteral("E-mail import: pending count"));
     },
-    QStringLiteral("inboundPendingCount"));
+    QStringLiteral("inboundPendingCount"), state::Lifetime::whileWatched);
 
 const state::StreamProvider<std::optional<QString>> inboundConfirmationLinkProvider(
     [](state::Ref ref, state::StreamSink<std::optional<QString>> sink) {
@@ -458,7 +458,7 @@ const state::StreamProvider<std::optional<QString>> inboundConfirmationLinkProvi
         watchInto<std::optional<QString>>(ref, sink, start,
                                           QStringLiteral("E-mail import: confirmation link"));
     },
-    QStringLiteral("inboundConfirmationLink"));
+    QStringLiteral("inboundConfirmationLink"), state::Lifetime::whileWatched);
 
 const state::StreamProvider<QList<ImportedEmailReceipt>> importedEmailReceiptsProvider(
     [](state::Ref ref, state::StreamSink<QList<ImportedEmailReceipt>> sink) {
@@ -476,7 +476,7 @@ const state::StreamProvider<QList<ImportedEmailReceipt>> importedEmailReceiptsPr
         watchInto<QList<ImportedEmailReceipt>>(ref, sink, start,
                                                QStringLiteral("E-mail import: history"));
     },
-    QStringLiteral("importedEmailReceipts"));
+    QStringLiteral("importedEmailReceipts"), state::Lifetime::whileWatched);
 
 QCoro::Task<InboundImportResult> importPendingInboundReceipts(state::ProviderContainer &container)
 {

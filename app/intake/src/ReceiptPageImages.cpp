@@ -164,6 +164,6 @@ const state::Family<state::FutureProvider<std::optional<QByteArray>>, QString>
                 ref.watch(workspace::driveGatewayProvider);
             co_return co_await receiptPreviewImageBytes(*drive, std::move(fileId));
         },
-        QStringLiteral("receiptPreviewImageBytes"));
+        QStringLiteral("receiptPreviewImageBytes"), state::Lifetime::whileWatched);
 
 } // namespace intake

@@ -26,6 +26,7 @@
 #include <shell/widgets/SelectableChip.h>
 #include <shell/widgets/SnackMessage.h>
 #include <shell/widgets/TwoOptionToggle.h>
+#include <shell/WriteRefresh.h>
 #include <workspace/ReferenceListsProviders.h>
 #include <workspace/ReferenceListsService.h>
 #include <workspace/WorkspaceProviders.h>
@@ -1253,7 +1254,7 @@ QCoro::Task<void> CreateInvoiceScreen::runSave(workspace::AppWorkspace ws,
         if (!trashed)
             memory->earlierFiles.append(old);
     }
-    container.invalidate(invoiceListProvider);
+    shell::wrote(container, shell::Write::invoiceSaved);
 
     // 19. The customer joins the merchant list.
     co_await referenceLists->addMerchant(ws.referenceListsSpreadsheetId, customer);

@@ -12,6 +12,7 @@
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
+#include <shell/WriteRefresh.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/cashbook/CashbookProviders.h>
 #include <workspace/cashbook/YearTabs.h>
@@ -371,7 +372,7 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
             if (quote.processedFileId && now->processedFileId != quote.processedFileId)
                 co_await trashQuietly(services.drive, *quote.processedFileId);
             context.container->invalidate(invoiceSettingsProvider);
-            context.container->invalidate(invoiceListProvider);
+            shell::wrote(*context.container, shell::Write::invoiceAction);
             co_return;
         }
 
@@ -403,7 +404,7 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
         if (invoice.processedFileId != quote.processedFileId && quote.processedFileId)
             co_await trashQuietly(services.drive, *quote.processedFileId);
         context.container->invalidate(invoiceSettingsProvider);
-        context.container->invalidate(invoiceListProvider);
+        shell::wrote(*context.container, shell::Write::invoiceAction);
         log(QStringLiteral("converted ") + quote.number + QStringLiteral(" into ") +
             invoice.number);
         co_return;
@@ -454,9 +455,9 @@ QCoro::Task<void> deleteDocument(DocumentActionContext context, InvoiceRecord re
         if (record.processedFileId && rubbish)
             co_await services.drive->moveFile(*record.processedFileId, *rubbish);
         co_await services.repository->deleteById(ws->spreadsheetId, record.id);
-        context.container->invalidate(invoiceListProvider);
+        shell::wrote(*context.container, shell::Write::invoiceAction);
     } catch (...) {
-        context.container->invalidate(invoiceListProvider);
+        shell::wrote(*context.container, shell::Write::invoiceAction);
         reportFailure(context, prefix, std::current_exception());
     }
 }
@@ -478,7 +479,7 @@ QCoro::Task<void> voidInvoice(DocumentActionContext context, InvoiceRecord recor
         co_await services.repository->updateById(ws->spreadsheetId, record.copyWith(changes),
                                                  record);
         co_await moveToProcessedInvoices(services.drive, record, *ws);
-        context.container->invalidate(invoiceListProvider);
+        shell::wrote(*context.container, shell::Write::invoiceAction);
     } catch (...) {
         reportFailure(context, prefix, std::current_exception());
     }
@@ -522,7 +523,7 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
             log(QStringLiteral("the payment of ") + invoice.number +
                 QStringLiteral(" is already recorded"));
             co_await moveToProcessedInvoices(services.drive, invoice, ws);
-            context.container->invalidate(invoiceListProvider);
+            shell::wrote(*context.container, shell::Write::invoiceAction);
             co_return;
         }
 
@@ -555,6 +556,8 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
                                                     *s.region, ws.spreadsheetId, layout);
             unbookedReceipt.reset();
         }
+        // The payment is a receipt of that year.
+        shell::wrote(*context.container, shell::Write::receiptSaved, {tab});
 
         InvoiceRecord::Changes changes;
         changes.status = InvoiceStatus::paid;
@@ -564,7 +567,7 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
         co_await services.repository->updateById(ws.spreadsheetId, invoice.copyWith(changes),
                                                  invoice);
         co_await moveToProcessedInvoices(services.drive, invoice, ws);
-        context.container->invalidate(invoiceListProvider);
+        shell::wrote(*context.container, shell::Write::invoiceAction);
     } catch (...) {
         reportFailure(context, prefix, std::current_exception());
     }
@@ -641,7 +644,7 @@ QCoro::Task<void> createPaidReceipt(DocumentActionContext context, InvoiceRecord
         old.removeAll(id);
         for (const QString &replaced : old)
             co_await trashQuietly(services.drive, replaced);
-        context.container->invalidate(invoiceListProvider);
+        shell::wrote(*context.container, shell::Write::invoiceAction);
         if (!context.screenShown())
             co_return;
         context.prompts->closeReceiptProgress();

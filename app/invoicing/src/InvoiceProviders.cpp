@@ -1,5 +1,6 @@
 #include "invoicing/InvoiceProviders.h"
 
+#include <shell/WriteRefresh.h>
 #include <workspace/WorkspaceProviders.h>
 
 namespace invoicing {
@@ -10,6 +11,7 @@ QCoro::Task<QList<InvoiceRecord>> loadInvoices(state::Ref ref)
 {
     // Watched before the wait, so that a change of gateways (live or demo) reloads the list.
     std::shared_ptr<InvoiceRepository> repository = ref.watch(invoiceRepositoryProvider);
+    shell::readAgainAfter(ref, shell::Shown::invoices);
     const std::optional<workspace::AppWorkspace> ws =
         co_await state::watchFuture(ref, workspace::workspaceProvider);
     if (!ws || ws->spreadsheetId.isEmpty())
@@ -52,9 +54,9 @@ const state::Provider<std::shared_ptr<ClientStore>> clientStoreProvider(
     QStringLiteral("clientStore"));
 
 const state::FutureProvider<QList<InvoiceRecord>>
-    invoiceListProvider(loadInvoices, QStringLiteral("invoiceList"));
+    invoiceListProvider(loadInvoices, QStringLiteral("invoiceList"), state::Lifetime::whileWatched);
 
-const state::FutureProvider<QList<ClientRecord>> clientListProvider(loadClients,
-                                                                    QStringLiteral("clientList"));
+const state::FutureProvider<QList<ClientRecord>>
+    clientListProvider(loadClients, QStringLiteral("clientList"), state::Lifetime::whileWatched);
 
 } // namespace invoicing

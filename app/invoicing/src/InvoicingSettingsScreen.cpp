@@ -20,6 +20,7 @@
 #include <shell/widgets/ProgressSpinner.h>
 #include <shell/widgets/SelectableChip.h>
 #include <shell/widgets/SnackMessage.h>
+#include <shell/WriteRefresh.h>
 #include <state/ProviderScope.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/settings/DriveSettings.h>
@@ -645,7 +646,7 @@ QCoro::Task<void> InvoicingSettingsScreen::saveInvoicingSettings()
                                                container.read(workspace::driveGatewayProvider));
         co_await driveSettings.writeRegionConfig(ws->referenceListsSpreadsheetId, newRegion);
         co_await saveInvoiceSettings(*store, ws->referenceListsSpreadsheetId, settings);
-        container.invalidate(shell::regionConfigProvider);
+        shell::wrote(container, shell::Write::regionSettingsSaved);
         container.invalidate(invoiceSettingsProvider);
         log(QStringLiteral("saved"));
         if (guard)

@@ -4,6 +4,7 @@
 
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
+#include <shell/WriteRefresh.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/settings/DriveSettings.h>
 
@@ -58,6 +59,7 @@ QCoro::Task<shell::RegionConfig> currentRegionConfig(state::ProviderContainer &c
 QCoro::Task<QList<LogbookTrip>> loadSyncedTrips(state::Ref ref)
 {
     std::shared_ptr<LogbookSheet> sheet = ref.watch(logbookSheetProvider);
+    shell::readAgainAfter(ref, shell::Shown::syncedTrips);
     const std::optional<QString> id = co_await state::watchFuture(ref, logbookSpreadsheetIdProvider);
     if (!id)
         co_return QList<LogbookTrip>();
@@ -68,6 +70,7 @@ QCoro::Task<QList<LogbookTrip>> loadSyncedTrips(state::Ref ref)
 QCoro::Task<QList<LogbookTrip>> loadPendingTrips(state::Ref ref)
 {
     std::shared_ptr<PendingTripStore> store = ref.watch(pendingTripStoreProvider);
+    shell::readAgainAfter(ref, shell::Shown::queuedTrips);
     const std::optional<QString> id = co_await state::watchFuture(ref, logbookSpreadsheetIdProvider);
     if (!id)
         co_return QList<LogbookTrip>();
@@ -78,6 +81,7 @@ QCoro::Task<bool> autoSync(state::Ref ref)
 {
     std::shared_ptr<LogbookSheet> sheet = ref.watch(logbookSheetProvider);
     std::shared_ptr<PendingTripStore> store = ref.watch(pendingTripStoreProvider);
+    shell::readAgainAfter(ref, shell::Shown::logbookSync);
     const std::optional<QString> id = co_await state::watchFuture(ref, logbookSpreadsheetIdProvider);
     if (!id)
         co_return false;
@@ -113,18 +117,24 @@ const state::FutureProvider<std::optional<QString>> logbookSpreadsheetIdProvider
 const state::Provider<std::shared_ptr<LogbookSheet>> logbookSheetProvider(
     makeSheet, QStringLiteral("logbookSheet"));
 
+// The screen's data lives while watched: opening the logbook again reads the lists again and
+// makes a new automatic sync attempt. The spreadsheet id stays for the run (a failed look-up is
+// tried again on the next open).
 const state::FutureProvider<QList<LogbookTrip>> syncedTripsProvider(
-    loadSyncedTrips, QStringLiteral("syncedTrips"), state::noRetry);
+    loadSyncedTrips, QStringLiteral("syncedTrips"), state::noRetry, state::Lifetime::whileWatched);
 
 const state::FutureProvider<QList<LogbookTrip>> pendingTripsProvider(
-    loadPendingTrips, QStringLiteral("pendingTrips"), state::noRetry);
+    loadPendingTrips, QStringLiteral("pendingTrips"), state::noRetry,
+    state::Lifetime::whileWatched);
 
 const state::FutureProvider<bool> logbookAutoSyncProvider(autoSync,
                                                           QStringLiteral("logbookAutoSync"),
-                                                          state::noRetry);
+                                                          state::noRetry,
+                                                          state::Lifetime::whileWatched);
 
 const state::FutureProvider<std::optional<shell::DistanceUnit>> distanceUnitProvider(
-    loadDistanceUnit, QStringLiteral("distanceUnit"), state::noRetry);
+    loadDistanceUnit, QStringLiteral("distanceUnit"), state::noRetry,
+    state::Lifetime::whileWatched);
 
 QCoro::Task<void> storeDistanceUnit(state::ProviderContainer &container, shell::DistanceUnit unit)
 {

@@ -16,6 +16,7 @@
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
+#include <shell/WriteRefresh.h>
 #include <state/ProviderScope.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/settings/DriveSettings.h>
@@ -563,13 +564,12 @@ QCoro::Task<void> LogbookScreen::confirmAndDeleteTrip(LogbookTrip trip, bool que
             std::shared_ptr<PendingTripStore> store = container.read(pendingTripStoreProvider);
             std::shared_ptr<LogbookSheet> sheet = container.read(logbookSheetProvider);
             co_await deleteQueuedTrip(sheet, *id, store, trip.id);
-            // A sync may have moved it into the sheet meanwhile: both lists are read again.
-            container.invalidate(pendingTripsProvider);
-            container.invalidate(syncedTripsProvider);
+            // A sync may have moved it into the sheet meanwhile: the rule reads both lists again.
+            shell::wrote(container, shell::Write::queuedTripDeleted);
         } else {
             std::shared_ptr<LogbookSheet> sheet = container.read(logbookSheetProvider);
             co_await sheet->deleteTrip(*id, trip.id);
-            container.invalidate(syncedTripsProvider);
+            shell::wrote(container, shell::Write::tripSaved);
         }
     } catch (...) {
         failure = shell::errorText(std::current_exception());
@@ -612,8 +612,7 @@ QCoro::Task<void> LogbookScreen::confirmAndResetLogbook()
         failure = shell::errorText(std::current_exception());
     }
     // Read again whatever the outcome: a reset that failed part-way may have cleared some.
-    container.invalidate(syncedTripsProvider);
-    container.invalidate(pendingTripsProvider);
+    shell::wrote(container, shell::Write::logbookReset);
     if (failure.isNull()) {
         container.invalidate(distanceUnitProvider);
         co_return;

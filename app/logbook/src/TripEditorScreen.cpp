@@ -12,6 +12,7 @@
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
 #include <shell/widgets/TwoOptionToggle.h>
+#include <shell/WriteRefresh.h>
 
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -308,7 +309,7 @@ QCoro::Task<void> TripEditorScreen::saveConfirmed(double finish, double start)
         failure = shell::errorText(std::current_exception());
     }
     if (failure.isNull()) {
-        container.invalidate(syncedTripsProvider);
+        shell::wrote(container, shell::Write::tripSaved);
         if (guard)
             Q_EMIT saved();
         co_return;
@@ -323,7 +324,7 @@ QCoro::Task<void> TripEditorScreen::saveConfirmed(double finish, double start)
             queueFailure = shell::errorText(std::current_exception());
         }
         if (queueFailure.isNull()) {
-            container.invalidate(pendingTripsProvider);
+            shell::wrote(container, shell::Write::tripQueued);
             if (guard) {
                 shell::showSnackMessage(window(), kSavedOnDevice);
                 Q_EMIT saved();

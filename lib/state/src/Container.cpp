@@ -80,10 +80,14 @@ ElementBase::~ElementBase()
     for (auto &d : std::exchange(m_disposers, {}))
         d();
     m_subscriptions.clear();
-    for (ElementBase *dependency : m_dependencies)
-        std::erase(dependency->m_dependents, this);
-    for (ElementBase *dependent : m_dependents)
+    for (ElementBase *dependent : std::exchange(m_dependents, {}))
         std::erase(dependent->m_dependencies, this);
+    for (ElementBase *dependency : std::exchange(m_dependencies, {})) {
+        std::erase(dependency->m_dependents, this);
+        m_dropped.push_back(dependency->weak_from_this());
+    }
+    // Dependencies that only this one watched go with it.
+    releaseDropped();
 }
 
 void ElementBase::clearBuildState()
@@ -91,9 +95,55 @@ void ElementBase::clearBuildState()
     for (auto &d : std::exchange(m_disposers, {}))
         d();
     m_subscriptions.clear();
-    for (ElementBase *dependency : m_dependencies)
+    for (ElementBase *dependency : m_dependencies) {
         std::erase(dependency->m_dependents, this);
+        m_dropped.push_back(dependency->weak_from_this());
+    }
     m_dependencies.clear();
+}
+
+void ElementBase::releaseDropped()
+{
+    for (auto &weak : std::exchange(m_dropped, {})) {
+        auto dependency = weak.lock();
+        if (dependency && std::find(m_dependencies.begin(), m_dependencies.end(),
+                                    dependency.get()) == m_dependencies.end())
+            dependency->releaseIfUnwatched();
+    }
+}
+
+void ElementBase::releaseIfUnwatched()
+{
+    if (m_provider->lifetime() != Lifetime::whileWatched || m_building || isWatched() ||
+        m_owner->m_closing)
+        return;
+    m_owner->release(*this);
+}
+
+void ElementBase::beforeFirstWatch()
+{
+    if (hasListeners())
+        return;
+    if (m_provider->lifetime() == Lifetime::whileWatched && !isWatched() && isSettled()) {
+        invalidate();
+        return;
+    }
+    rebuildFailed();
+}
+
+void ElementBase::rebuildFailed()
+{
+    auto keepAlive = shared_from_this();
+    std::vector<std::weak_ptr<ElementBase>> dependencies;
+    for (ElementBase *dependency : m_dependencies)
+        dependencies.push_back(dependency->weak_from_this());
+    for (auto &weak : dependencies) {
+        auto dependency = weak.lock();
+        if (dependency && !dependency->hasListeners())
+            dependency->rebuildFailed();
+    }
+    if (endedInError())
+        invalidate();
 }
 
 void ElementBase::ensureFresh()
@@ -122,6 +172,8 @@ void ElementBase::ensureFresh()
     m_building = false;
     m_built = true;
     afterBuild();
+    if (!keepsDroppedUntilSettled())
+        releaseDropped();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -259,6 +311,7 @@ bool ProviderContainer::holdsOwn(const ProviderBase &provider) const
 
 ProviderContainer::~ProviderContainer()
 {
+    m_closing = true;
     m_elements.clear();
     while (!m_elementOrder.empty())
         m_elementOrder.pop_back();
@@ -288,6 +341,23 @@ ElementBase &ProviderContainer::element(const ProviderBase &provider)
     holder->m_elements.emplace(&provider, created);
     holder->m_elementOrder.push_back(created);
     return *created;
+}
+
+bool ProviderContainer::holds(const ProviderBase &provider)
+{
+    ProviderContainer *holder = holderOf(provider);
+    return holder->m_elements.count(&provider) != 0;
+}
+
+void ProviderContainer::release(ElementBase &element)
+{
+    auto found = m_elements.find(&element.provider());
+    if (found == m_elements.end() || found->second.get() != &element)
+        return;
+    // Out of both lists before it is destroyed: its destruction may release more.
+    std::shared_ptr<ElementBase> released = std::move(found->second);
+    m_elements.erase(found);
+    std::erase(m_elementOrder, released);
 }
 
 void ProviderContainer::invalidate(const ProviderBase &provider)

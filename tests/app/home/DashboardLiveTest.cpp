@@ -1,17 +1,22 @@
 // The dashboard over the fake Google server with the app's own providers on a fixed day: the
 // year it opens on, the year list and its month tabs, a year change, a month's link opening the
-// receipt page and reading the year again when it closes, an export run from the button, and a
-// failing year list and a failing summary that leave the selector usable.
+// receipt page and reading the year again when it closes, an export run from the button, a
+// failing year list and a failing summary that leave the selector usable, and a new visit that
+// reads again what changed since the last one.
 #include "ShareFixture.h"
 
 #include <home/CashbookViews.h>
+#include <home/ClearYears.h>
 #include <home/DashboardScreen.h>
+#include <invoicing/InvoiceProviders.h>
+#include <shell/WriteRefresh.h>
 #include <workspace/cashbook/CashbookExportProviders.h>
 #include <workspace/cashbook/CashbookSummaryProviders.h>
 #include <workspace/cashbook/YearTabs.h>
 #include <workspace/settings/DriveSettings.h>
 
 #include <QComboBox>
+#include <QTest>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +25,7 @@
 #include <algorithm>
 
 using namespace sharetest;
+using testsupport::runTask;
 using testsupport::waitUntil;
 
 namespace {
@@ -110,6 +116,34 @@ protected:
     {
         return server.countOf(QStringLiteral("sheets.spreadsheets.values.get")) +
                server.countOf(QStringLiteral("sheets.spreadsheets.values.batchGet"));
+    }
+    // The shown year's summary once it has loaded.
+    std::optional<workspace::CashbookSummary> loadedSummary(const QString &year)
+    {
+        if (!waitUntil([&] {
+                return screen && screen->shownYear() == year &&
+                       container->read(workspace::cashbookSummaryProvider(year))
+                           .settledValue()
+                           .has_value();
+            }))
+            return std::nullopt;
+        return container->read(workspace::cashbookSummaryProvider(year)).settledValue();
+    }
+    QStringList offeredYears() const
+    {
+        QStringList years;
+        for (int i = 0; i < selector()->count(); ++i)
+            years.append(selector()->itemText(i));
+        return years;
+    }
+    // Leaves the screen: its page goes with the router's view.
+    void close()
+    {
+        QPointer<QWidget> view = router ? router->view() : nullptr;
+        router.reset();
+        delete view.data();
+        screen = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -379,6 +413,98 @@ TEST_F(DashboardLiveTest, AFailingYearListOrSavedOptionsAreSaidNotLoadedForGood)
             << c.name;
     }
     server.clearFaults();
+}
+
+TEST_F(DashboardLiveTest, ANewVisitReadsAgainWhatChangedSinceTheLast)
+{
+    enum class Change { receiptInShownYear, receiptOfNewYear, clearOf2024 };
+    struct Case
+    {
+        const char *name;
+        Change change;
+        QStringList years;   // offered on the second visit
+        int entries2025 = 0; // the rows of 2025 on the second visit
+    };
+    const QList<Case> cases = {
+        {"a receipt saved into the shown year", Change::receiptInShownYear,
+         {QStringLiteral("2025"), QStringLiteral("2024")}, 3},
+        {"a receipt of a new year", Change::receiptOfNewYear,
+         {QStringLiteral("2026"), QStringLiteral("2025"), QStringLiteral("2024")}, 2},
+        {"Clear Spreadsheet of 2024", Change::clearOf2024, {QStringLiteral("2025")}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        close();
+        server.clearFaults();
+        root = makeProject(QStringLiteral("Oak"), config);
+        ws->rootFolderId = root;
+        ws->spreadsheetId = cashbookId;
+        ws->referenceListsSpreadsheetId = referenceLists;
+        makeContainerOn(QDate(2025, 6, 1));
+        addReceipt(QDate(2024, 8, 1), QStringLiteral("Bakers Delight"), 12.5);
+        addReceipt(QDate(2025, 2, 3), QStringLiteral("Bakers Delight"), 10);
+        addReceipt(QDate(2025, 3, 4), QStringLiteral("Ampol"), 40);
+        open();
+        const auto first = loadedSummary(QStringLiteral("2025"));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->entries.size(), 2);
+        EXPECT_EQ(offeredYears(), (QStringList{QStringLiteral("2025"), QStringLiteral("2024")}));
+
+        close();
+        switch (c.change) {
+        case Change::receiptInShownYear:
+            addReceipt(QDate(2025, 4, 2), QStringLiteral("Ampol"), 30);
+            break;
+        case Change::receiptOfNewYear:
+            addReceipt(QDate(2026, 1, 20), QStringLiteral("Coles"), 8);
+            break;
+        case Change::clearOf2024: {
+            home::ClearRequest request;
+            request.clearReceipts = true;
+            request.years = {QStringLiteral("2024")};
+            request.workspace = *ws;
+            request.config = config;
+            home::ClearServices services{*drive, *sheets,
+                                         *container->read(invoicing::invoiceRepositoryProvider),
+                                         home::ClearTimings{}};
+            (void)runTask(home::clearYears(services, request, [](const home::MoveProgress &) {}));
+            break;
+        }
+        }
+        const int reads = rowReads();
+        open();
+        const auto second = loadedSummary(QStringLiteral("2025"));
+        ASSERT_TRUE(second);
+        EXPECT_GT(rowReads(), reads) << "the year is read again on the new visit";
+        EXPECT_EQ(second->entries.size(), c.entries2025);
+        ASSERT_TRUE(waitUntil([&] { return offeredYears() == c.years; }))
+            << offeredYears().join(QLatin1Char(',')).toStdString();
+    }
+}
+
+TEST_F(DashboardLiveTest, AReceiptSavedWhileTheDashboardIsOpenShowsWithoutLeavingIt)
+{
+    makeContainerOn(QDate(2025, 6, 1));
+    addReceipt(QDate(2025, 2, 3), QStringLiteral("Bakers Delight"), 10);
+    open();
+    ASSERT_EQ(loadedSummary(QStringLiteral("2025"))->entries.size(), 1);
+    const int reads = rowReads();
+    // The app's save reports what it wrote; the shown year and the year list read again.
+    addReceipt(QDate(2025, 3, 4), QStringLiteral("Ampol"), 40);
+    addReceipt(QDate(2026, 1, 5), QStringLiteral("Coles"), 5);
+    shell::wrote(*container, shell::Write::receiptSaved,
+                 {QStringLiteral("2025"), QStringLiteral("2026")});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto v = container->read(workspace::cashbookSummaryProvider(QStringLiteral("2025")));
+        return !v.isLoading() && v.hasValue() && v.value().entries.size() == 2;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return offeredYears().contains(QStringLiteral("2026")); }));
+    const int afterWrite = rowReads();
+    EXPECT_GT(afterWrite, reads);
+    // Nothing written since: a rebuild of the screen reads nothing again.
+    screen->selectTab(QStringLiteral("March"));
+    QTest::qWait(50);
+    EXPECT_EQ(rowReads(), afterWrite);
 }
 
 } // namespace

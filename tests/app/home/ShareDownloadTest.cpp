@@ -128,6 +128,35 @@ TEST_F(ShareDownload, CashbookDownloadOfTheOnlyYearSavesTwiceEachFromANewExport)
                                          QStringLiteral("2025 Cashbook.xlsx")}));
 }
 
+TEST_F(ShareDownload, EachBuildUsesTheOptionsStoredSinceTheLastOne)
+{
+    open();
+    addReceipt(QDate(2025, 3, 4), QStringLiteral("Baker"), 12.5);
+    const auto headerOf = [&](const QString &exportId) {
+        return server.sheets().cell(exportId, QStringLiteral("March"), 10, 2).text;
+    };
+    // Read once (nothing stored: the defaults, combined), as an earlier screen would have.
+    EXPECT_EQ(runTask(state::future(*container, workspace::cashbookExportOptionsProvider)).shape,
+              shell::MerchantItemsShape::combined);
+    click("cashbookDownload", screen->cashbookCard());
+    ASSERT_TRUE(idle(screen->cashbookCard()));
+    ASSERT_EQ(exportsOf(QStringLiteral("2025")).size(), 1);
+    EXPECT_EQ(headerOf(exportsOf(QStringLiteral("2025")).first()),
+              QStringLiteral("Merchant - Items"));
+
+    // Stored as the dashboard's export stores them.
+    workspace::CashbookExportOptions separate;
+    separate.shape = shell::MerchantItemsShape::separate;
+    workspace::DriveSettings settings(properties, drive);
+    runTask(settings.writeCashbookExportOptions(referenceLists, separate));
+    click("cashbookDownload", screen->cashbookCard());
+    ASSERT_TRUE(idle(screen->cashbookCard()));
+    EXPECT_FALSE(screen->cashbookCard()->lastError());
+    const QStringList exports = exportsOf(QStringLiteral("2025"));
+    ASSERT_EQ(exports.size(), 1);
+    EXPECT_EQ(headerOf(exports.first()), QStringLiteral("Merchant"));
+}
+
 TEST_F(ShareDownload, NoYearsOrAYearWithoutReceiptsSaysSoAndSavesNothing)
 {
     open();

@@ -1,5 +1,6 @@
 // The "Vehicle Logbook" page over the fake Google server: the summary, the list of synced and
-// queued trips, deleting, and the download into a temporary HOME's Downloads folder.
+// queued trips, deleting, the download into a temporary HOME's Downloads folder, and what a
+// second visit reads again.
 #include "LogbookFixture.h"
 
 #include <logbook/LogbookProviders.h>
@@ -185,6 +186,25 @@ protected:
             if (l->isVisible())
                 return l->text();
         return {};
+    }
+    // Waits for the screen's loads to end, then leaves it as the back button would.
+    void closeScreen()
+    {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitUntil([&] {
+            return !container().read(distanceUnitProvider).isLoading() &&
+                   !container().read(syncedTripsProvider).isLoading() &&
+                   !container().read(logbookAutoSyncProvider).isLoading() &&
+                   !screen->isAskingForUnit();
+        }));
+        delete screen;
+        screen = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    bool addTripShown() const
+    {
+        auto *add = screen->findChild<QPushButton *>(QStringLiteral("addTrip"));
+        return add && add->isVisible();
     }
 };
 
@@ -469,6 +489,46 @@ TEST_F(LogbookScreenTest, ALongLogbookMakesItsCardsAPageAtATime)
     // Newest first, all of them.
     const QList<QFrame *> all = screen->findChildren<QFrame *>(QStringLiteral("trip"));
     EXPECT_EQ(all.last()->property("tripId").toString(), QStringLiteral("0"));
+}
+
+TEST_F(LogbookScreenTest, AFailedFirstLoadIsReadAgainWhenTheScreenOpensAgain)
+{
+    const QString id = logbookId();
+    runTask(sheet->appendTrip(id, trip("s1", 0, 10)));
+    server.addFault({"GET", QStringLiteral("/values/"), 1, {}, 503});
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !shownText("loadError").isEmpty(); }));
+    EXPECT_TRUE(shownText("loadError").startsWith(QStringLiteral("Couldn't load trips: ")));
+    EXPECT_FALSE(addTripShown());
+    closeScreen();
+
+    open(); // the server answers now
+    ASSERT_TRUE(waitUntil([&] { return cards().size() == 1; }));
+    EXPECT_EQ(cardIds(), QStringList({"s1"}));
+    EXPECT_TRUE(shownText("loadError").isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return addTripShown(); }));
+}
+
+TEST_F(LogbookScreenTest, ATripQueuedOfflineSyncsWhenTheScreenOpensAgain)
+{
+    const QString id = logbookId();
+    runTask(store->add(id, trip("q1", 0, 10)));
+    server.addFault({QByteArray(), QStringLiteral(":append"), 100, {}, 503});
+    open();
+    ASSERT_TRUE(waitUntil([&] { return cards().size() == 1; }));
+    EXPECT_TRUE(cards().first()->property("queued").toBool());
+    closeScreen();
+    EXPECT_EQ(runTask(store->load(id)).size(), 1);
+
+    server.clearFaults(); // back online
+    const int appends = server.countOf(QStringLiteral("sheets.spreadsheets.values.append"));
+    open();
+    ASSERT_TRUE(waitUntil([&] {
+        return cards().size() == 1 && !cards().first()->property("queued").toBool();
+    }));
+    EXPECT_EQ(server.countOf(QStringLiteral("sheets.spreadsheets.values.append")), appends + 1);
+    EXPECT_TRUE(runTask(store->load(id)).isEmpty());
+    EXPECT_TRUE(shownText("pendingSync").isEmpty());
 }
 
 } // namespace

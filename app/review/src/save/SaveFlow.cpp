@@ -7,6 +7,7 @@
 #include <shell/DiagnosticsLog.h>
 #include <shell/ErrorCapture.h>
 #include <shell/Errors.h>
+#include <shell/WriteRefresh.h>
 #include <workspace/cashbook/YearTabs.h>
 
 #include <QUuid>
@@ -227,6 +228,8 @@ QCoro::Task<void> appendRows(SaveRun &run)
                                                     run.kept->layout);
         run.kept->written[i] = true;
         run.keep();
+        if (run.services.container)
+            shell::wrote(*run.services.container, shell::Write::receiptSaved, {tab});
     }
 }
 

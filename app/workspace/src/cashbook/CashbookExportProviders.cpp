@@ -5,6 +5,7 @@
 #include "workspace/settings/DriveSettings.h"
 
 #include <shell/AppProviders.h>
+#include <shell/WriteRefresh.h>
 
 namespace workspace {
 
@@ -30,6 +31,7 @@ QCoro::Task<CashbookExportOptions> loadOptions(state::Ref ref)
 {
     std::shared_ptr<FilePropertyStore> store = ref.watch(filePropertyStoreProvider);
     std::shared_ptr<DriveGateway> drive = ref.watch(driveGatewayProvider);
+    shell::readAgainAfter(ref, shell::Shown::exportOptions);
     const std::optional<AppWorkspace> workspace =
         co_await state::watchFuture(ref, workspaceProvider);
     if (!workspace)
@@ -48,6 +50,6 @@ const state::Provider<std::shared_ptr<CashbookExport>>
 
 const state::FutureProvider<CashbookExportOptions>
     cashbookExportOptionsProvider(loadOptions, QStringLiteral("cashbookExportOptions"),
-                                  state::noRetry);
+                                  state::noRetry, state::Lifetime::whileWatched);
 
 } // namespace workspace

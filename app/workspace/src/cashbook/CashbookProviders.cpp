@@ -2,6 +2,8 @@
 
 #include "workspace/WorkspaceProviders.h"
 
+#include <shell/WriteRefresh.h>
+
 namespace workspace {
 
 namespace {
@@ -30,6 +32,7 @@ std::shared_ptr<Service> holding(GatewayPair gateways, Args &&...args)
 QCoro::Task<BusinessPercentages> loadBusinessUsePercentages(state::Ref ref)
 {
     std::shared_ptr<BusinessUseService> service = ref.watch(businessUseServiceProvider);
+    shell::readAgainAfter(ref, shell::Shown::cashbookLayout);
     const std::optional<AppWorkspace> workspace =
         co_await state::watchFuture(ref, workspaceProvider);
     if (!workspace || workspace->referenceListsSpreadsheetId.isEmpty())
@@ -40,6 +43,7 @@ QCoro::Task<BusinessPercentages> loadBusinessUsePercentages(state::Ref ref)
 QCoro::Task<QStringList> loadCategoryColumnOrder(state::Ref ref)
 {
     std::shared_ptr<CategoryService> service = ref.watch(categoryServiceProvider);
+    shell::readAgainAfter(ref, shell::Shown::cashbookLayout);
     const std::optional<AppWorkspace> workspace =
         co_await state::watchFuture(ref, workspaceProvider);
     if (!workspace || workspace->referenceListsSpreadsheetId.isEmpty())
@@ -67,9 +71,10 @@ const state::Provider<std::shared_ptr<BusinessUseService>> businessUseServicePro
     QStringLiteral("businessUseService"));
 
 const state::FutureProvider<BusinessPercentages> businessUsePercentagesProvider(
-    loadBusinessUsePercentages, QStringLiteral("businessUsePercentages"));
+    loadBusinessUsePercentages, QStringLiteral("businessUsePercentages"),
+    state::Lifetime::whileWatched);
 
 const state::FutureProvider<QStringList> categoryColumnOrderProvider(
-    loadCategoryColumnOrder, QStringLiteral("categoryColumnOrder"));
+    loadCategoryColumnOrder, QStringLiteral("categoryColumnOrder"), state::Lifetime::whileWatched);
 
 } // namespace workspace

@@ -5,6 +5,7 @@
 
 #include <shell/Async.h>
 #include <shell/RegionConfigProvider.h>
+#include <shell/WriteRefresh.h>
 
 #include <memory>
 #include <vector>
@@ -14,13 +15,14 @@ namespace workspace {
 const state::FutureProvider<QStringList> yearTabListProvider(
     [](state::Ref ref) -> QCoro::Task<QStringList> {
         std::shared_ptr<CashbookService> cashbook = ref.watch(cashbookServiceProvider);
+        shell::readAgainAfter(ref, shell::Shown::cashbookYears);
         const std::optional<AppWorkspace> workspace =
             co_await state::watchFuture(ref, workspaceProvider);
         if (!workspace)
             co_return QStringList();
         co_return co_await cashbook->listYearTabs(workspace->spreadsheetId);
     },
-    QStringLiteral("yearTabListProvider"));
+    QStringLiteral("yearTabListProvider"), state::Lifetime::whileWatched);
 
 namespace {
 
@@ -35,6 +37,8 @@ QCoro::Task<CashbookSummary> loadSummary(state::Ref ref, QString yearName)
     std::shared_ptr<CashbookService> cashbook = ref.watch(cashbookServiceProvider);
     std::shared_ptr<CategoryService> categories = ref.watch(categoryServiceProvider);
     std::shared_ptr<BusinessUseService> businessUse = ref.watch(businessUseServiceProvider);
+    shell::readAgainAfter(ref, shell::Shown::cashbookYear, yearName);
+    shell::readAgainAfter(ref, shell::Shown::cashbookLayout);
     const std::optional<AppWorkspace> workspace =
         co_await state::watchFuture(ref, workspaceProvider);
     const std::optional<shell::RegionConfig> config =
@@ -65,6 +69,6 @@ QCoro::Task<CashbookSummary> loadSummary(state::Ref ref, QString yearName)
 
 const state::Family<state::FutureProvider<CashbookSummary>, QString> cashbookSummaryProvider(
     [](state::Ref ref, QString yearName) { return loadSummary(std::move(ref), std::move(yearName)); },
-    QStringLiteral("cashbookSummaryProvider"));
+    QStringLiteral("cashbookSummaryProvider"), state::Lifetime::whileWatched);
 
 } // namespace workspace

@@ -4,6 +4,7 @@
 #include "workspace/settings/DriveSettings.h"
 
 #include <shell/RegionConfigProvider.h>
+#include <shell/WriteRefresh.h>
 
 namespace workspace {
 
@@ -19,7 +20,7 @@ QCoro::Task<bool> saveRegionConfigWith(state::ProviderContainer &container, Regi
     DriveSettings settings(container.read(filePropertyStoreProvider),
                            container.read(driveGatewayProvider));
     co_await settings.writeRegionConfig(fileId, updated);
-    container.invalidate(shell::regionConfigProvider);
+    shell::wrote(container, shell::Write::regionSettingsSaved);
     co_return true;
 }
 

@@ -4,6 +4,7 @@
 #include "workspace/settings/DriveSettings.h"
 
 #include <shell/AppProviders.h>
+#include <shell/WriteRefresh.h>
 
 namespace workspace {
 
@@ -12,6 +13,7 @@ namespace {
 QCoro::Task<std::optional<shell::RegionConfig>> loadRegionConfig(state::Ref ref)
 {
     const std::optional<QString> uid = ref.watch(shell::signedInUserId);
+    shell::readAgainAfter(ref, shell::Shown::regionSettings);
     if (!uid)
         co_return std::nullopt;
     // Watched before the wait, so that a change of gateway (live or demo) reloads the settings.

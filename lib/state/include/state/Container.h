@@ -17,6 +17,12 @@
 //   again. An asynchronous load still in flight is discarded when it ends.
 // - A child container (ProviderContainer(parent, overrides)) holds its own elements for the
 //   providers it overrides; every other provider falls through to the parent's element.
+// - A provider declared Lifetime::whileWatched is released when the last one watching it goes
+//   (a listener, someone awaiting its value, a dependent): its value and pending work are
+//   dropped and the next read builds it anew. A read alone does not watch.
+// - A provider that ended in an error and that nobody listens to is built again when someone
+//   starts listening to it or awaits its value (a screen opened again), together with the
+//   failed values it depends on. So is a whileWatched value that only a plain read left.
 // - Everything runs on one thread (the UI thread); nothing locks.
 
 #include "state/Retry.h"
@@ -36,6 +42,12 @@ namespace state {
 class ProviderContainer;
 class ElementBase;
 class ProviderBase;
+
+// How long a provider's value lives in its container.
+enum class Lifetime {
+    app,          // from the first read for the container's life (services, sign-in state)
+    whileWatched, // released when no listener, awaiting reader or dependent is left
+};
 
 // Ends a listen() subscription when closed or destroyed. Safe after the container is gone.
 class Subscription
@@ -90,6 +102,21 @@ public:
     virtual void removeListener(std::uint64_t id) = 0;
     virtual bool hasListeners() const = 0;
 
+    // Someone listens, awaits the value or depends on it.
+    bool isWatched() const { return hasListeners() || !m_dependents.empty(); }
+    // A whileWatched element that nobody watches leaves its container (and is destroyed once
+    // the last caller holding it returns).
+    void releaseIfUnwatched();
+    // The build ended in an error (an asynchronous one: settled, not loading again).
+    virtual bool endedInError() const = 0;
+    // Built and not loading.
+    virtual bool isSettled() const = 0;
+    // Builds again the failed dependencies nobody listens to, then this one when it failed.
+    void rebuildFailed();
+    // Someone starts listening or awaiting: unless someone already listens, a whileWatched
+    // value left by a plain read is built anew, and failed values are built again.
+    void beforeFirstWatch();
+
 protected:
     // Computes the value. Called with dependencies and disposers of the last build cleared.
     virtual void performBuild() = 0;
@@ -100,6 +127,10 @@ protected:
     // Call after the value changed: dirty dependents, then flush.
     void markDependentsDirty();
     bool built() const { return m_built; }
+    // An asynchronous build watches some of its dependencies after an await: the dependencies
+    // its last build had are kept until the load settles, then those not watched again may go.
+    virtual bool keepsDroppedUntilSettled() const { return false; }
+    void releaseDropped();
 
 private:
     friend struct Graph;
@@ -111,6 +142,7 @@ private:
     std::vector<ElementBase *> m_dependents;
     std::vector<std::function<void()>> m_disposers;
     std::vector<Subscription> m_subscriptions;
+    std::vector<std::weak_ptr<ElementBase>> m_dropped;
     std::uint64_t m_generation = 0;
     bool m_dirty = true;
     bool m_building = false;
@@ -160,16 +192,21 @@ private:
 class ProviderBase
 {
 public:
-    explicit ProviderBase(QString name = {}) : m_name(std::move(name)) {}
+    explicit ProviderBase(QString name = {}, Lifetime lifetime = Lifetime::app)
+        : m_name(std::move(name)), m_lifetime(lifetime)
+    {
+    }
     virtual ~ProviderBase() = default;
     ProviderBase(const ProviderBase &) = delete;
     ProviderBase &operator=(const ProviderBase &) = delete;
 
     const QString &name() const { return m_name; }
+    Lifetime lifetime() const { return m_lifetime; }
     virtual std::shared_ptr<ElementBase> createElement(ProviderContainer &owner) const = 0;
 
 private:
     QString m_name;
+    Lifetime m_lifetime;
 };
 
 // A replacement of one provider inside a child container. Made by the providers'
@@ -215,10 +252,12 @@ public:
 
     // cb(previous, next) after each change; with fireImmediately also once now (previous ==
     // next).
+    // A failed value that nobody listened to is built again first (see beforeFirstWatch).
     template <typename P, typename F>
     [[nodiscard]] Subscription listen(const P &provider, F callback, bool fireImmediately = false)
     {
         auto &element = elementFor(provider);
+        element.beforeFirstWatch();
         return element.addListener(std::move(callback), fireImmediately);
     }
 
@@ -244,7 +283,15 @@ public:
     std::shared_ptr<Graph> graph() const { return m_graph; }
     ProviderContainer *parent() const { return m_parent; }
 
+    // Whether the container holds an element for the provider now (never read, or released:
+    // no).
+    bool holds(const ProviderBase &provider);
+
 private:
+    friend class ElementBase;
+    // Takes the element out of this container; it is destroyed when the last holder lets go.
+    void release(ElementBase &element);
+
     ProviderContainer *holderOf(const ProviderBase &provider);
     bool holdsOwn(const ProviderBase &provider) const;
     void addOverride(Override o);
@@ -257,6 +304,7 @@ private:
     // Insertion order kept so elements are destroyed newest first.
     std::vector<std::shared_ptr<ElementBase>> m_elementOrder;
     std::unordered_map<const ProviderBase *, std::shared_ptr<ElementBase>> m_elements;
+    bool m_closing = false;
 };
 
 // ---- Ref templates ----

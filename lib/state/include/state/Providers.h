@@ -13,6 +13,9 @@
 //   Family<P, Key>         one provider P per key value, made on first use: family(key)
 //   select(p, f)           a Provider of f(value of p): notifies only when f's result changes
 //
+// Every kind takes a Lifetime after its name: Lifetime::app (the default) keeps the value for
+// the container's life; Lifetime::whileWatched releases it when nobody watches it any more.
+//
 // An asynchronous build takes its Ref BY VALUE (it lives across awaits) and should take other
 // parameters by value too.
 //
@@ -81,8 +84,11 @@ public:
     void removeListener(std::uint64_t id) override
     {
         std::erase_if(m_listeners, [id](const auto &l) { return l.first == id; });
+        this->releaseIfUnwatched();
     }
     bool hasListeners() const override { return !m_listeners.empty(); }
+    bool endedInError() const override { return m_error != nullptr; }
+    bool isSettled() const override { return built(); }
 
 protected:
     // Stores the value. After the first build, a different value dirties the dependents and
@@ -157,6 +163,7 @@ private:
 
     void notify(const V &previous)
     {
+        auto keepAlive = this->shared_from_this(); // a listener may let go of the last watch
         const V next = *m_value; // listeners may change the value again
         std::vector<std::uint64_t> ids;
         for (const auto &l : m_listeners)
@@ -218,8 +225,9 @@ public:
     using Element = SyncElement<T>;
     using Build = typename Element::Build;
 
-    explicit Provider(Build build, QString name = {})
-        : ProviderBase(std::move(name)), m_build(std::make_shared<const Build>(std::move(build)))
+    explicit Provider(Build build, QString name = {}, Lifetime lifetime = Lifetime::app)
+        : ProviderBase(std::move(name), lifetime),
+          m_build(std::make_shared<const Build>(std::move(build)))
     {
     }
 
@@ -342,8 +350,9 @@ public:
     using Factory = typename Element::Factory;
 
     explicit NotifierProvider(
-        Factory factory = [] { return std::make_unique<N>(); }, QString name = {})
-        : ProviderBase(std::move(name)), m_factory(std::move(factory))
+        Factory factory = [] { return std::make_unique<N>(); }, QString name = {},
+        Lifetime lifetime = Lifetime::app)
+        : ProviderBase(std::move(name), lifetime), m_factory(std::move(factory))
     {
     }
 
@@ -386,12 +395,25 @@ public:
         return TypedElement<AsyncValue<T>>::hasListeners() || !m_waiters.empty();
     }
 
-    void settleValue(std::uint64_t generation, T value)
+    bool endedInError() const override
+    {
+        return this->m_value && this->m_value->hasError() && !this->m_value->isLoading();
+    }
+    bool isSettled() const override
+    {
+        return this->built() && this->m_value && !this->m_value->isLoading();
+    }
+
+    // Takes the value by reference and stays out of line: inlined into a stream build with its
+    // value moved in, g++ 12 warns of a moved empty optional.
+    [[gnu::noinline]] void settleValue(std::uint64_t generation, T &&value)
     {
         if (generation != this->generation())
             return; // a load that was invalidated or superseded
+        auto keepAlive = this->shared_from_this();
         m_retryCount = 0;
         this->setValue(AsyncValue<T>::data(std::move(value)));
+        this->releaseDropped();
         resumeWaiters();
     }
 
@@ -399,9 +421,11 @@ public:
     {
         if (generation != this->generation())
             return;
+        auto keepAlive = this->shared_from_this();
         const AsyncValue<T> failed = this->m_value ? this->m_value->failedKeepingValue(error)
                                                    : AsyncValue<T>::failure(error);
         this->setValue(failed);
+        this->releaseDropped();
         if (mayRetry)
             scheduleRetry(generation, error);
         resumeWaiters();
@@ -411,6 +435,7 @@ protected:
     // Starts the load of this build; it ends in settleValue/settleError with `generation`.
     virtual void startLoad(Ref ref, std::uint64_t generation) = 0;
     virtual RetryPolicy retryPolicy() const { return this->owner().options().retry; }
+    bool keepsDroppedUntilSettled() const override { return true; }
 
     void performBuild() override
     {
@@ -460,8 +485,13 @@ private:
             return;
         }
         auto waiters = std::exchange(m_waiters, {});
+        if (waiters.empty())
+            return;
+        auto keepAlive = this->shared_from_this(); // a waiter may let go of the last watch
         for (auto h : waiters)
             h.resume();
+        // Those who awaited have their value; with nobody else watching, it goes.
+        this->releaseIfUnwatched();
     }
 
     std::vector<std::coroutine_handle<>> m_waiters;
@@ -529,9 +559,15 @@ public:
 
     // `retry` replaces the container's policy for this provider (noRetry: never).
     explicit FutureProvider(Build build, QString name = {},
-                            std::optional<RetryPolicy> retry = std::nullopt)
-        : ProviderBase(std::move(name)), m_build(std::make_shared<const Build>(std::move(build))),
-          m_retry(std::move(retry))
+                            std::optional<RetryPolicy> retry = std::nullopt,
+                            Lifetime lifetime = Lifetime::app)
+        : ProviderBase(std::move(name), lifetime),
+          m_build(std::make_shared<const Build>(std::move(build))), m_retry(std::move(retry))
+    {
+    }
+    FutureProvider(Build build, QString name, Lifetime lifetime,
+                   std::optional<RetryPolicy> retry = std::nullopt)
+        : FutureProvider(std::move(build), std::move(name), std::move(retry), lifetime)
     {
     }
 
@@ -624,8 +660,9 @@ public:
     using Element = StreamElement<T>;
     using Build = typename Element::Build;
 
-    explicit StreamProvider(Build build, QString name = {})
-        : ProviderBase(std::move(name)), m_build(std::make_shared<const Build>(std::move(build)))
+    explicit StreamProvider(Build build, QString name = {}, Lifetime lifetime = Lifetime::app)
+        : ProviderBase(std::move(name), lifetime),
+          m_build(std::make_shared<const Build>(std::move(build)))
     {
     }
 
@@ -661,13 +698,16 @@ template <typename E> struct SettledAwaiter
 
 } // namespace detail
 
-// The provider's value once its current load has settled; rethrows its error. Starts the load
-// when the provider was never read. (A value already there and not reloading comes at once.)
+namespace detail {
+
 template <typename P>
-QCoro::Task<typename P::ValueType> future(ProviderContainer &container, const P &provider)
+QCoro::Task<typename P::ValueType> settled(ProviderContainer &container, const P &provider,
+                                           bool startsWatching)
 {
     using E = typename P::Element;
     auto &element = container.elementFor(provider);
+    if (startsWatching)
+        element.beforeFirstWatch();
     std::weak_ptr<E> weak = std::static_pointer_cast<E>(element.shared_from_this());
     for (;;) {
         auto self = weak.lock();
@@ -679,17 +719,29 @@ QCoro::Task<typename P::ValueType> future(ProviderContainer &container, const P 
                 std::rethrow_exception(current.error());
             co_return current.value();
         }
-        detail::SettledAwaiter<E> settled{self.get()}; // built apart: no braces in co_await
+        SettledAwaiter<E> awaiter{self.get()}; // built apart: no braces in co_await
         self.reset();
-        co_await settled;
+        co_await awaiter;
     }
 }
 
-// future() that also makes the calling build depend on the provider.
+} // namespace detail
+
+// The provider's value once its current load has settled; rethrows its error. Starts the load
+// when the provider was never read, and again when it ended in an error that nobody listens
+// to. (A value already there and not reloading comes at once.)
+template <typename P>
+QCoro::Task<typename P::ValueType> future(ProviderContainer &container, const P &provider)
+{
+    return detail::settled(container, provider, true);
+}
+
+// future() that also makes the calling build depend on the provider. A failed dependency is
+// not built again from here: its own rebuild would rebuild the caller, and so on.
 template <typename P> QCoro::Task<typename P::ValueType> watchFuture(Ref ref, const P &provider)
 {
     (void)ref.watch(provider);
-    co_return co_await future(ref.container(), provider);
+    co_return co_await detail::settled(ref.container(), provider, false);
 }
 
 // ---- families and selectors ----
@@ -713,13 +765,15 @@ template <typename T, typename Key> struct KeyedBuild<StreamProvider<T>, Key>
 // One provider per key: `family(key)` makes it on first use and keeps it for the family's life.
 // The build takes the key as its last parameter: build(ref, key) (a stream build: build(ref,
 // sink, key)). P is Provider<T>, FutureProvider<T> or StreamProvider<T>; Key needs operator<.
+// Every member has the family's lifetime; a whileWatched member is released on its own.
 template <typename P, typename Key> class Family
 {
 public:
     using KeyedBuild = typename detail::KeyedBuild<P, Key>::type;
 
-    explicit Family(KeyedBuild build, QString name = {})
-        : m_build(std::make_shared<const KeyedBuild>(std::move(build))), m_name(std::move(name))
+    explicit Family(KeyedBuild build, QString name = {}, Lifetime lifetime = Lifetime::app)
+        : m_build(std::make_shared<const KeyedBuild>(std::move(build))), m_name(std::move(name)),
+          m_lifetime(lifetime)
     {
     }
 
@@ -731,7 +785,7 @@ public:
         typename P::Build bound = [build = m_build, key](auto &&...args) {
             return (*build)(std::forward<decltype(args)>(args)..., key);
         };
-        auto made = std::make_unique<P>(std::move(bound), m_name);
+        auto made = std::make_unique<P>(std::move(bound), m_name, m_lifetime);
         return *m_members.emplace(key, std::move(made)).first->second;
     }
 
@@ -745,6 +799,7 @@ public:
 private:
     std::shared_ptr<const KeyedBuild> m_build;
     QString m_name;
+    Lifetime m_lifetime;
     mutable std::map<Key, std::unique_ptr<P>> m_members;
 };
 

@@ -2,7 +2,9 @@
 
 // The dashboard's reads: the cashbook's year-tab names and one year's summary. Both follow the
 // current workspace, its regional settings and the cashbook services (the demo pair in demo
-// mode); invalidating a year's summary reads that year again.
+// mode); invalidating a year's summary reads that year again. Both live while watched (a new
+// visit of the dashboard reads again) and are read again after the writes that change them
+// (shell/WriteRefresh.h).
 
 #include "workspace/cashbook/CashbookSummary.h"
 
