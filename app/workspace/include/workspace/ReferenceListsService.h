@@ -16,6 +16,8 @@
 #include "workspace/SpreadsheetGateway.h"
 
 #include <QCoro/QCoroTask>
+
+#include <optional>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -89,6 +91,15 @@ private:
     QCoro::Task<void> widenMerchantTab(QString spreadsheetId, int have, int needed);
 
     std::shared_ptr<SpreadsheetGateway> m_sheets;
+    // The blank row a merchant insert made and has not yet seen filled (its answer may have
+    // been lost): the next add of that name fills it rather than inserting a second.
+    struct BlankInsert
+    {
+        QString spreadsheetId;
+        QString name;
+        int rowNumber = 0;
+    };
+    std::optional<BlankInsert> m_blankInsert;
 };
 
 } // namespace workspace
