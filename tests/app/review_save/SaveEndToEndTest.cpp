@@ -567,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(
         dropCase("MerchantList", {drop("POST", "MerchantList")}, "Save: failed", 1),
         dropCase("MerchantItems", {drop("PUT", "MerchantList")}, "Save: failed", 1),
         dropCase("YearFolderCreation", {drop("POST", "drive/v3/files")},
-                 "move to Processed failed after retries"),
+                 "create had actually succeeded"),
         dropCase("MoveAndRename", {drop("PATCH", "drive/v3/files/")}, "move answer lost"),
         flagRename()),
     [](const ::testing::TestParamInfo<DropCase> &info) { return std::string(info.param.name); });
