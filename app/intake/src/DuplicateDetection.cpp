@@ -123,7 +123,7 @@ QCoro::Task<void> deleteExistingDuplicate(workspace::CashbookService &cashbook,
                                           workspace::DriveGateway &drive,
                                           std::optional<workspace::AppWorkspace> workspace,
                                           ReceiptEntry saved, CashbookSpreadsheetIds ids,
-                                          shell::RegionConfig config)
+                                          shell::RegionConfig config, bool resuming)
 {
     const QString tab = workspace::yearTabName(saved.date, config);
     QList<ReceiptEntry> linked;
@@ -131,9 +131,23 @@ QCoro::Task<void> deleteExistingDuplicate(workspace::CashbookService &cashbook,
         linked = co_await cashbook.findLinkedExpenses(saved.date, saved.rowId,
                                                       *saved.linkedReceiptGroupId,
                                                       ids.referenceListsId, ids.cashbookId, config);
-    co_await cashbook.deleteRowByRowId(ids.referenceListsId, ids.cashbookId, saved.rowId, tab);
+    QStringList rowIds{saved.rowId};
     for (const ReceiptEntry &entry : linked)
-        co_await cashbook.deleteRowByRowId(ids.referenceListsId, ids.cashbookId, entry.rowId, tab);
+        rowIds.append(entry.rowId);
+    std::optional<workspace::CashbookLayout> layout;
+    if (resuming)
+        layout = co_await cashbook.resolveLayout(ids.referenceListsId, ids.cashbookId, tab);
+    for (const QString &rowId : rowIds) {
+        if (resuming) {
+            if (!layout)
+                break; // the tab is gone, and its rows with it
+            const std::optional<int> there =
+                co_await cashbook.findRowByRowId(*layout, rowId, ids.cashbookId, tab);
+            if (!there)
+                continue;
+        }
+        co_await cashbook.deleteRowByRowId(ids.referenceListsId, ids.cashbookId, rowId, tab);
+    }
     if (saved.processedFileId && workspace) {
         const auto rubbish = workspace->subfolderIds.constFind(QStringLiteral("Rubbish"));
         if (rubbish != workspace->subfolderIds.cend())

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace workspace {
 
@@ -180,14 +181,28 @@ QCoro::Task<void> ReferenceListsService::addMerchant(QString spreadsheetId, QStr
         sheetId = findTabId(tabs, kMerchantTab);
     }
     const CellRow row = merchantRow(trimmed, {});
+    const std::optional<BlankInsert> earlier = std::exchange(m_blankInsert, std::nullopt);
+    if (before && earlier && earlier->spreadsheetId == spreadsheetId && earlier->name == trimmed) {
+        // The earlier insert's row is still blank just above the sorted place.
+        const int index = earlier->rowNumber - 2;
+        if (index >= 0 && index < rows.size() && *before == index + 1 &&
+            rowName(rows.at(index)).isEmpty()) {
+            m_blankInsert = earlier;
+            co_await m_sheets->writeRow(row, earlier->rowNumber, spreadsheetId, kMerchantTab);
+            m_blankInsert.reset();
+            co_return;
+        }
+    }
     if (!before || !sheetId) {
         co_await appendMerchantRow(spreadsheetId, row);
         co_return;
     }
     QList<DimensionRequest> ops;
     ops.append(InsertDimensionRequest{*sheetId, SheetDimension::rows, *before + 1});
+    m_blankInsert = BlankInsert{spreadsheetId, trimmed, *before + 2};
     co_await m_sheets->applyDimensionOps(ops, spreadsheetId);
     co_await m_sheets->writeRow(row, *before + 2, spreadsheetId, kMerchantTab);
+    m_blankInsert.reset();
 }
 
 QCoro::Task<void> ReferenceListsService::addMerchantItems(QString spreadsheetId, QString merchant,

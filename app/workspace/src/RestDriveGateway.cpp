@@ -291,12 +291,61 @@ QCoro::Task<QString> RestDriveGateway::createFolder(QString name, QString parent
     QJsonObject metadata;
     metadata.insert(QStringLiteral("name"), name);
     metadata.insert(QStringLiteral("mimeType"), kFolderMimeType);
-    metadata.insert(QStringLiteral("parents"), QJsonArray{checkedId(parentId)});
-    const auto created = co_await m_client.createFile(metadata, QStringLiteral("id"));
-    if (!created.id)
-        throw std::runtime_error("Drive created the folder but gave no id");
-    const QString id = *created.id;
-    co_return id;
+    co_return co_await createMarked(std::move(metadata), std::move(parentId), {});
+}
+
+QCoro::Task<std::optional<QString>> RestDriveGateway::createSpreadsheetFile(
+    QString name, QString parentId, QMap<QString, QString> properties)
+{
+    QJsonObject metadata;
+    metadata.insert(QStringLiteral("name"), name);
+    metadata.insert(QStringLiteral("mimeType"), kSpreadsheetMimeType);
+    const QString id =
+        co_await createMarked(std::move(metadata), std::move(parentId), std::move(properties));
+    co_return std::optional<QString>(id);
+}
+
+QCoro::Task<QString> RestDriveGateway::createMarked(QJsonObject metadata, QString parentId,
+                                                    QMap<QString, QString> properties)
+{
+    checkedId(parentId);
+    const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    metadata.insert(QStringLiteral("parents"), QJsonArray{parentId});
+    QJsonObject props;
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it)
+        props.insert(it.key(), it.value());
+    props.insert(kUploadMarkerKey, marker);
+    metadata.insert(QStringLiteral("appProperties"), props);
+
+    std::exception_ptr lost;
+    QString lostText;
+    try {
+        const googleapis::DriveFile created =
+            co_await m_client.createFile(metadata, QStringLiteral("id"));
+        if (!created.id)
+            throw std::runtime_error("Drive created the file but gave no id");
+        co_return *created.id;
+    } catch (...) {
+        if (!shell::isLostResponse(std::current_exception()))
+            throw;
+        lost = std::current_exception();
+        lostText = shell::errorText(lost);
+    }
+
+    auto &log = shell::DiagnosticsLog::instance();
+    log.append(QStringLiteral("Create: lost response (%1) — checking Drive for marker %2")
+                   .arg(lostText, marker));
+    const QString q = inParents(parentId) + QStringLiteral(" and trashed = false and ")
+                      + hasProperty(kUploadMarkerKey, marker);
+    const auto found = co_await firstFile(q, QStringLiteral("files(id)"));
+    if (found && found->id) {
+        log.append(QStringLiteral("Create: marker %1 found as file %2 — create had actually "
+                                  "succeeded")
+                       .arg(marker, *found->id));
+        co_return *found->id;
+    }
+    log.append(QStringLiteral("Create: marker %1 not found — genuinely failed").arg(marker));
+    std::rethrow_exception(lost);
 }
 
 QCoro::Task<QString> RestDriveGateway::findOrAdoptFolder(QString name, QString parentId,

@@ -398,6 +398,26 @@ QCoro::Task<void> RestSpreadsheetGateway::hideColumns(int lastColumn, qint64 she
                             wrap(QStringLiteral("updateDimensionProperties"), body));
 }
 
+QCoro::Task<bool> RestSpreadsheetGateway::hasHeaderProtection(qint64 sheetId,
+                                                              QString spreadsheetId)
+{
+    const QJsonObject json = co_await m_client.getSpreadsheet(
+        std::move(spreadsheetId),
+        QStringLiteral("sheets(properties(sheetId),protectedRanges(description))"));
+    for (const QJsonValue &sheet : json.value(QStringLiteral("sheets")).toArray()) {
+        const QJsonObject entry = sheet.toObject();
+        const QJsonValue id =
+            entry.value(QStringLiteral("properties")).toObject().value(QStringLiteral("sheetId"));
+        if (static_cast<qint64>(id.toDouble(-1)) != sheetId)
+            continue;
+        for (const QJsonValue &range : entry.value(QStringLiteral("protectedRanges")).toArray())
+            if (range.toObject().value(QStringLiteral("description")).toString() ==
+                kHeaderProtectionText)
+                co_return true;
+    }
+    co_return false;
+}
+
 QCoro::Task<void> RestSpreadsheetGateway::protectHeaderRow(int rowNumber, qint64 sheetId,
                                                            QString spreadsheetId)
 {

@@ -217,12 +217,54 @@ QCoro::Task<bool> WorkspaceService::mayAdopt(QString fileId, QString name)
 
 QCoro::Task<QString> WorkspaceService::createRootSpreadsheet(QString rootFolderId)
 {
-    const QStringList noTabs;
-    const QString id =
-        co_await m_gateways.spreadsheets->createSpreadsheet(noTabs, names::kRootSpreadsheetTitle);
-    co_await m_gateways.drive->moveIntoFolderFromRoot(id, rootFolderId);
+    QMap<QString, QString> marker;
+    marker.insert(pk::kRoot, pk::kTrue);
+    const QString id = co_await createSpreadsheetIn(names::kRootSpreadsheetTitle, QStringList(),
+                                                    rootFolderId, marker);
     co_await m_gateways.drive->markRootSpreadsheet(id);
     co_return id;
+}
+
+QCoro::Task<QString> WorkspaceService::createReferenceListsSpreadsheet(QString folderId)
+{
+    QStringList tabs;
+    tabs << names::kMerchantListTab << names::kCategoriesTab << names::kUnitsTab;
+    QMap<QString, QString> marker;
+    marker.insert(pk::kReferenceLists, pk::kTrue);
+    const QString id = co_await createSpreadsheetIn(names::kReferenceLists, tabs, folderId, marker);
+    co_return id;
+}
+
+QCoro::Task<QString> WorkspaceService::createSpreadsheetIn(QString title, QStringList tabs,
+                                                           QString folderId,
+                                                           QMap<QString, QString> properties)
+{
+    // Made through Drive straight in its folder with its marker, a spreadsheet whose answer
+    // was lost is found again by the next attempt instead of being made a second time (one
+    // made through Sheets lands unmarked in My Drive).
+    const std::optional<QString> made =
+        co_await m_gateways.drive->createSpreadsheetFile(title, folderId, properties);
+    if (made) {
+        co_await ensureTabs(*made, tabs);
+        co_return *made;
+    }
+    const QString id = co_await m_gateways.spreadsheets->createSpreadsheet(tabs, title);
+    co_await m_gateways.drive->moveIntoFolderFromRoot(id, folderId);
+    co_return id;
+}
+
+QCoro::Task<void> WorkspaceService::ensureTabs(QString spreadsheetId, QStringList tabs)
+{
+    if (tabs.isEmpty())
+        co_return;
+    SpreadsheetGateway &sheets = *m_gateways.spreadsheets;
+    const TabIds existing = co_await sheets.listTabs(spreadsheetId);
+    for (const QString &tab : tabs)
+        if (!findTabId(existing, tab))
+            co_await sheets.ensureTabWithHeader(existing, CellRow(), spreadsheetId, tab);
+    const std::optional<qint64> first = findTabId(existing, names::kFirstTabOfNewSpreadsheet);
+    if (first && !tabs.contains(names::kFirstTabOfNewSpreadsheet))
+        co_await sheets.deleteTab(*first, spreadsheetId);
 }
 
 QCoro::Task<void> WorkspaceService::ensureInvoicesTab(QString spreadsheetId)
@@ -242,6 +284,15 @@ QCoro::Task<void> WorkspaceService::ensureInvoicesTab(QString spreadsheetId)
         co_await widenTab(spreadsheetId, *first, names::kInvoicesTab,
                           static_cast<int>(header.size()));
         co_await sheets.writeRow(header, 1, spreadsheetId, names::kInvoicesTab);
+    } else if (const std::optional<qint64> invoices = findTabId(tabs, names::kInvoicesTab)) {
+        // An earlier attempt may have renamed the tab and ended before its header was written.
+        const CellRows top =
+            co_await sheets.readRange(QStringLiteral("A1:A1"), spreadsheetId, names::kInvoicesTab);
+        if (top.isEmpty() || top.first().isEmpty()) {
+            co_await widenTab(spreadsheetId, *invoices, names::kInvoicesTab,
+                              static_cast<int>(header.size()));
+            co_await sheets.writeRow(header, 1, spreadsheetId, names::kInvoicesTab);
+        }
     }
     co_await sheets.ensureTabWithHeader(std::move(tabs), header, std::move(spreadsheetId),
                                         names::kInvoicesTab);
@@ -275,11 +326,7 @@ QCoro::Task<QString> WorkspaceService::ensureReferenceListsSpreadsheet(QString r
         QString id = *found;
         co_return id;
     }
-    QStringList tabs;
-    tabs << names::kMerchantListTab << names::kCategoriesTab << names::kUnitsTab;
-    const QString id =
-        co_await m_gateways.spreadsheets->createSpreadsheet(tabs, names::kReferenceLists);
-    co_await drive.moveIntoFolderFromRoot(id, folder);
+    const QString id = co_await createReferenceListsSpreadsheet(folder);
     co_await settings.markReferenceListsSpreadsheet(id);
     co_await writeReferenceListTabs(id, QStringList());
     co_return id;
@@ -360,16 +407,12 @@ QCoro::Task<AppWorkspace> WorkspaceService::setUpWorkspaceNow(QString rootFolder
                                                               shell::RegionConfig config)
 {
     DriveGateway &drive = *m_gateways.drive;
-    SpreadsheetGateway &sheets = *m_gateways.spreadsheets;
 
     const FolderIds tree = co_await drive.ensureFolderTree(rootFolderId);
     const QString ledger = co_await createRootSpreadsheet(rootFolderId);
 
     const QString folder = co_await drive.findOrCreateFolder(names::kReferenceLists, rootFolderId);
-    QStringList tabs;
-    tabs << names::kMerchantListTab << names::kCategoriesTab << names::kUnitsTab;
-    const QString referenceLists = co_await sheets.createSpreadsheet(tabs, names::kReferenceLists);
-    co_await drive.moveIntoFolderFromRoot(referenceLists, folder);
+    const QString referenceLists = co_await createReferenceListsSpreadsheet(folder);
     DriveSettings settings(m_gateways.properties, m_gateways.drive,
                            scopeOf(rootFolderId, folder));
     co_await settings.markReferenceListsSpreadsheet(referenceLists);
@@ -414,6 +457,10 @@ QCoro::Task<AppWorkspace> WorkspaceService::completeWorkspace(QString rootFolder
     AppWorkspace workspace =
         co_await ensureWorkspaceNow(rootFolderId, cachedRootSpreadsheet(rootFolderId));
     const QString lists = workspace.referenceListsSpreadsheetId;
+    // The earlier attempt may have ended before the list's tabs were all made.
+    QStringList tabs;
+    tabs << names::kMerchantListTab << names::kCategoriesTab << names::kUnitsTab;
+    co_await ensureTabs(lists, tabs);
     const QString folder = co_await m_gateways.drive->findOrCreateFolder(names::kReferenceLists,
                                                                          rootFolderId);
     DriveSettings settings(m_gateways.properties, m_gateways.drive, scopeOf(rootFolderId, folder));

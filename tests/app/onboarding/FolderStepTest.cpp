@@ -265,3 +265,28 @@ TEST_F(FolderStep, TheBrowserPageIsTitledAndItsNewFolderDialogReturnsTextAsTyped
     ASSERT_TRUE(waitUntil([&] { return state->chosenFolder.has_value(); }));
     EXPECT_EQ(state->chosenFolder->name, "Jobs");
 }
+
+TEST_F(FolderStep, ALostAnswerToCreateNewFolderMakesOneFolder)
+{
+    openFirstRun();
+    fakegoogle::Fault lost;
+    lost.method = "POST";
+    lost.pathContains = QStringLiteral("drive/v3/files");
+    lost.applyThenDrop = true;
+    server.addFault(lost);
+    // Pressed again after a failure, as the user would.
+    for (int attempt = 0; attempt < 2 && !state->chosenFolder; ++attempt) {
+        auto creating = picker()->createNewFolder();
+        ASSERT_TRUE(waitForDialog());
+        QTest::keyClicks(openDialog()->findChild<QLineEdit *>(QStringLiteral("folderName")),
+                         QStringLiteral("Shop Books"));
+        press(QStringLiteral("Create"));
+        runTask(std::move(creating));
+    }
+    ASSERT_TRUE(state->chosenFolder.has_value());
+    int made = 0;
+    for (const fakegoogle::FakeDriveFile &f : server.drive().files())
+        made += f.name == QLatin1String("Shop Books");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(server.drive().file(state->chosenFolder->id)->name, "Shop Books");
+}

@@ -158,6 +158,38 @@ protected:
         ASSERT_TRUE(onReview());
     }
 
+    // Finish with the answer to the creation of the spreadsheet of that title lost (made
+    // through Sheets, or through Drive), then Finish again if it failed.
+    void loseTheCreationOf(const QByteArray &title)
+    {
+        openNewProject();
+        fakegoogle::Fault lost;
+        lost.method = "POST";
+        lost.applyThenDrop = true;
+        lost.pathContains = QStringLiteral("v4/spreadsheets");
+        lost.bodyContains = "\"title\":\"" + title + '"';
+        server.addFault(lost);
+        lost.pathContains = QStringLiteral("drive/v3/files");
+        lost.bodyContains = "\"mimeType\":\"" + kSpreadsheetMime + "\",\"name\":\"" + title + '"';
+        server.addFault(lost);
+        ASSERT_TRUE(pressFinish());
+        if (state->setupError) {
+            press(QStringLiteral("OK"));
+            ASSERT_TRUE(pressFinish());
+        }
+        EXPECT_FALSE(state->setupError);
+        server.clearFaults();
+    }
+    static inline const QByteArray kSpreadsheetMime = "application/vnd.google-apps.spreadsheet";
+    // Spreadsheets made, through Sheets or through Drive.
+    int spreadsheetCreates() const
+    {
+        int n = 0;
+        for (const fakegoogle::FakeRequest &r : server.requests())
+            n += r.method == "POST" &&
+                 (r.path == QLatin1String("v4/spreadsheets") || r.body.contains(kSpreadsheetMime));
+        return n;
+    }
     QList<fakegoogle::FakeDriveFile> spreadsheetsNamed(const QString &name)
     {
         QList<fakegoogle::FakeDriveFile> found;
@@ -282,8 +314,11 @@ TEST_F(Finish, StorageWorkPastTheBoundFailsKeepsFinishOffUntilItEndsAndIsNotRepe
     timings.setupLimit = std::chrono::milliseconds(200);
     openNewProject();
     // The cashbook's creation stalls well past the bound, then goes through.
-    server.addFault(fakegoogle::Fault{"POST", QStringLiteral("v4/spreadsheets"), 1,
-                                      std::chrono::milliseconds(3000)});
+    fakegoogle::Fault stall;
+    stall.method = "POST";
+    stall.bodyContains = kSpreadsheetMime;
+    stall.latency = std::chrono::milliseconds(3000);
+    server.addFault(stall);
     ASSERT_TRUE(pressFinish());
     ASSERT_TRUE(waitForDialog());
     EXPECT_EQ(dialogTitle(), "Setup failed");
@@ -298,7 +333,26 @@ TEST_F(Finish, StorageWorkPastTheBoundFailsKeepsFinishOffUntilItEndsAndIsNotRepe
     ASSERT_TRUE(pressFinish());
     EXPECT_FALSE(state->setupError);
     expectOneWholeProject();
-    EXPECT_EQ(server.countOf(QStringLiteral("sheets.spreadsheets.create")), 2);
+    EXPECT_EQ(spreadsheetCreates(), 2);
+}
+
+TEST_F(Finish, ALostAnswerToASpreadsheetsCreationMakesItOnceInTheProject)
+{
+    for (const char *title : {"Brindlecourt", "Reference Lists"}) {
+        SCOPED_TRACE(title);
+        loseTheCreationOf(QByteArray(title));
+        // One of each in all of Drive ("Oak" has its own): nothing left behind in My Drive.
+        EXPECT_EQ(spreadsheetsNamed("Brindlecourt").size(), 2);
+        EXPECT_EQ(spreadsheetsNamed("Reference Lists").size(), 2);
+        for (const auto &f : spreadsheetsNamed(QString::fromUtf8(title)))
+            EXPECT_FALSE(f.parents.contains(server.drive().rootFolderId()));
+        expectOneWholeProject();
+        // The next round starts from an empty folder again.
+        delete screen.data();
+        server.drive().remove(folder);
+        folder = emptyFolder(QStringLiteral("Fresh"));
+        active->records.clear();
+    }
 }
 
 TEST_F(Finish, WithNobodySignedInNothingIsWritten)

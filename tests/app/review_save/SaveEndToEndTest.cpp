@@ -3,6 +3,7 @@
 // with one cashbook row, one filed file and the lists updated once.
 
 #include <fakegoogle/FakeGoogleServer.h>
+#include <fakegoogle/FaultSweep.h>
 #include <http/SocketHttpTransport.h>
 #include <intake/LocalOcrCacheStore.h>
 #include <intake/OcrCacheService.h>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 using namespace review;
@@ -569,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
         dropCase("MerchantList", {drop("POST", "MerchantList")}, "Save: failed", 1),
         dropCase("MerchantItems", {drop("PUT", "MerchantList")}, "Save: failed", 1),
         dropCase("YearFolderCreation", {drop("POST", "drive/v3/files")},
-                 "move to Processed failed after retries"),
+                 "create had actually succeeded"),
         dropCase("MoveAndRename", {drop("PATCH", "drive/v3/files/")}, "move answer lost"),
         flagRename()),
     [](const ::testing::TestParamInfo<DropCase> &info) { return std::string(info.param.name); });
@@ -764,4 +766,191 @@ TEST_F(SaveFlowPaths, ThreeFailedMovesThenAFailedRetryThenCancelFlagsOnce)
     ASSERT_EQ(inboxFiles.size(), 1);
     EXPECT_EQ(inboxFiles.first().name, "⚠ ALREADY SAVED — scan.png");
     EXPECT_TRUE(yearFolders().size() <= 1);
+}
+
+TEST_F(SaveFlowPaths, DeleteExistingWhoseRowDeleteLostItsAnswerStillRubbishesTheOldFileOnRetry)
+{
+    const QString oldFile =
+        runTask(drive->uploadFile(receiptPng(), "old.png", "image/png", processed()));
+    workspace::ReceiptEntry old;
+    old.rowId = QStringLiteral("old-expense");
+    old.date = QDate(2024, 7, 10);
+    old.merchant = "Corner Shop";
+    old.amount = 45;
+    old.type = shell::ReceiptType::expense;
+    old.category = QStringLiteral("Food");
+    old.processedFileId = oldFile;
+    old.createdAt = QDateTime(old.date, QTime(9, 0));
+    runTask(cashbook->appendEntry(old, ws.referenceListsSpreadsheetId, region(), ws.spreadsheetId));
+
+    const QString fileId = addReceipt();
+    ProcessReceiptScreen *screen = openReady();
+    fill(screen, false);
+    duplicateChoices = {"Delete Existing & Save New"};
+    // The old row's delete lands; its answer does not.
+    server.addFault(drop("POST", ":batchUpdate"));
+    saveThrough(screen, OnMoveFailed::retry);
+    delete screen;
+    EXPECT_EQ(duplicateDialogs, 1);
+    const QList<workspace::ReceiptEntry> rows = cashbookRows();
+    ASSERT_EQ(rows.size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(rows.first().processedFileId, fileId);
+    const QList<workspace::DriveItem> rubbish = filesIn(ws.subfolderIds.value("Rubbish"));
+    ASSERT_EQ(rubbish.size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(rubbish.first().id, oldFile);
+}
+
+// ---- every write of each kind of save faulted in turn ----
+
+namespace {
+
+class SaveRun : public SaveEndToEnd, public fakegoogle::SweptFlow
+{
+public:
+    using Step = std::function<void(SaveRun &, ProcessReceiptScreen *)>;
+    SaveRun(Step fillForm, std::function<void(SaveRun &)> prepare)
+        : m_fill(std::move(fillForm)), m_prepare(std::move(prepare))
+    {
+    }
+    ~SaveRun() override { TearDown(); }
+    void TestBody() override {}
+
+    fakegoogle::FakeGoogleServer &fakeServer() override { return server; }
+    void setUp() override
+    {
+        SetUp();
+        if (m_prepare)
+            m_prepare(*this);
+        addReceipt();
+    }
+    // The save, answering its dialogs; each step error is answered with Retry.
+    void act() override
+    {
+        ProcessReceiptScreen *screen = openReady();
+        m_fill(*this, screen);
+        saveThrough(screen, OnMoveFailed::retry);
+        delete screen;
+    }
+
+    // The saved expense of £45.00 at Corner Shop on 10/07/2024, filed, that the new receipt
+    // duplicates.
+    void addSavedDuplicate()
+    {
+        const QString oldFile =
+            runTask(drive->uploadFile(receiptPng(), "old.png", "image/png", processed()));
+        workspace::ReceiptEntry old;
+        old.rowId = QStringLiteral("old-expense");
+        old.date = QDate(2024, 7, 10);
+        old.merchant = "Corner Shop";
+        old.amount = 45;
+        old.type = shell::ReceiptType::expense;
+        old.category = QStringLiteral("Food");
+        old.processedFileId = oldFile;
+        old.createdAt = QDateTime(old.date, QTime(9, 0));
+        runTask(cashbook->appendEntry(old, ws.referenceListsSpreadsheetId, region(),
+                                      ws.spreadsheetId));
+    }
+    // An earlier receipt of the same year at another shop: the year's tab is there.
+    void addEarlierReceipt()
+    {
+        workspace::ReceiptEntry old;
+        old.rowId = QStringLiteral("earlier");
+        old.date = QDate(2024, 7, 2);
+        old.merchant = "Fuel Stop";
+        old.amount = 12;
+        old.type = shell::ReceiptType::expense;
+        old.category = QStringLiteral("Food");
+        old.createdAt = QDateTime(old.date, QTime(9, 0));
+        runTask(cashbook->appendEntry(old, ws.referenceListsSpreadsheetId, region(),
+                                      ws.spreadsheetId));
+    }
+
+    using SaveEndToEnd::duplicateChoices;
+    using SaveEndToEnd::fill;
+    using SaveEndToEnd::fillIncomeWithExpense;
+
+private:
+    Step m_fill;
+    std::function<void(SaveRun &)> m_prepare;
+};
+
+void fillIncome(SaveRun &, ProcessReceiptScreen *s)
+{
+    ReceiptFormControllers *c = s->state().controllers();
+    c->setType(shell::ReceiptType::income);
+    c->date()->setText("10/07/2024");
+    c->items()->setText("hay");
+    c->total()->setText("200");
+    c->quantityLines().first()->quantity()->setText("3");
+    c->quantityLines().first()->unit()->setText("bales");
+}
+
+void fillSplit(SaveRun &, ProcessReceiptScreen *s)
+{
+    ReceiptFormControllers *c = s->state().controllers();
+    c->date()->setText("10/07/2024");
+    c->items()->setText("bolts");
+    ReceiptFormModel *model = s->form()->model();
+    model->setSplitMode(true);
+    for (int i = 0; i < 2; ++i) {
+        CategoryPriceRow *row = model->splitRows().at(i);
+        model->setRowCategory(row, i ? QStringLiteral("Fuel") : QStringLiteral("Food"));
+        ReceiptPriceField *field =
+            row->priceFields.isEmpty() ? model->addPriceField(row) : row->priceFields.first();
+        model->choosePriceOption(row, field, kCustomPriceOption);
+        field->customPriceText->setText(i ? "20" : "10");
+    }
+}
+
+void sweepSave(const char *flow, SaveRun::Step fillForm,
+               std::function<void(SaveRun &)> prepare = {})
+{
+    const fakegoogle::SweepResult result = fakegoogle::sweep(QString::fromUtf8(flow), [&] {
+        return std::make_unique<SaveRun>(fillForm, prepare);
+    });
+    std::cout << result.summary().toStdString() << std::endl;
+    EXPECT_GT(result.writes, 0);
+    EXPECT_EQ(result.differences, 0) << result.report.join('\n').toStdString();
+}
+
+} // namespace
+
+TEST(SaveSweep, AnExpenseFirstOfItsYear)
+{
+    sweepSave("receipt save, expense (first of a new year)",
+              [](SaveRun &r, ProcessReceiptScreen *s) { r.fill(s, true); });
+}
+
+TEST(SaveSweep, AnExpense)
+{
+    sweepSave("receipt save, expense",
+              [](SaveRun &r, ProcessReceiptScreen *s) { r.fill(s, true); },
+              [](SaveRun &r) { r.addEarlierReceipt(); });
+}
+
+TEST(SaveSweep, ASplitExpense)
+{
+    sweepSave("receipt save, split", fillSplit, [](SaveRun &r) { r.addEarlierReceipt(); });
+}
+
+TEST(SaveSweep, AnIncome)
+{
+    sweepSave("receipt save, income", fillIncome, [](SaveRun &r) { r.addEarlierReceipt(); });
+}
+
+TEST(SaveSweep, AnIncomeWithExpenses)
+{
+    sweepSave("receipt save, income with expenses",
+              [](SaveRun &r, ProcessReceiptScreen *s) { r.fillIncomeWithExpense(s); },
+              [](SaveRun &r) { r.addEarlierReceipt(); });
+}
+
+TEST(SaveSweep, DeleteExistingAndSaveNew)
+{
+    sweepSave("receipt save, Delete Existing & Save New",
+              [](SaveRun &r, ProcessReceiptScreen *s) {
+                  r.fill(s, false);
+                  r.duplicateChoices = {"Delete Existing & Save New"};
+              },
+              [](SaveRun &r) { r.addSavedDuplicate(); });
 }

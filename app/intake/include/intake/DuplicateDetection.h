@@ -82,11 +82,12 @@ findDuplicateReceipts(workspace::CashbookService &cashbook, QList<DuplicateCandi
 // "Delete Existing & Save New": the saved row, then every other row of its linked group in
 // that tab (in sheet order), then its processed file into "Rubbish" when the workspace (its
 // current value: none while loading) has that folder. Each step is awaited and the first
-// failure stops the rest; rows deleted before it stay deleted.
+// failure stops the rest; rows deleted before it stay deleted. `resuming` finishes one that
+// stopped part-way (a lost answer): rows already gone are passed over.
 QCoro::Task<void> deleteExistingDuplicate(workspace::CashbookService &cashbook,
                                           workspace::DriveGateway &drive,
                                           std::optional<workspace::AppWorkspace> workspace,
                                           workspace::ReceiptEntry saved, CashbookSpreadsheetIds ids,
-                                          shell::RegionConfig config);
+                                          shell::RegionConfig config, bool resuming = false);
 
 } // namespace intake

@@ -119,6 +119,15 @@ QCoro::Task<bool> checkDuplicates(SaveRun &run)
 {
     KeptSave &kept = *run.kept;
     run.setStep(shell::SaveStep::checkingDuplicates);
+    while (!run.kept->removingDuplicates.isEmpty()) {
+        if (!run.services.drive)
+            throw std::runtime_error("no Drive to remove the existing receipt's file from");
+        co_await intake::deleteExistingDuplicate(*run.services.cashbook, *run.services.drive,
+                                                 run.ws, run.kept->removingDuplicates.first(),
+                                                 run.ids(), run.region, true);
+        run.kept->removingDuplicates.removeFirst();
+        run.keep();
+    }
     const QList<ReceiptEntry> rows = kept.rows;
     kept.layout = co_await intake::resolveYearTabLayout(*run.services.cashbook, rows.first().date,
                                                         run.ids(), run.region);
@@ -158,8 +167,12 @@ QCoro::Task<bool> checkDuplicates(SaveRun &run)
         case DuplicateChoice::deleteExistingAndSave:
             if (!run.services.drive)
                 throw std::runtime_error("no Drive to remove the existing receipt's file from");
+            run.kept->removingDuplicates.append(saved);
+            run.keep();
             co_await intake::deleteExistingDuplicate(*run.services.cashbook, *run.services.drive,
                                                      run.ws, saved, run.ids(), run.region);
+            run.kept->removingDuplicates.removeLast();
+            run.keep();
             if (!run.shown())
                 co_return false;
             [[fallthrough]];

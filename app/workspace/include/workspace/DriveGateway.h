@@ -39,6 +39,18 @@ public:
     virtual QCoro::Task<QString> findOrCreateFolder(QString name, QString parentId) = 0;
     // A new folder of that name in the parent, without looking for one first.
     virtual QCoro::Task<QString> createFolder(QString name, QString parentId) = 0;
+    // A new Google spreadsheet (its one tab "Sheet1", the account's locale) made straight in
+    // the folder, carrying the properties, and found again by a marker when the answer is lost.
+    // None from a gateway that cannot make spreadsheets: the caller makes one through its
+    // spreadsheet gateway then.
+    virtual QCoro::Task<std::optional<QString>> createSpreadsheetFile(
+        QString name, QString parentId, QMap<QString, QString> properties)
+    {
+        (void)name;
+        (void)parentId;
+        (void)properties;
+        co_return std::nullopt;
+    }
     virtual QCoro::Task<FolderIds> ensureFolderTree(QString rootFolderId) = 0;
     virtual QCoro::Task<std::optional<QString>> findFileByName(QString name,
                                                                QString folderId) = 0;

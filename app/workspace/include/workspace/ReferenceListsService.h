@@ -16,6 +16,8 @@
 #include "workspace/SpreadsheetGateway.h"
 
 #include <QCoro/QCoroTask>
+
+#include <optional>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -91,6 +93,15 @@ private:
     QCoro::Task<void> appendMerchantRow(QString spreadsheetId, CellRow row);
 
     std::shared_ptr<SpreadsheetGateway> m_sheets;
+    // The blank row a merchant insert made and has not yet seen filled (its answer may have
+    // been lost): the next add of that name fills it rather than inserting a second.
+    struct BlankInsert
+    {
+        QString spreadsheetId;
+        QString name;
+        int rowNumber = 0;
+    };
+    std::optional<BlankInsert> m_blankInsert;
 };
 
 } // namespace workspace

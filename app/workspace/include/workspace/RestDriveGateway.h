@@ -43,6 +43,8 @@ public:
     QCoro::Task<std::optional<QString>> findFolder(QString name, QString parentId) override;
     QCoro::Task<QString> findOrCreateFolder(QString name, QString parentId) override;
     QCoro::Task<QString> createFolder(QString name, QString parentId) override;
+    QCoro::Task<std::optional<QString>> createSpreadsheetFile(
+        QString name, QString parentId, QMap<QString, QString> properties) override;
     QCoro::Task<FolderIds> ensureFolderTree(QString rootFolderId) override;
     QCoro::Task<std::optional<QString>> findFileByName(QString name, QString folderId) override;
     QCoro::Task<int> countFilesInFolder(QString folderId) override;
@@ -72,6 +74,10 @@ private:
     QCoro::Task<std::optional<googleapis::DriveFile>> firstFile(QString q, QString fields);
     QCoro::Task<QString> upload(QByteArray bytes, QString name, QString mimeType, QString parentId,
                                 QMap<QString, QString> properties);
+    // Creates a file from metadata alone with a marker among its properties; after a lost
+    // answer the marker tells whether Drive made it.
+    QCoro::Task<QString> createMarked(QJsonObject metadata, QString parentId,
+                                      QMap<QString, QString> properties);
     QCoro::Task<QString> findOrAdoptFolder(QString name, QString parentId, QString formerParent);
     QCoro::Task<QString> ensureCustomerReceiptsFolder(QString invoicesFolderId);
     QCoro::Task<void> replaceParents(QString fileId, QString newParentId,

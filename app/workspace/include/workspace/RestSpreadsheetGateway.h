@@ -58,6 +58,7 @@ public:
     QCoro::Task<void> deleteRow(int rowIndex, qint64 sheetId, QString spreadsheetId) override;
     QCoro::Task<void> hideColumns(int lastColumn, qint64 sheetId, QString spreadsheetId,
                                   int firstColumn) override;
+    QCoro::Task<bool> hasHeaderProtection(qint64 sheetId, QString spreadsheetId) override;
     QCoro::Task<void> protectHeaderRow(int rowNumber, qint64 sheetId,
                                        QString spreadsheetId) override;
     QCoro::Task<void> applyDimensionOps(QList<DimensionRequest> ops,

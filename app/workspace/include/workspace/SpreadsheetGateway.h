@@ -111,6 +111,15 @@ public:
                                           int firstColumn) = 0;
     virtual QCoro::Task<void> protectHeaderRow(int rowNumber, qint64 sheetId,
                                                QString spreadsheetId) = 0;
+    // Whether the tab already carries the header protection, so that a set-up finished after a
+    // lost answer adds no second one. The base form says no: gateways that keep their cells in
+    // memory never lose an answer.
+    virtual QCoro::Task<bool> hasHeaderProtection(qint64 sheetId, QString spreadsheetId)
+    {
+        (void)sheetId;
+        (void)spreadsheetId;
+        co_return false;
+    }
     virtual QCoro::Task<void> applyDimensionOps(QList<DimensionRequest> ops,
                                                 QString spreadsheetId) = 0;
     // One batch update per tab, all sent at once; fails with the first failure.

@@ -105,6 +105,11 @@ private:
     QCoro::Task<std::optional<QString>> adoptableSpreadsheetIn(QString rootFolderId);
     QCoro::Task<bool> mayAdopt(QString fileId, QString name);
     QCoro::Task<QString> createRootSpreadsheet(QString rootFolderId);
+    QCoro::Task<QString> createReferenceListsSpreadsheet(QString folderId);
+    // A spreadsheet made in the folder with the tabs (none: its one "Sheet1") and properties.
+    QCoro::Task<QString> createSpreadsheetIn(QString title, QStringList tabs, QString folderId,
+                                             QMap<QString, QString> properties);
+    QCoro::Task<void> ensureTabs(QString spreadsheetId, QStringList tabs);
     QCoro::Task<void> widenTab(QString spreadsheetId, qint64 sheetId, QString tab, int columns);
     QCoro::Task<void> writeReferenceListTabs(QString spreadsheetId, QStringList categories);
 

@@ -11,6 +11,14 @@ QCoro::Task<void> BusinessUseService::ensureTab(QString referenceListsId)
     CellRow header;
     header.append(CellValue::text(QStringLiteral("Category")));
     header.append(CellValue::text(QStringLiteral("Business %")));
+    if (findTabId(tabs, kTab)) {
+        // A tab whose adding lost its answer, or whose header write failed, has no header yet.
+        const CellRows top = co_await m_sheets.readRange(QStringLiteral("A1:B1"), referenceListsId,
+                                                         kTab);
+        if (top.isEmpty() || top.first().isEmpty())
+            co_await m_sheets.writeRow(std::move(header), 1, std::move(referenceListsId), kTab);
+        co_return;
+    }
     co_await m_sheets.ensureTabWithHeader(std::move(tabs), std::move(header),
                                           std::move(referenceListsId), kTab);
 }

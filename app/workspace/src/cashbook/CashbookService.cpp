@@ -214,6 +214,7 @@ QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString reference
 {
     TabIds tabs = co_await m_sheets.listTabs(cashbookId);
     const bool missing = !findTabId(tabs, tab);
+    const QString undressedKey = cashbookId + QLatin1Char('\n') + tab;
     std::optional<int> count;
     if (!missing) {
         CashbookTabContext context = co_await loadTabContext(referenceListsId, cashbookId);
@@ -230,6 +231,12 @@ QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString reference
         if (layout) {
             co_await widenToLayout(*layout, tabs, count.value_or(kDefaultTabColumns), cashbookId,
                                    tab);
+            if (m_undressed.contains(undressedKey)) {
+                logLine(QStringLiteral("Cashbook: tab ") + quoted(tab) +
+                        QStringLiteral(" was added but not set up — finishing its set-up"));
+                co_await dressNewTab(*layout, cashbookId, tab, true);
+                m_undressed.remove(undressedKey);
+            }
             co_return *layout;
         }
         // Rows appended under a guessed layout into a tab whose header cannot be read would
@@ -246,6 +253,7 @@ QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString reference
 
     const CashbookLayout layout = co_await defaultLayout(referenceListsId, cashbookId);
     CellRow header = textRow(layout.buildHeaderRow());
+    m_undressed.insert(undressedKey);
     if (missing) {
         co_await m_sheets.ensureTabWithHeader(std::move(tabs), std::move(header), cashbookId,
                                               tab, layout.headerRow);
@@ -258,6 +266,7 @@ QCoro::Task<CashbookLayout> CashbookService::ensureYearTabOnce(QString reference
         co_await m_sheets.writeRow(std::move(header), layout.headerRow, cashbookId, tab);
     }
     co_await dressNewTab(layout, cashbookId, tab);
+    m_undressed.remove(undressedKey);
     co_return layout;
 }
 
@@ -280,11 +289,15 @@ QCoro::Task<void> CashbookService::widenToLayout(CashbookLayout layout, TabIds t
 }
 
 QCoro::Task<void> CashbookService::dressNewTab(CashbookLayout layout, QString cashbookId,
-                                               QString tab)
+                                               QString tab, bool resuming)
 {
     const TabIds tabs = co_await m_sheets.listTabs(cashbookId);
     if (const auto sheetId = findTabId(tabs, tab)) {
-        co_await m_sheets.protectHeaderRow(layout.headerRow, *sheetId, cashbookId);
+        bool protectedAlready = false;
+        if (resuming)
+            protectedAlready = co_await m_sheets.hasHeaderProtection(*sheetId, cashbookId);
+        if (!protectedAlready)
+            co_await m_sheets.protectHeaderRow(layout.headerRow, *sheetId, cashbookId);
         co_await m_sheets.hideColumns(layout.columnCount(), *sheetId, cashbookId,
                                       layout.separatorColumnNumber());
     }
@@ -293,8 +306,26 @@ QCoro::Task<void> CashbookService::dressNewTab(CashbookLayout layout, QString ca
 
 QCoro::Task<void> CashbookService::reorderTabs(QString cashbookId)
 {
+    // The order is read afresh and set whole, so a second try after a failure (or a lost
+    // answer) lands the same order.
     std::exception_ptr failure;
-    try {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        failure = nullptr;
+        try {
+            co_await reorderTabsOnce(cashbookId);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure)
+            co_return;
+    }
+    logLine(QStringLiteral("Tab order: failed for ") + cashbookId + QStringLiteral(" — ") +
+            shell::errorText(failure) + QStringLiteral(" (tab order unaffected)"));
+}
+
+QCoro::Task<void> CashbookService::reorderTabsOnce(QString cashbookId)
+{
+    {
         const QList<TabProperties> props = co_await m_sheets.listTabProperties(cashbookId);
         QList<TabProperties> years;
         for (const auto &tab : props)
@@ -313,12 +344,7 @@ QCoro::Task<void> CashbookService::reorderTabs(QString cashbookId)
                 moves.append(qMakePair(tab.sheetId, int(years.size())));
         if (!moves.isEmpty())
             co_await m_sheets.setTabIndexes(std::move(moves), cashbookId);
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (failure)
-        logLine(QStringLiteral("Tab order: failed for ") + cashbookId + QStringLiteral(" — ") +
-                shell::errorText(failure) + QStringLiteral(" (tab order unaffected)"));
 }
 
 QCoro::Task<TabIds> CashbookService::yearTabIds(QString cashbookId)

@@ -351,7 +351,14 @@ TEST_F(CashbookServiceTest, TabOrderAndYearList)
     EXPECT_TRUE(sheets.calls.contains("setTabIndexes FY2022-23->0 Invoices->2"));
     EXPECT_EQ(runTask(service.listYearTabs(kBook)), (QStringList{"2024", "FY2022-23"}));
 
+    // One failure is tried again; a second is logged and passed over.
     sheets.faults["listTabProperties"] = {Fault::errorStatus};
+    {
+        LogCapture once;
+        runTask(service.reorderTabs(kBook));
+        EXPECT_EQ(once.count("(tab order unaffected)"), 0);
+    }
+    sheets.faults["listTabProperties"] = {Fault::errorStatus, Fault::errorStatus};
     LogCapture log;
     runTask(service.reorderTabs(kBook));
     EXPECT_EQ(log.count("Tab order: failed for book — ") -

@@ -63,6 +63,16 @@ protected:
         file.appProperties = std::move(props);
         return fake().addFile(file);
     }
+    // Spreadsheets made, through Sheets or straight into a folder through Drive.
+    int spreadsheetCreates() const
+    {
+        int n = 0;
+        for (const fakegoogle::FakeRequest &r : server.requests())
+            n += r.method == "POST" &&
+                 (r.path == QLatin1String("v4/spreadsheets") ||
+                  r.body.contains("\"mimeType\":\"application/vnd.google-apps.spreadsheet\""));
+        return n;
+    }
     int creates() const
     {
         return server.countOf(QStringLiteral("drive.files.create")) +
@@ -136,7 +146,7 @@ TEST_F(WorkspaceServiceTest, AnEmptyRootGetsEveryPieceAndASecondRunCreatesNothin
     EXPECT_EQ(runTask(service->ensureWorkspace(root, std::nullopt)), first);
     EXPECT_EQ(runTask(makeService()->ensureWorkspace(root, std::nullopt)), first);
     EXPECT_EQ(creates(), made);
-    EXPECT_EQ(server.countOf(QStringLiteral("sheets.spreadsheets.create")), 2);
+    EXPECT_EQ(spreadsheetCreates(), 2);
 }
 
 TEST_F(WorkspaceServiceTest, OverlappingRunsOnOneRootMakeOneOfEach)
@@ -148,7 +158,7 @@ TEST_F(WorkspaceServiceTest, OverlappingRunsOnOneRootMakeOneOfEach)
     const AppWorkspace first = runTask(std::move(a));
     const AppWorkspace second = runTask(std::move(b));
     EXPECT_EQ(first, second);
-    EXPECT_EQ(server.countOf(QStringLiteral("sheets.spreadsheets.create")), 2);
+    EXPECT_EQ(spreadsheetCreates(), 2);
     EXPECT_EQ(idsNamed(QStringLiteral("Receipts"), root).size(), 1);
     EXPECT_EQ(idsNamed(QStringLiteral("OCR Cache"), root).size(), 1);
 }
@@ -186,7 +196,7 @@ TEST_F(WorkspaceServiceTest, AnOlderLayoutIsRepairedKeepingIdsAndContents)
     EXPECT_FALSE(fake().file(exportBook)->appProperties.contains(pk::kRoot));
     EXPECT_FALSE(fake().file(logbook)->appProperties.contains(pk::kRoot));
     // Only the Reference Lists spreadsheet is new.
-    EXPECT_EQ(server.countOf(QStringLiteral("sheets.spreadsheets.create")), 1);
+    EXPECT_EQ(spreadsheetCreates(), 1);
 }
 
 TEST_F(WorkspaceServiceTest, NoneOfTheAppsOtherSpreadsheetsIsEverAdoptedAsTheCashbook)

@@ -414,7 +414,15 @@ FakeResponse FakeDrive::create(const FakeRequest &request, bool upload)
         created.parents.append(m_rootId);
     created.content = media;
     created.modifiedTime = QDateTime::fromSecsSinceEpoch(1700000000 + m_clock++, Qt::UTC);
-    addFile(created);
+    const QString id = addFile(created);
+    if (created.mimeType == QLatin1String("application/vnd.google-apps.spreadsheet")) {
+        // Drive makes an empty spreadsheet; an upload would be converted, which no caller asks.
+        if (upload)
+            return FakeResponse::error(400, QStringLiteral("Conversion of uploads is not supported "
+                                                           "by this fake."));
+        if (m_spreadsheetMaker)
+            m_spreadsheetMaker(id, created.name);
+    }
     const FieldMask mask = FieldMask::parse(request.queryValue(QStringLiteral("fields")));
     const QJsonObject json = m_files.back().toJson();
     return FakeResponse::json(mask.selectsAll() ? FieldMask::parse(

@@ -159,6 +159,10 @@ std::optional<Fault> FakeGoogleServer::takeFault(const FakeRequest &request)
             continue;
         if (!fault.pathContains.isEmpty() && !request.path.contains(fault.pathContains))
             continue;
+        if (fault.writesOnly && request.method == "GET")
+            continue;
+        if (!fault.bodyContains.isEmpty() && !request.body.contains(fault.bodyContains))
+            continue;
         if (fault.skip > 0) {
             --fault.skip;
             continue;

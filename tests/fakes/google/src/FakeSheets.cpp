@@ -599,7 +599,12 @@ FakeCell parseUserEntered(const QJsonValue &value, const QString &locale)
     return cell;
 }
 
-FakeSheets::FakeSheets(FakeDrive &drive) : m_drive(drive) {}
+FakeSheets::FakeSheets(FakeDrive &drive) : m_drive(drive)
+{
+    m_drive.setSpreadsheetMaker([this](const QString &id, const QString &title) {
+        holdBook(id, title, {});
+    });
+}
 
 qint64 FakeSheets::newSheetId()
 {
@@ -613,8 +618,14 @@ FakeSpreadsheet &FakeSheets::createBook(const QString &title, const QStringList 
     file.name = title;
     file.mimeType = QStringLiteral("application/vnd.google-apps.spreadsheet");
     file.parents.append(m_drive.rootFolderId());
+    return holdBook(m_drive.addFile(file), title, tabs);
+}
+
+FakeSpreadsheet &FakeSheets::holdBook(const QString &id, const QString &title,
+                                      const QStringList &tabs)
+{
     FakeSpreadsheet book;
-    book.id = m_drive.addFile(file);
+    book.id = id;
     book.title = title;
     const QStringList names = tabs.isEmpty() ? QStringList{QStringLiteral("Sheet1")} : tabs;
     for (const QString &name : names) {

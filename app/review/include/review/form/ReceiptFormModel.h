@@ -112,6 +112,9 @@ struct KeptSave
     QList<bool> sent;
     std::optional<workspace::CashbookLayout> layout;
     bool duplicatesCleared = false;
+    // Saved duplicates whose removal ("Delete Existing & Save New") began and has not been seen
+    // to end: a Retry finishes them first (their rows may be gone, their files not yet moved).
+    QList<workspace::ReceiptEntry> removingDuplicates;
     QSet<QString> countedUnits;
     bool listsUpdated = false;
     bool learned = false;

@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -128,7 +129,10 @@ private:
     QCoro::Task<std::optional<CashbookLayout>> layoutOfHeldTab(QString referenceListsId,
                                                                std::optional<QString> taxName,
                                                                QString cashbookId, QString tab);
-    QCoro::Task<void> dressNewTab(CashbookLayout layout, QString cashbookId, QString tab);
+    QCoro::Task<void> reorderTabsOnce(QString cashbookId);
+    // resuming: a set-up an earlier attempt began (its protection may be there already).
+    QCoro::Task<void> dressNewTab(CashbookLayout layout, QString cashbookId, QString tab,
+                                  bool resuming = false);
     // Adds the columns an existing tab lacks to hold the layout's rows.
     QCoro::Task<void> widenToLayout(CashbookLayout layout, TabIds tabs, int columnCount,
                                     QString cashbookId, QString tab);
@@ -138,6 +142,9 @@ private:
     CategoryService m_categories;
     RegionConfigReader m_readRegionConfig;
     QHash<QString, std::shared_ptr<SharedRun>> m_ensuring;
+    // Tabs this service added whose set-up (protection, hidden columns, order) has not been
+    // seen to end: the next use of the tab finishes it.
+    QSet<QString> m_undressed;
 };
 
 } // namespace workspace

@@ -65,6 +65,12 @@ public:
     void remove(const QString &id);
     // Sheets creates its spreadsheets through this.
     QString newId();
+    // Told of each Google spreadsheet made through files.create (id, name), so that Sheets
+    // holds it as a spreadsheet with one tab, as Drive makes it.
+    void setSpreadsheetMaker(std::function<void(const QString &, const QString &)> maker)
+    {
+        m_spreadsheetMaker = std::move(maker);
+    }
 
     // path is relative to the service path ("files/<id>"), upload for the upload endpoint.
     FakeResponse handle(const FakeRequest &request, const QString &path, bool upload);
@@ -81,6 +87,7 @@ private:
     QString resolve(const QString &id) const;
 
     QString m_rootId;
+    std::function<void(const QString &, const QString &)> m_spreadsheetMaker;
     QList<FakeDriveFile> m_files;
     int m_nextId = 1;
     int m_clock = 0;

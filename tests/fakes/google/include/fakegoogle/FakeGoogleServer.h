@@ -28,6 +28,8 @@ struct Fault
     bool dropBeforeReply = false; // close the connection without handling or answering
     bool applyThenDrop = false;   // handle the request, then close without answering
     int skip = 0;                 // matching requests let through before it applies
+    bool writesOnly = false;      // only requests that may change something (not GET)
+    QByteArray bodyContains = {}; // empty: any
 };
 
 // One HTTP/1.1 server on 127.0.0.1 (a free port) answering the Drive v3 and Sheets v4 calls

@@ -102,6 +102,8 @@ private:
     FakeResponse batchGet(const FakeRequest &request, FakeSpreadsheet &book);
     FakeResponse batchUpdateValues(const FakeRequest &request, FakeSpreadsheet &book);
     FakeSpreadsheet &createBook(const QString &title, const QStringList &tabs);
+    // The spreadsheet of a Drive file made through files.create.
+    FakeSpreadsheet &holdBook(const QString &id, const QString &title, const QStringList &tabs);
     qint64 newSheetId();
 
     FakeDrive &m_drive;
