@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolButton>
 
 namespace shell {
 
@@ -213,6 +214,14 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
 {
     if (element == PE_FrameFocusRect && isBrandButton(widget))
         return;
+    if (element == PE_FrameFocusRect && qobject_cast<const QToolButton *>(widget)) {
+        // Text and icon buttons get the same ring as push buttons, on a keyboard move only.
+        if (option->state & State_KeyboardFocusChange) {
+            const QRectF shape = QRectF(widget->rect()).adjusted(2, 2, -2, -2);
+            drawFocusRing(painter, shape, appTheme().primary);
+        }
+        return;
+    }
     if (element == PE_PanelLineEdit) {
         const AppTheme &theme = appTheme();
         const bool enabled = option->state & State_Enabled;

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -147,3 +149,37 @@ TEST(RoundedClip, TheCornersStayOutsideAndTheClipFollowsTheSize)
     EXPECT_TRUE(widget.mask().contains(QPoint(150, 40)));
 }
 
+
+TEST(FocusRings, EveryKindOfButtonShowsWhereTheKeyboardIs)
+{
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(new AppStyle);
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *push = new QPushButton(QStringLiteral("Sign in"));
+        auto *tool = new QToolButton;
+        tool->setText(QStringLiteral("View Diagnostics"));
+        tool->setAutoRaise(true);
+        auto *other = new QPushButton(QStringLiteral("Elsewhere"));
+        column->addWidget(push);
+        column->addWidget(tool);
+        column->addWidget(other);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // A Tab press marks the window as moved about by keyboard.
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_Tab);
+        for (QAbstractButton *button : {static_cast<QAbstractButton *>(push),
+                                        static_cast<QAbstractButton *>(tool)}) {
+            other->setFocus(Qt::TabFocusReason);
+            const QImage without = button->grab().toImage();
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(button->hasFocus());
+            const QImage with = button->grab().toImage();
+            EXPECT_NE(with, without) << button->metaObject()->className();
+        }
+    }
+    QApplication::setStyle(QStyleFactory::create(previous));
+}
