@@ -5,6 +5,7 @@
 #include "shell/theme/ShadowLayer.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -258,8 +261,18 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
 QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                                  const QWidget *widget) const
 {
+    const auto *buttonOption = qstyleoption_cast<const QStyleOptionButton *>(option);
     if (type == CT_PushButton && isBrandButton(widget)) {
         QSize s = size;
+        // The label is drawn in the weight polish gives; a size measured before that (in the
+        // lighter font) would cut a long label on both sides.
+        if (buttonOption && !buttonOption->text.isEmpty()) {
+            const QFontMetrics bold(fontWithWeight(widget->font(), 600));
+            int wanted = bold.size(Qt::TextShowMnemonic, buttonOption->text).width();
+            if (!buttonOption->icon.isNull())
+                wanted += buttonOption->iconSize.width() + 4;
+            s.setWidth(std::max(s.width(), wanted));
+        }
         s.rwidth() += 2 * buttonPadding;
         s.setHeight(std::max(s.height() + 16, buttonMinHeight));
         s.rwidth() += static_cast<int>(buttonRoom.left() + buttonRoom.right());

@@ -89,9 +89,11 @@ AppDialog::AppDialog(QWidget *context, const QString &title, bool dismissible)
 {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setMinimumWidth(320);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
+    // At least 320 wide, through the layout: an explicit minimum width would stop the layout
+    // from keeping the dialog as wide as its button row.
+    column->addStrut(320 - 24 - 24);
     column->setSpacing(16);
     if (!title.isEmpty()) {
         auto *heading = new QLabel(title);
@@ -114,6 +116,8 @@ AppDialog::AppDialog(QWidget *context, const QString &title, bool dismissible)
 QPushButton *AppDialog::addButton(const QString &text, int result, bool filled)
 {
     auto *button = new QPushButton(text);
+    // A button keeps its whole label: the dialog grows to the row rather than squeeze them.
+    button->setSizePolicy(QSizePolicy::Fixed, button->sizePolicy().verticalPolicy());
     setButtonKind(button, filled ? ButtonKind::Gradient : ButtonKind::Tinted);
     m_buttons->addButton(button, QDialogButtonBox::ActionRole);
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });

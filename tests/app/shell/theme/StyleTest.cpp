@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QStyleFactory>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace shell;
@@ -180,6 +181,28 @@ TEST(FocusRings, EveryKindOfButtonShowsWhereTheKeyboardIs)
             const QImage with = button->grab().toImage();
             EXPECT_NE(with, without) << button->metaObject()->className();
         }
+    }
+    QApplication::setStyle(QStyleFactory::create(previous));
+}
+
+TEST(ButtonLooks, ALongLabelFitsWholeInTheWeightItIsDrawnIn)
+{
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(new AppStyle);
+    {
+        QWidget row;
+        auto *layout = new QHBoxLayout(&row);
+        const QString text = QStringLiteral("Delete Existing && Save New");
+        auto *button = new QPushButton(text);
+        layout->addWidget(button);
+        layout->addStretch(1);
+        row.show();
+        QApplication::processEvents();
+        const int drawn =
+            QFontMetrics(button->font()).size(Qt::TextShowMnemonic, text).width();
+        EXPECT_EQ(button->font().weight(), 600);
+        // The label's room is the button less its shadow room and padding on both sides.
+        EXPECT_LE(drawn, button->width() - 4 - 2 * 22) << button->width();
     }
     QApplication::setStyle(QStyleFactory::create(previous));
 }

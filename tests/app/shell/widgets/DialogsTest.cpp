@@ -164,3 +164,22 @@ TEST(Dialogs, DateRangeIsNormalised)
     check(normaliseDateRange(b, a, c), b, b, c);
     check(normaliseDateRange(c, b, a), a, b, c);
 }
+
+TEST(Dialogs, EveryButtonKeepsItsWholeLabelInANarrowDialog)
+{
+    AppDialog dialog(nullptr, QStringLiteral("Exact duplicate detected"));
+    QList<QPushButton *> buttons;
+    for (const QString &text :
+         {QStringLiteral("Skip / Cancel"), QStringLiteral("Delete New"),
+          QStringLiteral("Delete Existing && Save New"), QStringLiteral("Save New Anyway")})
+        buttons.append(dialog.addButton(text, QDialog::Accepted, text.startsWith("Save")));
+    dialog.resize(320, 200); // narrower than the row: the dialog keeps to it
+    dialog.show();
+    QApplication::processEvents();
+    for (QPushButton *button : buttons) {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_TRUE(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint()),
+                                                 button->size())))
+            << button->text().toStdString();
+    }
+}
