@@ -183,3 +183,25 @@ TEST(Dialogs, EveryButtonKeepsItsWholeLabelInANarrowDialog)
             << button->text().toStdString();
     }
 }
+
+TEST(Dialogs, AModalDialogDimsTheWindowBehindItWhileItShows)
+{
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    auto *dialog = new AppDialog(&window, QStringLiteral("Sure?"));
+    dialog->addButton(QStringLiteral("OK"), QDialog::Accepted, true);
+    auto backdrop = [&] { return window.findChild<QWidget *>(QStringLiteral("dialogBackdrop")); };
+    EXPECT_FALSE(backdrop());
+    dialog->open();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return backdrop() && backdrop()->isVisible(); }));
+    EXPECT_EQ(backdrop()->geometry(), window.rect());
+    window.resize(600, 450);
+    QApplication::processEvents();
+    EXPECT_EQ(backdrop()->geometry(), window.rect());
+    dialog->done(QDialog::Accepted);
+    EXPECT_FALSE(backdrop()->isVisible()); // at once; the widget itself goes later
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(backdrop());
+    delete dialog;
+}
