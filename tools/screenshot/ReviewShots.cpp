@@ -425,7 +425,7 @@ QWidget *duplicatesDialogShot(bool exact)
         fresh.merchant = QStringLiteral("Ace Hardware Pty Ltd");
     shell::AppDialog *dialog = review::buildDuplicatesDialog(
         nullptr, fixture().container.get(), fresh, saved, region(), exact);
-    return dialogShot(dialog, 720, 720);
+    return dialogShot(dialog, 800, 720);
 }
 
 namespace {

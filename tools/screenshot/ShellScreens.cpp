@@ -18,6 +18,8 @@
 #include <state/ProviderScope.h>
 
 #include <QCoroTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -93,6 +95,18 @@ QWidget *signIn()
     });
 }
 
+// The real sign-in of a build without a client id refuses at once; the panel shows why.
+QWidget *signInWithoutClient()
+{
+    QWidget *scope = screenOver(Account::signedOut, Load::none, [](state::ProviderContainer &c) {
+        return new shell::SignInScreen(c);
+    });
+    scope->setFixedSize(1280, 720);
+    if (auto *button = scope->findChild<QPushButton *>(QStringLiteral("signInButton")))
+        QTimer::singleShot(0, button, &QPushButton::click);
+    return scope;
+}
+
 QWidget *settingUp()
 {
     return screenOver(Account::signedIn, Load::never, [](state::ProviderContainer &c) {
@@ -144,6 +158,9 @@ std::vector<Shot> shellScreenShots()
     return {
         {QStringLiteral("startup"), QStringLiteral("start-up screen, last intro frame"), startup},
         {QStringLiteral("signin"), QStringLiteral("sign-in page"), signIn},
+        {QStringLiteral("signin-noclient"),
+         QStringLiteral("sign-in page of a build without a sign-in client, 1280 x 720"),
+         signInWithoutClient},
         {QStringLiteral("signin-setup"), QStringLiteral("sign-in page, setting things up"),
          settingUp},
         {QStringLiteral("continue"), QStringLiteral("continue-sign-in page"), continueSignIn},

@@ -196,7 +196,8 @@ ViewController::ViewController(int width, int height, std::unique_ptr<Engine> en
         return;
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("viewhost_view"));
-    view->setFocusPolicy(Qt::StrongFocus);
+    // A click gives it the keys; Tab passes it by (it draws no focus of its own).
+    view->setFocusPolicy(Qt::ClickFocus);
     view->resize(std::max(0, width), std::max(0, height));
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);

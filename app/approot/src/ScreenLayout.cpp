@@ -3,6 +3,7 @@
 #include "shell/theme/AppLogo.h"
 #include "shell/theme/AppTheme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -32,7 +33,13 @@ QVBoxLayout *centredPage(QWidget *page, int maxWidth)
     // Room for the filled buttons' soft shadows.
     column->setContentsMargins(8, 8, 8, 16);
     column->setSpacing(0);
-    centre->addWidget(columnWidget, 0, Qt::AlignHCenter);
+    // Centred between stretches, not by alignment: the page's height is then asked of the column
+    // at its own width, so wrapped texts get all their lines.
+    auto *middle = new QHBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(columnWidget);
+    middle->addStretch(1);
+    centre->addLayout(middle);
     centre->addStretch(1);
     scroll->setWidget(canvas);
     return column;

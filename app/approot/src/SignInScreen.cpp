@@ -45,6 +45,7 @@ SignInScreen::SignInScreen(state::ProviderContainer &container, QWidget *parent)
 
     m_button = new BusyButton(QStringLiteral("Sign in with Google"), IconShape::Login, true, this);
     m_button->setObjectName(QStringLiteral("signInButton"));
+    m_button->setDefault(true); // Return signs in wherever the focus is on the page
     connect(m_button, &QPushButton::clicked, this, [this] {
         launchDetached(signIn(), QStringLiteral("SignInScreen.signIn"));
     });

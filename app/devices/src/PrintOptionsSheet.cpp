@@ -2,7 +2,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace devices {
 
@@ -11,10 +14,29 @@ namespace {
 // The dialog's result codes of the two routes (past Accepted and Rejected).
 constexpr int kRouteResultBase = 10;
 
+// A route: a button holding its glyph, title and wrapped subtitle, as tall as they need at the
+// width it is given (a push button alone sizes itself by its own text, which it has none of).
+class RouteEntry : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPushButton::resizeEvent(event);
+        const int wanted = std::max(64, layout()->totalHeightForWidth(width()));
+        if (wanted != minimumHeight())
+            setMinimumHeight(wanted);
+        if (layout()->geometry() != rect())
+            layout()->setGeometry(rect());
+    }
+};
+
 QPushButton *entry(QWidget *parent, const QString &name, const QString &glyph, const QString &title,
                    const QString &subtitle)
 {
-    auto *button = new QPushButton(parent);
+    auto *button = new RouteEntry(parent);
     button->setObjectName(name);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);

@@ -13,7 +13,9 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -264,6 +266,22 @@ SheetTabStrip::SheetTabStrip(QStringList labels, QString selected,
         return m_row;
     });
     layout->addWidget(scroller);
+    m_scroller = scroller;
+}
+
+void SheetTabStrip::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    revealSelected();
+}
+
+void SheetTabStrip::revealSelected()
+{
+    // After the row's layout has placed the chips; a chip already in view stays where it is.
+    QTimer::singleShot(0, this, [this] {
+        if (SheetTabChip *selected = chip(m_selected); selected && m_scroller)
+            m_scroller->scrollArea()->ensureWidgetVisible(selected, 16, 0);
+    });
 }
 
 void SheetTabStrip::buildChips()
@@ -285,6 +303,7 @@ void SheetTabStrip::buildChips()
         m_chips.append(chip);
     }
     chips->addStretch(1);
+    revealSelected();
 }
 
 void SheetTabStrip::setSelected(const QString &label)
@@ -292,6 +311,7 @@ void SheetTabStrip::setSelected(const QString &label)
     m_selected = label;
     for (SheetTabChip *chip : m_chips)
         chip->setSelected(chip->text() == label);
+    revealSelected();
 }
 
 void SheetTabStrip::setLabels(const QStringList &labels, const QString &selected)

@@ -8,6 +8,7 @@
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/RegionConfigProvider.h>
+#include <shell/screens/ErrorPanel.h>
 #include <shell/screens/ScreenParts.h>
 #include <shell/theme/Icons.h>
 #include <shell/widgets/PageNavigation.h>
@@ -175,7 +176,7 @@ void DashboardScreen::rebuild()
     if (!m_options && optionsValue.hasError() && !optionsValue.hasValue()) {
         // Never a spinner for good: without the saved options nothing below can be shown.
         QLabel *error = plainLabel(QStringLiteral("Could not load: ") +
-                                       shell::errorText(optionsValue.error()),
+                                       shell::userErrorText(optionsValue.error()),
                                    QStringLiteral("dashboardError"), this);
         error->setAlignment(Qt::AlignCenter);
         show(error);
@@ -187,7 +188,7 @@ void DashboardScreen::rebuild()
     }
     if (yearsValue.hasError() && !yearsValue.hasValue()) {
         QLabel *error = plainLabel(QStringLiteral("Could not load: ") +
-                                       shell::errorText(yearsValue.error()),
+                                       shell::userErrorText(yearsValue.error()),
                                    QStringLiteral("dashboardError"), this);
         error->setAlignment(Qt::AlignCenter);
         show(error);
@@ -235,7 +236,7 @@ void DashboardScreen::rebuild()
     } else if (summaryValue.hasError() && !summaryValue.hasValue()) {
         column->addWidget(plainLabel(QStringLiteral("Could not load ") + m_shownYear +
                                          QStringLiteral(": ") +
-                                         shell::errorText(summaryValue.error()),
+                                         shell::userErrorText(summaryValue.error()),
                                      QStringLiteral("summaryError"), page));
     } else {
         const workspace::CashbookSummary summary = summaryValue.value();

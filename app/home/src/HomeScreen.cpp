@@ -32,8 +32,12 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace home {
 
@@ -147,6 +151,7 @@ HomeTile::HomeTile(const TileView &view, QWidget *parent)
     setIconSize(QSize(22, 22));
     setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; "
                                  "border-radius: 8px; }"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setEnabled(view.enabled);
     if (m_busy) {
         setIconSize(QSize(20, 20));
@@ -161,6 +166,81 @@ HomeTile::HomeTile(const TileView &view, QWidget *parent)
         setIcon(shell::spinnerIcon(colour, 0));
         m_turn.start();
     }
+}
+
+namespace {
+// The tile's padding (its style sheet's) and the gap between the icon and the label.
+constexpr int kTilePadX = 10;
+constexpr int kTilePadY = 6;
+constexpr int kTileIconGap = 6;
+constexpr int kTileTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+} // namespace
+
+QRect HomeTile::labelRectAt(const QRect &area) const
+{
+    const int iconRoom = icon().isNull() && !m_busy ? 0 : iconSize().width() + kTileIconGap;
+    return area.adjusted(kTilePadX + iconRoom, kTilePadY, -kTilePadX, -kTilePadY);
+}
+
+QRect HomeTile::labelRect() const
+{
+    return labelRectAt(rect());
+}
+
+int HomeTile::heightForWidth(int width) const
+{
+    const QRect text = labelRectAt(QRect(0, 0, width, 100000));
+    const int lines =
+        fontMetrics().boundingRect(QRect(0, 0, std::max(1, text.width()), 100000),
+                                   kTileTextFlags, m_label).height();
+    const int single = QPushButton::sizeHint().height();
+    return std::max(single, lines + 2 * kTilePadY);
+}
+
+QSize HomeTile::sizeHint() const
+{
+    const QSize line = QPushButton::sizeHint();
+    // Once laid out, the height the label takes at the width the tile has.
+    return QSize(line.width(), width() > 1 ? heightForWidth(width()) : line.height());
+}
+
+QSize HomeTile::minimumSizeHint() const
+{
+    const int iconRoom = iconSize().width() + kTileIconGap;
+    return QSize(2 * kTilePadX + iconRoom + fontMetrics().averageCharWidth() * 8,
+                 width() > 1 ? heightForWidth(width()) : QPushButton::minimumSizeHint().height());
+}
+
+void HomeTile::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    const int wanted = heightForWidth(width());
+    if (wanted != m_laidOutHeight) {
+        m_laidOutHeight = wanted;
+        updateGeometry();
+    }
+}
+
+void HomeTile::paintEvent(QPaintEvent *)
+{
+    // The button's own background, then the icon and the label, which wraps.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect text = labelRect();
+    if (!icon().isNull()) {
+        const QSize size = iconSize();
+        const QRect iconArea(kTilePadX, (height() - size.height()) / 2, size.width(),
+                             size.height());
+        icon().paint(&painter, iconArea, Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::ButtonText));
+    painter.drawText(text, kTileTextFlags, m_label);
 }
 
 // ---- HomeScreen ----

@@ -16,6 +16,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace home {
 
 namespace {
@@ -98,7 +101,6 @@ CountCell::CountCell(const QString &label, CellView view, QWidget *parent)
     : QWidget(parent), m_view(view)
 {
     setObjectName(QStringLiteral("countCell"));
-    setFixedSize(74, 60);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -122,6 +124,13 @@ CountCell::CountCell(const QString &label, CellView view, QWidget *parent)
         break;
     }
     }
+    // Every cell leaves room above its number for a badge's ring at its largest (1.55 of its
+    // size, centred on the number), so the ring stays inside the cell and its box, and the
+    // numbers of a row stay level.
+    const int ringReach = static_cast<int>(std::ceil(CountBadge::ringSize * 1.55 / 2));
+    const int room = std::max(0, ringReach - m_top->sizeHint().height() / 2);
+    column->setContentsMargins(0, room, 0, 0);
+    setFixedSize(74, 60 + room);
     column->addWidget(m_top, 0, Qt::AlignHCenter);
     column->addStretch(1);
     m_label = new QLabel(label, this);

@@ -1306,10 +1306,11 @@ shell::AppDialog *CreateInvoiceScreen::buildSavedDialog(QWidget *context, Invoic
                                   "generated without it \u2014 check Invoicing settings.");
     shell::AppDialog *dialog = shell::buildMessageDialog(context, title, message);
     dialog->setObjectName(QStringLiteral("invoiceSavedDialog"));
-    // buildMessageDialog brings an "OK"; this dialog has its own four buttons.
+    // buildMessageDialog brings an "OK"; this dialog has its own four buttons. A hidden one would
+    // come back when the button box lays itself out again, so it goes.
     for (QPushButton *b : dialog->findChildren<QPushButton *>())
         if (b->text() == QStringLiteral("OK"))
-            b->hide();
+            delete b;
     auto keepOpen = [dialog, act](const QString &text, SavedDialogAction a) {
         QPushButton *b = dialog->addButton(text, QDialog::Accepted);
         QObject::disconnect(b, &QPushButton::clicked, dialog, nullptr);

@@ -477,6 +477,8 @@ void DemoHost::buildEntryPage()
     m_finish = filledButton(QString(), QStringLiteral("demoFinish"), m_entryPage);
     connect(m_finish, &QPushButton::clicked, this, [this] { finishPressed(); });
     column->addWidget(m_finish);
+    // Without the step (four entered) the room it took stays below, not spread over the texts.
+    column->addStretch(0);
 }
 
 void DemoHost::updateEntryPage()

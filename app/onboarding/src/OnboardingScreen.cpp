@@ -269,7 +269,13 @@ QWidget *buildDemoOffer(std::function<void()> yes, std::function<void()> skip, Q
             skip();
     });
     column->addWidget(skipButton);
-    outer->addWidget(content, 0, Qt::AlignHCenter);
+    // Centred between stretches, not by alignment: the page's height is then asked of the column
+    // at its own width, so its wrapped texts and the logo get all the room they need.
+    auto *middle = new QHBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(content);
+    middle->addStretch(1);
+    outer->addLayout(middle);
     outer->addStretch(1);
     scroll->setWidget(holder);
     return scroll;

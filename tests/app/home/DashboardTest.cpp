@@ -10,6 +10,7 @@
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Motion.h>
 #include <shell/widgets/PressableCard.h>
+#include <shell/widgets/ScrollableTable.h>
 #include <shell/widgets/TwoOptionToggle.h>
 #include <state/ProviderScope.h>
 #include <testsupport/RunTask.h>
@@ -23,6 +24,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLocale>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
@@ -448,4 +451,31 @@ TEST(DashboardScreenTest, TheNewestTabIsShownAndAYearChangeGoesBackToTheSummary)
     d.screen->selectYear(QStringLiteral("FY2023-24"));
     EXPECT_EQ(d.screen->selectedTab(), QStringLiteral("Summary"));
     EXPECT_EQ(d.screen->shownYear(), QStringLiteral("FY2023-24"));
+}
+
+TEST(SheetTabs, TheSelectedChipIsScrolledIntoViewOnANarrowWindow)
+{
+    QStringList labels;
+    for (int month = 1; month <= 12; ++month)
+        labels.append(QLocale::c().monthName(month));
+    labels.append(QStringLiteral("Summary"));
+    for (const QString &selected : {QStringLiteral("Summary"), QStringLiteral("July")}) {
+        home::SheetTabStrip strip(labels, selected, {});
+        strip.resize(360, 80);
+        strip.show();
+        home::SheetTabChip *chip = strip.chip(selected);
+        ASSERT_TRUE(chip);
+        QWidget *viewport = strip.scroller()->scrollArea()->viewport();
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            const QRect shown(chip->mapTo(viewport, QPoint()), chip->size());
+            return viewport->rect().contains(shown);
+        })) << selected.toStdString();
+        // A later selection comes into view too.
+        strip.setSelected(labels.first());
+        home::SheetTabChip *first = strip.chip(labels.first());
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            const QRect shown(first->mapTo(viewport, QPoint()), first->size());
+            return viewport->rect().contains(shown);
+        })) << selected.toStdString();
+    }
 }

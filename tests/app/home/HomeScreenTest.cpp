@@ -110,6 +110,29 @@ TEST(HomeRules, TheDeviceTileShowsTheFilesRunEvenWhenAFolderRunsToo)
     EXPECT_EQ(wifiScanTile(state), (TileView{QStringLiteral("Importing 0/3…"), false, true}));
 }
 
+TEST_F(Home, EveryTileLabelFitsWholeInTheWideLayoutWrappingWhereItMust)
+{
+    start(1000);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return home()->findChild<QWidget *>("homeWideMenu"); }));
+    QApplication::processEvents();
+    int wrapped = 0;
+    for (HomeTile *tile : home()->findChildren<HomeTile *>()) {
+        if (!tile->isVisible())
+            continue;
+        const QRect room = tile->labelRect();
+        const QRect needed = tile->fontMetrics().boundingRect(
+            QRect(0, 0, room.width(), 100000), Qt::AlignLeft | Qt::TextWordWrap, tile->label());
+        EXPECT_TRUE(tile->rect().contains(room)) << tile->label().toStdString();
+        EXPECT_LE(needed.width(), room.width()) << tile->label().toStdString();
+        EXPECT_LE(needed.height(), room.height()) << tile->label().toStdString();
+        if (needed.height() > tile->fontMetrics().height())
+            ++wrapped;
+    }
+    // The long labels ("Edit Previously Entered Receipts", …) take two lines in a 260 card.
+    EXPECT_GT(wrapped, 0);
+}
+
 TEST_F(Home, RunsCountAndTheBannerShowsOnlyTheFirstFailureUntilDismissedOrANewRun)
 {
     start();

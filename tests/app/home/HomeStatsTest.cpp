@@ -7,6 +7,8 @@
 #include <home/HomeStatsStrip.h>
 #include <shell/widgets/PulseHalo.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QRegularExpression>
 
 using namespace home;
@@ -178,6 +180,23 @@ TEST(CountCells, InvoiceCountsAndTheBadgeColourAndRing)
     CountBadge failed(QStringLiteral("Unpaid Invoices"), {CellView::Kind::error, 0}, true);
     EXPECT_FALSE(failed.isActive());
     EXPECT_EQ(failed.top()->toolTip(), QStringLiteral("Couldn't check this count"));
+}
+
+TEST(CountCells, TheRingAtItsLargestStaysInsideTheBadge)
+{
+    CountBadge badge(QStringLiteral("Unpaid\nInvoices"), {CellView::Kind::count, 3}, true);
+    badge.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(badge.isActive());
+    const QPointF centre = QRectF(badge.top()->geometry()).center();
+    const qreal reach = CountBadge::ringSize * shell::pulseHaloScale(1.0) / 2;
+    const QRectF largest(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
+    EXPECT_TRUE(QRectF(badge.rect()).contains(largest))
+        << largest.top() << " " << largest.bottom() << " in " << badge.height();
+    // The label under it keeps its whole text.
+    auto *label = badge.findChild<QLabel *>(QStringLiteral("countLabel"));
+    ASSERT_TRUE(label);
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
 }
 
 TEST(CountCells, PulseFollowsTheEaseOutFormula)

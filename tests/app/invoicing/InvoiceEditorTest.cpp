@@ -6,6 +6,8 @@
 #include <invoicing/LineItems.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/FileSaver.h>
+#include <shell/theme/AppStyle.h>
+#include <shell/widgets/Dialogs.h>
 #include <shell/widgets/TwoOptionToggle.h>
 #include <workspace/ReferenceListsService.h>
 
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace invoicing;
 using ::testing::HasSubstr;
@@ -262,6 +266,42 @@ TEST_F(EditorScreen, LateSettingsWaitAndFailedOnesFillNothingAndStoreNothing)
 }
 
 // ---- the save ----
+
+TEST(InvoiceSavedDialog, ShowsItsFourButtonsInOrderWithDoneEmphasised)
+{
+    for (const bool edit : {false, true}) {
+        shell::AppDialog *dialog = CreateInvoiceScreen::buildSavedDialog(
+            nullptr, InvoiceKind::invoice, edit, false, [](SavedDialogAction) {});
+        dialog->show();
+        QCoreApplication::processEvents();
+        QStringList shown;
+        QPushButton *done = nullptr;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+            if (!b->isVisible())
+                continue;
+            shown.append(b->text());
+            if (b->text() == QStringLiteral("Done"))
+                done = b;
+        }
+        // In the order they stand, left to right.
+        std::sort(shown.begin(), shown.end(), [dialog](const QString &a, const QString &b) {
+            auto x = [dialog](const QString &text) {
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->text() == text)
+                        return button->mapTo(dialog, QPoint()).x();
+                return -1;
+            };
+            return x(a) < x(b);
+        });
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("View PDF"), QStringLiteral("Print"),
+                                      QStringLiteral("Share"), QStringLiteral("Done")}))
+            << edit;
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->isDefault());
+        EXPECT_EQ(shell::buttonKind(done), shell::ButtonKind::Gradient);
+        delete dialog;
+    }
+}
 
 class EditorSave : public EditorFixture
 {

@@ -11,7 +11,9 @@
 #include <testsupport/TestPaths.h>
 
 #include <QCoro/QCoroTimer>
+#include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -267,6 +269,14 @@ TEST_F(DemoHosts, FourEnteredReplaceTheStepTheSkipAndThePhotoButtonsOnBothHosts)
         ASSERT_TRUE(shown(host->limitCard()));
         EXPECT_TRUE(shown(host->finishButton()));
         EXPECT_TRUE(host->finishButton()->isEnabled());
+        // The page keeps its fixed gaps: nothing above the finish grows into the room the step
+        // left.
+        QApplication::processEvents();
+        auto *heading = host->findChild<QLabel *>(QStringLiteral("entryHeading"));
+        ASSERT_TRUE(heading);
+        EXPECT_LE(heading->height(), heading->heightForWidth(heading->width()) + 1);
+        QWidget *card = host->limitCard();
+        EXPECT_LE(card->height(), card->layout()->totalHeightForWidth(card->width()) + 1);
         host->skipReceipt(); // no step: nothing happens
     }
     EXPECT_EQ(screen->limitCard()->findChild<QLabel *>()->text(),

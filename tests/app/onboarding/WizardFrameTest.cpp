@@ -9,14 +9,19 @@
 #include <onboarding/DemoScreen.h>
 #include <onboarding/ExampleDashboardPage.h>
 #include <shell/AppAssets.h>
+#include <shell/theme/AppLogo.h>
 #include <state/ProviderScope.h>
 #include <testsupport/TestPaths.h>
 #include <workspace/cashbook/CashbookSummaryProviders.h>
 #include <onboarding/RegionDefaults.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace wizardtest;
 using testsupport::runTask;
@@ -288,4 +293,23 @@ TEST_F(Wizard, LeavingBeforeTheResumeLoadEndsDiscardsIt)
     EXPECT_EQ(kept->columns, onboarding::defaultColumnNames());
     EXPECT_FALSE(kept->applySharingChoice);
     EXPECT_TRUE(logLines.isEmpty());
+}
+
+TEST(DemoOffer, TheLogoAndEveryTextFitWholeInAWindowOfAnySize)
+{
+    for (const QSize size : {QSize(760, 620), QSize(1280, 720), QSize(420, 900)}) {
+        std::unique_ptr<QWidget> offer(onboarding::buildDemoOffer({}, {}, nullptr));
+        offer->resize(size);
+        offer->show();
+        QApplication::processEvents();
+        auto *logo = offer->findChild<shell::AppLogo *>();
+        ASSERT_TRUE(logo);
+        EXPECT_EQ(logo->size(), logo->sizeHint()) << size.width();
+        for (QLabel *label : offer->findChildren<QLabel *>()) {
+            if (label->wordWrap() && label->isVisible()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << size.width() << " " << label->text().toStdString();
+            }
+        }
+    }
 }

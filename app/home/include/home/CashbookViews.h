@@ -16,6 +16,10 @@
 #include <functional>
 #include <optional>
 
+namespace shell {
+class ScrollableTable;
+}
+
 class QTableWidget;
 class QVariantAnimation;
 
@@ -126,14 +130,21 @@ public:
     void setLabels(const QStringList &labels, const QString &selected);
     SheetTabChip *chip(const QString &label) const;
     void tap(const QString &label) const;
+    shell::ScrollableTable *scroller() const { return m_scroller; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildChips();
+    // Scrolls the row, once laid out, so that the selected chip is in view.
+    void revealSelected();
 
     QStringList m_labels;
     QString m_selected;
     std::function<void(QString)> m_onSelect;
     QWidget *m_row = nullptr;
+    shell::ScrollableTable *m_scroller = nullptr;
     QList<SheetTabChip *> m_chips;
 };
 

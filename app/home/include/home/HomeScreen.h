@@ -78,10 +78,26 @@ public:
     bool isBusy() const { return m_busy; }
     QString label() const { return m_label; }
 
+    // The label wraps onto more lines where the row is too narrow for it on one.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Where the label is drawn at the tile's present size.
+    QRect labelRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    QRect labelRectAt(const QRect &area) const;
+
     QString m_label;
     bool m_busy;
     QVariantAnimation m_turn;
+    int m_laidOutHeight = -1;
 };
 
 class HomeScreen : public QWidget

@@ -13,8 +13,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -58,6 +61,19 @@ QString errorPanelMessage(const std::exception_ptr &error)
     return QStringLiteral("Something went wrong.");
 }
 
+QString userErrorText(const std::exception_ptr &error)
+{
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const StateError &e) {
+            return e.message();
+        } catch (...) {
+        }
+    }
+    return errorText(error);
+}
+
 ErrorPanel::ErrorPanel(QString contextLabel, std::exception_ptr error, QString stackTrace,
                        QWidget *note, QWidget *parent)
     : QWidget(parent), m_context(std::move(contextLabel)), m_error(std::move(error)),
@@ -86,6 +102,40 @@ ErrorPanel::ErrorPanel(QString contextLabel, std::exception_ptr error, QString s
     copy->setObjectName(QStringLiteral("copyFullDetails"));
     connect(copy, &QToolButton::clicked, this, &ErrorPanel::copyFullDetails);
     column->addWidget(copy, 0, Qt::AlignLeft);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
+
+int ErrorPanel::heightAt(int width) const
+{
+    return layout()->totalHeightForWidth(std::max(1, width));
+}
+
+QSize ErrorPanel::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    if (width() <= 1)
+        return hint;
+    return QSize(hint.width(), heightAt(width()));
+}
+
+QSize ErrorPanel::minimumSizeHint() const
+{
+    const QSize hint = QWidget::minimumSizeHint();
+    if (width() <= 1)
+        return hint;
+    return QSize(hint.width(), heightAt(width()));
+}
+
+void ErrorPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The height the text needs at this width; the layout holding the panel hears of it.
+    const int wanted = heightAt(width());
+    if (wanted != minimumHeight())
+        setMinimumHeight(wanted);
+    // A resize made while handling this one would leave the layout at the old size.
+    if (layout()->geometry() != rect())
+        layout()->setGeometry(rect());
 }
 
 QString ErrorPanel::message() const

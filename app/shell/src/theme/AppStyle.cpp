@@ -5,6 +5,7 @@
 #include "shell/theme/ShadowLayer.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -213,6 +217,14 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
 {
     if (element == PE_FrameFocusRect && isBrandButton(widget))
         return;
+    if (element == PE_FrameFocusRect && qobject_cast<const QToolButton *>(widget)) {
+        // Text and icon buttons get the same ring as push buttons, on a keyboard move only.
+        if (option->state & State_KeyboardFocusChange) {
+            const QRectF shape = QRectF(widget->rect()).adjusted(2, 2, -2, -2);
+            drawFocusRing(painter, shape, appTheme().primary);
+        }
+        return;
+    }
     if (element == PE_PanelLineEdit) {
         const AppTheme &theme = appTheme();
         const bool enabled = option->state & State_Enabled;
@@ -249,8 +261,18 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
 QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                                  const QWidget *widget) const
 {
+    const auto *buttonOption = qstyleoption_cast<const QStyleOptionButton *>(option);
     if (type == CT_PushButton && isBrandButton(widget)) {
         QSize s = size;
+        // The label is drawn in the weight polish gives; a size measured before that (in the
+        // lighter font) would cut a long label on both sides.
+        if (buttonOption && !buttonOption->text.isEmpty()) {
+            const QFontMetrics bold(fontWithWeight(widget->font(), 600));
+            int wanted = bold.size(Qt::TextShowMnemonic, buttonOption->text).width();
+            if (!buttonOption->icon.isNull())
+                wanted += buttonOption->iconSize.width() + 4;
+            s.setWidth(std::max(s.width(), wanted));
+        }
         s.rwidth() += 2 * buttonPadding;
         s.setHeight(std::max(s.height() + 16, buttonMinHeight));
         s.rwidth() += static_cast<int>(buttonRoom.left() + buttonRoom.right());

@@ -2,6 +2,7 @@
 
 #include "shell/theme/AppStyle.h"
 #include "shell/theme/Motion.h"
+#include "shell/widgets/KeyboardKeys.h"
 
 #include <QApplication>
 
@@ -179,6 +180,7 @@ void applyAppTheme(QApplication &app)
     app.setStyle(new AppStyle);
     app.setPalette(appTheme().palette());
     MotionSettings::instance().watchDesktop();
+    installKeyboardKeys(app);
 }
 
 QFont fontWithWeight(const QFont &base, int weight, qreal sizeFactor)

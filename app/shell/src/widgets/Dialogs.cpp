@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -81,6 +82,75 @@ private:
 
 QWidget *hostFor(QWidget *context) { return context ? context->window() : nullptr; }
 
+// The dimming over the window behind a modal dialog, there while the dialog is shown and
+// following the window's size.
+class DialogBackdrop : public QWidget
+{
+public:
+    explicit DialogBackdrop(QWidget *window) : QWidget(window)
+    {
+        setObjectName(QStringLiteral("dialogBackdrop"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 82));
+    }
+};
+
+// Puts a backdrop behind a modal dialog while it shows; an embedded dialog (a picture) gets none.
+class BackdropKeeper : public QObject
+{
+public:
+    explicit BackdropKeeper(QDialog *dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+    ~BackdropKeeper() override { dropBackdrop(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_dialog)
+            return false;
+        if (event->type() == QEvent::Show && m_dialog->isWindow() &&
+            m_dialog->windowModality() != Qt::NonModal && m_dialog->parentWidget() &&
+            !m_backdrop)
+            m_backdrop = new DialogBackdrop(m_dialog->parentWidget()->window());
+        else if (event->type() == QEvent::Hide)
+            dropBackdrop();
+        return false;
+    }
+
+private:
+    // Hidden at once, deleted later: whoever closed the dialog may be walking the widgets.
+    void dropBackdrop()
+    {
+        if (!m_backdrop)
+            return;
+        m_backdrop->hide();
+        m_backdrop->deleteLater();
+        m_backdrop = nullptr;
+    }
+
+    QDialog *m_dialog;
+    QPointer<DialogBackdrop> m_backdrop;
+};
+
 } // namespace
 
 AppDialog::AppDialog(QWidget *context, const QString &title, bool dismissible)
@@ -89,9 +159,12 @@ AppDialog::AppDialog(QWidget *context, const QString &title, bool dismissible)
 {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setMinimumWidth(320);
+    new BackdropKeeper(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
+    // At least 320 wide, through the layout: an explicit minimum width would stop the layout
+    // from keeping the dialog as wide as its button row.
+    column->addStrut(320 - 24 - 24);
     column->setSpacing(16);
     if (!title.isEmpty()) {
         auto *heading = new QLabel(title);
@@ -114,6 +187,8 @@ AppDialog::AppDialog(QWidget *context, const QString &title, bool dismissible)
 QPushButton *AppDialog::addButton(const QString &text, int result, bool filled)
 {
     auto *button = new QPushButton(text);
+    // A button keeps its whole label: the dialog grows to the row rather than squeeze them.
+    button->setSizePolicy(QSizePolicy::Fixed, button->sizePolicy().verticalPolicy());
     setButtonKind(button, filled ? ButtonKind::Gradient : ButtonKind::Tinted);
     m_buttons->addButton(button, QDialogButtonBox::ActionRole);
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });

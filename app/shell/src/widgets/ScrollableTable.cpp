@@ -92,11 +92,12 @@ bool ScrollableTable::eventFilter(QObject *watched, QEvent *event)
             return false;
         const qreal delta =
             wheelScrollDelta(wheel->angleDelta(), pixelsPerLine * QApplication::wheelScrollLines());
-        if (delta == 0)
+        QScrollBar *bar = controller();
+        // Content that fits has nothing to scroll sideways: the page around it scrolls instead.
+        if (delta == 0 || bar->maximum() <= bar->minimum())
             return false;
         // Claim the event so an outer scroll view does not scroll as well.
         wheel->accept();
-        QScrollBar *bar = controller();
         const int target = std::clamp(static_cast<int>(std::lround(bar->value() + delta)),
                                       bar->minimum(), bar->maximum());
         bar->setValue(target);

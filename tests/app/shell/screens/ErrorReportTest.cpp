@@ -12,6 +12,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QStringList>
 #include <QTest>
 #include <QToolButton>
@@ -146,4 +148,47 @@ TEST(ErrorReport, FailureDetailsJoinEveryReport)
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     runTask(copyFailureDetails(nullptr, items));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
+TEST(ErrorReport, AScreensOwnLineLeavesOutTheStateErrorsTypeName)
+{
+    EXPECT_EQ(userErrorText(errorOf(StateError(QStringLiteral("Not signed in.")))),
+              QStringLiteral("Not signed in."));
+    EXPECT_EQ(userErrorText(errorOf(TransportError(QStringLiteral("Connection refused")))),
+              QStringLiteral("ClientException: Connection refused"));
+    EXPECT_EQ(userErrorText(errorOf(std::runtime_error("plain"))), QStringLiteral("plain"));
+}
+
+TEST(ErrorReport, ThePanelTakesTheHeightOfItsWrappedTextInAnyLayout)
+{
+    // A long message in a fixed-width column centred in a wider page: the page's layout asks
+    // the column's height for the page's width, which wraps into fewer lines than are shown.
+    const QString longMessage =
+        QStringLiteral("This build has no Google sign-in client configured, so it cannot sign "
+                       "in. Build it with your own OAuth desktop client (see the README). The "
+                       "demo works without one. ")
+            .repeated(3);
+    for (const int width : {280, 420}) {
+        QWidget page;
+        page.resize(1200, 300);
+        auto *outer = new QVBoxLayout(&page);
+        auto *column = new QWidget(&page);
+        column->setFixedWidth(width);
+        auto *inner = new QVBoxLayout(column);
+        auto *panel = new ErrorPanel(QStringLiteral("Sign-in"),
+                                     errorOf(StateError(longMessage)), QString());
+        inner->addWidget(panel);
+        inner->addStretch(1);
+        outer->addWidget(column, 0, Qt::AlignHCenter);
+        outer->addStretch(1);
+        page.show();
+        auto *label = panel->findChild<QLabel *>(QStringLiteral("errorPanelMessage"));
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(waitUntil([&] {
+            return label->height() >= label->heightForWidth(label->width());
+        })) << width << ": " << label->height() << " < "
+            << label->heightForWidth(label->width());
+        // Not stretched past it either.
+        EXPECT_LE(panel->height(), panel->layout()->totalHeightForWidth(panel->width()) + 1);
+    }
 }

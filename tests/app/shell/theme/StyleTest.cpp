@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QStyleFactory>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace shell;
@@ -147,3 +150,59 @@ TEST(RoundedClip, TheCornersStayOutsideAndTheClipFollowsTheSize)
     EXPECT_TRUE(widget.mask().contains(QPoint(150, 40)));
 }
 
+
+TEST(FocusRings, EveryKindOfButtonShowsWhereTheKeyboardIs)
+{
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(new AppStyle);
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *push = new QPushButton(QStringLiteral("Sign in"));
+        auto *tool = new QToolButton;
+        tool->setText(QStringLiteral("View Diagnostics"));
+        tool->setAutoRaise(true);
+        auto *other = new QPushButton(QStringLiteral("Elsewhere"));
+        column->addWidget(push);
+        column->addWidget(tool);
+        column->addWidget(other);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // A Tab press marks the window as moved about by keyboard.
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_Tab);
+        for (QAbstractButton *button : {static_cast<QAbstractButton *>(push),
+                                        static_cast<QAbstractButton *>(tool)}) {
+            other->setFocus(Qt::TabFocusReason);
+            const QImage without = button->grab().toImage();
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(button->hasFocus());
+            const QImage with = button->grab().toImage();
+            EXPECT_NE(with, without) << button->metaObject()->className();
+        }
+    }
+    QApplication::setStyle(QStyleFactory::create(previous));
+}
+
+TEST(ButtonLooks, ALongLabelFitsWholeInTheWeightItIsDrawnIn)
+{
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(new AppStyle);
+    {
+        QWidget row;
+        auto *layout = new QHBoxLayout(&row);
+        const QString text = QStringLiteral("Delete Existing && Save New");
+        auto *button = new QPushButton(text);
+        layout->addWidget(button);
+        layout->addStretch(1);
+        row.show();
+        QApplication::processEvents();
+        const int drawn =
+            QFontMetrics(button->font()).size(Qt::TextShowMnemonic, text).width();
+        EXPECT_EQ(button->font().weight(), 600);
+        // The label's room is the button less its shadow room and padding on both sides.
+        EXPECT_LE(drawn, button->width() - 4 - 2 * 22) << button->width();
+    }
+    QApplication::setStyle(QStyleFactory::create(previous));
+}

@@ -164,3 +164,44 @@ TEST(Dialogs, DateRangeIsNormalised)
     check(normaliseDateRange(b, a, c), b, b, c);
     check(normaliseDateRange(c, b, a), a, b, c);
 }
+
+TEST(Dialogs, EveryButtonKeepsItsWholeLabelInANarrowDialog)
+{
+    AppDialog dialog(nullptr, QStringLiteral("Exact duplicate detected"));
+    QList<QPushButton *> buttons;
+    for (const QString &text :
+         {QStringLiteral("Skip / Cancel"), QStringLiteral("Delete New"),
+          QStringLiteral("Delete Existing && Save New"), QStringLiteral("Save New Anyway")})
+        buttons.append(dialog.addButton(text, QDialog::Accepted, text.startsWith("Save")));
+    dialog.resize(320, 200); // narrower than the row: the dialog keeps to it
+    dialog.show();
+    QApplication::processEvents();
+    for (QPushButton *button : buttons) {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_TRUE(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint()),
+                                                 button->size())))
+            << button->text().toStdString();
+    }
+}
+
+TEST(Dialogs, AModalDialogDimsTheWindowBehindItWhileItShows)
+{
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    auto *dialog = new AppDialog(&window, QStringLiteral("Sure?"));
+    dialog->addButton(QStringLiteral("OK"), QDialog::Accepted, true);
+    auto backdrop = [&] { return window.findChild<QWidget *>(QStringLiteral("dialogBackdrop")); };
+    EXPECT_FALSE(backdrop());
+    dialog->open();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return backdrop() && backdrop()->isVisible(); }));
+    EXPECT_EQ(backdrop()->geometry(), window.rect());
+    window.resize(600, 450);
+    QApplication::processEvents();
+    EXPECT_EQ(backdrop()->geometry(), window.rect());
+    dialog->done(QDialog::Accepted);
+    EXPECT_FALSE(backdrop()->isVisible()); // at once; the widget itself goes later
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(backdrop());
+    delete dialog;
+}

@@ -72,6 +72,16 @@ TEST(ScrollableTable, VerticalWheelScrollsSidewaysWithinTheRange)
     EXPECT_NE(bar->value(), 100 + notch);
 }
 
+TEST(ScrollableTable, AWheelOverContentThatFitsIsLeftToThePage)
+{
+    // Not taken, the wheel goes on to the scroll view around the table.
+    Table fits(100);
+    ASSERT_EQ(fits.table.controller()->maximum(), 0);
+    EXPECT_FALSE(fits.wheel(QPoint(0, -120)));
+    Table wide(1000);
+    EXPECT_TRUE(wide.wheel(QPoint(0, -120)));
+}
+
 TEST(ScrollableTable, ArrowsShowWhereThereIsMoreToScroll)
 {
     Table narrow(100);
