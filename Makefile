@@ -6,8 +6,9 @@ FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_SEED ?= 0
 SANITIZE_BUILD_DIR ?= build-sanitize
+SANITIZE_CLANG_BUILD_DIR ?= build-sanitize-clang
 
-.PHONY: all deps configure build run demo test bench fuzz sanitize clean
+.PHONY: all deps configure build run demo test bench fuzz sanitize sanitize-clang clean
 
 all: build
 
@@ -47,12 +48,20 @@ fuzz: deps
 	scripts/run-fuzz $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(FUZZ_SEED)
 
 # The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a
-# build folder of its own (clang, like the fuzz build).
+# build folder of its own, built by g++ like the program that ships.
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
 		-DBRINDLE_SANITIZE=ON -DBRINDLE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	scripts/run-sanitized-tests $(SANITIZE_BUILD_DIR) $(JOBS)
 
+# The same run built by clang (its checks differ: a few more undefined-behaviour checks, and the
+# compiler of the fuzz build), in a folder of its own.
+sanitize-clang: deps
+	cmake -S . -B $(SANITIZE_CLANG_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DBRINDLE_SANITIZE=ON -DBRINDLE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_CLANG_BUILD_DIR) -j $(JOBS)
+	scripts/run-sanitized-tests $(SANITIZE_CLANG_BUILD_DIR) $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR) $(SANITIZE_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR) $(SANITIZE_BUILD_DIR) $(SANITIZE_CLANG_BUILD_DIR)

@@ -1,5 +1,6 @@
 # The two checked builds, each in a build folder of its own (see the Makefile):
-#   BRINDLE_SANITIZE  every target with address and undefined-behaviour checks (`make sanitize`);
+#   BRINDLE_SANITIZE  every target with address and undefined-behaviour checks (`make sanitize`
+#                     with g++, `make sanitize-clang` with clang);
 #   BRINDLE_FUZZ      the same checks plus libFuzzer's coverage, for tests/fuzz (`make fuzz`).
 # Included by the top-level CMakeLists.txt before any folder, so every library is instrumented.
 option(BRINDLE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)

@@ -4,7 +4,8 @@
 
 #include <shell/Errors.h>
 
-#include <QCoro/QCoroAbstractSocket>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 #include <QCoro/QCoroTimer>
 #include <QNetworkProxy>
 #include <QTimer>
@@ -276,7 +277,11 @@ QCoro::Task<void> runNativeScanAttempt(NativeScanConfig config, QString host, Sc
     auto socket = std::make_unique<QTcpSocket>();
     socket->setProxy(QNetworkProxy::NoProxy);
     socket->connectToHost(host, config.port);
-    const bool connected = co_await qCoro(socket.get()).waitForConnected(config.connectTimeout);
+    bool connected = socket->state() == QAbstractSocket::ConnectedState;
+    if (!connected) {
+        const signalwait::SignalWait up(socket.get(), &QAbstractSocket::connected);
+        connected = co_await up.emittedWithin(config.connectTimeout);
+    }
     if (!connected) {
         const QString error = socket->state() == QAbstractSocket::ConnectedState
                                   ? QString()

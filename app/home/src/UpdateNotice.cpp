@@ -10,7 +10,8 @@
 #include <shell/widgets/Dialogs.h>
 
 #include <QCoreApplication>
-#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -304,8 +305,10 @@ QCoro::Task<QByteArray> UpdateService::downloadToFile(QUrl url, QString path,
             progress(received, total);
     });
     stall.start();
-    if (!r->isFinished())
-        co_await qCoro(r).waitForFinished();
+    if (!r->isFinished()) {
+        const signalwait::SignalWait finished(r, &QNetworkReply::finished);
+        co_await finished.emitted();
+    }
     stall.stop();
     onHeaders();
     const QNetworkReply::NetworkError error = r->error();

@@ -3,7 +3,8 @@
 #include "intake/LocalOcrTsv.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroProcess>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -158,8 +159,11 @@ QCoro::Task<OcrPageResult> LocalOcrProgramEngine::recognise(QByteArray imageByte
                             "): " + process->errorString().toStdString());
 
     bool finished = true;
-    if (process->state() != QProcess::NotRunning)
-        finished = co_await qCoro(process.get()).waitForFinished(timings.programBound);
+    if (process->state() != QProcess::NotRunning) {
+        const signalwait::SignalWait ended(process.get(), &QProcess::finished);
+        finished = co_await ended.emittedWithin(timings.programBound) ||
+                   process->state() == QProcess::NotRunning;
+    }
     if (!finished) {
         process->kill();
         process->waitForFinished(5000);

@@ -26,7 +26,8 @@
 #include <workspace/settings/DriveSettings.h>
 
 #include <QComboBox>
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -791,8 +792,10 @@ QCoro::Task<void> InvoicingSettingsScreen::previewSampleDocument(QString kind)
     m_stack.clear();
     refresh();
     try {
-        if (m_logoState == LogoBoxState::loading)
-            co_await qCoro(this, &InvoicingSettingsScreen::logoLoadSettled);
+        if (m_logoState == LogoBoxState::loading) {
+            const signalwait::SignalWait settled(this, &InvoicingSettingsScreen::logoLoadSettled);
+            co_await settled.emitted();
+        }
         if (!guard)
             co_return;
         const InvoiceSettings stored = m_container.read(invoiceSettingsProvider)

@@ -7,7 +7,8 @@
 #include <shell/theme/AppStyle.h>
 #include <shell/widgets/ProgressSpinner.h>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 #include <QGestureEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -277,8 +278,10 @@ void PdfPreviewScreen::showPages(const std::optional<intake::ReceiptPageImages> 
 
 QCoro::Task<void> PdfPreviewScreen::rendered()
 {
-    if (m_rendering)
-        co_await qCoro(this, &PdfPreviewScreen::renderFinished);
+    if (m_rendering) {
+        const signalwait::SignalWait finished(this, &PdfPreviewScreen::renderFinished);
+        co_await finished.emitted();
+    }
 }
 
 QList<ZoomablePageImage *> PdfPreviewScreen::pages() const

@@ -3,7 +3,8 @@
 #include "ConnectionPool.h"
 #include "HttpExchange.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 #include <QElapsedTimer>
 #include <QSslSocket>
 
@@ -60,8 +61,9 @@ QCoro::Task<HttpResponse> SocketHttpClient::send(HttpRequest request,
                                       *headerDeadline};
         std::unique_ptr<HttpExchange, DeleteLater> exchange(
             new HttpExchange(request, options, deadline));
+        const signalwait::SignalWait finished(exchange.get(), &HttpExchange::finished);
         exchange->start(idle);
-        co_await qCoro(exchange.get(), &HttpExchange::finished);
+        co_await finished.emitted();
 
         if (exchange->error()) {
             if (exchange->reusedConnectionWasDead() && repeatable && attempt == 0)

@@ -1,6 +1,7 @@
 #include "file_picker/FilePickerPlugin.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 #include <QFileDialog>
 #include <QPointer>
 #include <QRegularExpression>
@@ -72,23 +73,16 @@ QCoro::Task<std::optional<QStringList>> runDialog(DialogSetup setup, QPointer<QW
         dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
 
     // An answer may come before the wait below starts (a test's hook answers at once), so the
-    // result is watched from the start.
-    bool answered = false;
-    int result = QDialog::Rejected;
-    const QMetaObject::Connection watch = QObject::connect(dialog.data(), &QDialog::finished, dialog.data(),
-                     [&answered, &result](int r) {
-                         answered = true;
-                         result = r;
-                     });
+    // wait is armed from the start.
+    const signalwait::SignalWait finished(dialog.data(), &QDialog::finished);
     // open(), never exec(): the engine's loop goes on while the dialog is up.
     dialog->open();
     if (dialogHook())
         dialogHook()(dialog.data());
-    if (!answered && dialog)
-        result = co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await finished.emitted();
     if (!dialog)
         co_return std::nullopt;
-    QObject::disconnect(watch);
+    const int result = dialog->result();
     const QStringList files = dialog->selectedFiles();
     dialog->deleteLater();
     if (result != QDialog::Accepted || files.isEmpty())

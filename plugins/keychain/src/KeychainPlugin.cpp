@@ -1,6 +1,7 @@
 #include "keychain/KeychainPlugin.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -24,11 +25,9 @@ QCoro::Task<void> run(Job &job, QString key)
     // Never keep secrets in a plain settings file when the store is missing.
     job.setInsecureFallback(false);
     job.setKey(key);
-    bool finished = false;
-    QObject::connect(&job, &Job::finished, &job, [&finished] { finished = true; });
+    const signalwait::SignalWait finished(&job, &Job::finished);
     job.start();
-    if (!finished)
-        co_await qCoro(&job, &Job::finished);
+    co_await finished.emitted();
 }
 
 [[noreturn]] void fail(const Job &job)

@@ -1,7 +1,8 @@
 #include "printing/PrintingPlugin.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -53,8 +54,10 @@ QCoro::Task<bool> askUser(QPrinter *printer, int pageCount, QPointer<QWidget> vi
     dialog->setMinMax(1, pageCount);
     dialog->setWindowModality(Qt::ApplicationModal);
     // open(), not exec(): the engine's loop keeps running while the dialog is up.
+    const signalwait::SignalWait finished(dialog.data(), &QDialog::finished);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await finished.emitted();
+    const int result = dialog ? dialog->result() : int(QDialog::Rejected);
     if (dialog)
         dialog->deleteLater();
     co_return result == QDialog::Accepted;

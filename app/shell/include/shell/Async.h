@@ -8,7 +8,7 @@
 //   that logs "CRASH (uncaught): …" and sends the crash report). Without one, the error is
 //   written to the diagnostics log.
 // - withTimeout(task, limit, message): the task's result, or TimeoutError when the limit passes
-//   first. The task itself cannot be stopped: it runs on and its late result is dropped.
+//   first. It runs on and its late result is dropped, so it must end by itself (end of file).
 // - ScreenGuard: after every co_await a screen action checks that its screen still exists
 //   and stops quietly otherwise:
 //       shell::ScreenGuard guard(this);
@@ -156,3 +156,18 @@ private:
 QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks);
 
 } // namespace shell
+
+// withTimeout cannot stop the task it races: the wrapped work must end by itself, each request
+// it makes bounded by its own transport, or the caller cancels what is left. The callers and
+// how their work ends:
+//   - OnboardingState::finishSteps (the project's storage set-up, setupLimit): every Google
+//     request goes through AuthorisedHttpClient, whose transport bounds each answer (40 s and
+//     1 s per 100 KiB sent); the token refresh before it is bounded too (refreshWithin); while
+//     the work runs on, Finish stays off (m_storageRunning).
+//   - ItemSuggestionService::requestText (requestBound): the cloud function call gets the same
+//     bound for its transport's head and body (CloudFunctionClient::call).
+//   - OcrEnginePair::run (cloudRequestBound): the cloud OCR call's transport is bounded the
+//     same way (cloudOcrFunctionCall).
+//   - attemptPage in OcrPageLoop.cpp (pageBound): the attempt is cancelled (abandon(): no local
+//     program starts after it), and a local program already running is killed at its own
+//     programBound.

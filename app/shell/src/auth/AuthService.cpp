@@ -7,7 +7,8 @@
 #include "shell/auth/StackText.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 #include <QFutureWatcher>
 #include <QPromise>
 
@@ -47,8 +48,9 @@ QCoro::Task<OAuthTokens> refreshWithin(std::shared_ptr<DesktopGoogleOAuth> oauth
     fulfilRefresh(std::move(oauth), std::move(refreshToken), promise);
     if (!future.isFinished()) {
         QFutureWatcher<OAuthTokens> watcher;
+        const signalwait::SignalWait watched(&watcher, &QFutureWatcherBase::finished);
         watcher.setFuture(future);
-        const auto finished = co_await qCoro(&watcher, &QFutureWatcherBase::finished, bound);
+        const bool finished = co_await watched.emittedWithin(bound);
         if (!finished && !future.isFinished())
             throw TimeoutError(QStringLiteral("Token refresh timed out."), bound);
     }

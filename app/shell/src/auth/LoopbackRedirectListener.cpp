@@ -2,8 +2,8 @@
 
 #include "shell/auth/AuthErrors.h"
 
-#include <QCoroAbstractSocket>
-#include <QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <signalwait/SignalWait.h>
 
 namespace shell::auth {
 
@@ -94,8 +94,8 @@ void LoopbackRedirectListener::reject(QTcpSocket *socket)
 QCoro::Task<QUrl> LoopbackRedirectListener::waitForRedirect(std::chrono::milliseconds timeout)
 {
     if (!m_taken) {
-        const auto arrived = co_await qCoro(this, &LoopbackRedirectListener::redirectArrived,
-                                            timeout);
+        const signalwait::SignalWait redirect(this, &LoopbackRedirectListener::redirectArrived);
+        const bool arrived = co_await redirect.emittedWithin(timeout);
         if (!arrived)
             throw SignInTimeoutError();
     }
@@ -117,9 +117,8 @@ QCoro::Task<void> LoopbackRedirectListener::answer(QByteArray html)
     socket->write(response);
     while (socket && socket->state() == QAbstractSocket::ConnectedState &&
            socket->bytesToWrite() > 0) {
-        const auto written =
-            co_await qCoro(socket.data()).waitForBytesWritten(std::chrono::seconds(5));
-        if (!written)
+        const signalwait::SignalWait wrote(socket.data(), &QIODevice::bytesWritten);
+        if (!co_await wrote.emittedWithin(std::chrono::seconds(5)))
             break;
     }
     if (socket)
