@@ -5,6 +5,7 @@
 #include <shell/Async.h>
 #include <shell/ErrorCapture.h>
 #include <shell/screens/ErrorPanel.h>
+#include <shell/screens/ErrorSlot.h>
 #include <shell/screens/ScreenParts.h>
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
@@ -180,10 +181,8 @@ ReferenceListScreen::ReferenceListScreen(state::ProviderContainer &container,
     m_progress->setVisible(false);
     column->addWidget(m_progress);
 
-    m_errorSlot = new QWidget(inner);
+    m_errorSlot = new shell::ErrorSlot(inner);
     m_errorSlot->setObjectName(QStringLiteral("changeErrorSlot"));
-    auto *slotColumn = new QVBoxLayout(m_errorSlot);
-    slotColumn->setContentsMargins(0, 0, 0, 0);
     m_errorSlot->setVisible(false);
     column->addWidget(m_errorSlot);
     column->addStretch(1);
@@ -344,17 +343,7 @@ void ReferenceListScreen::setBusy(bool busy)
 
 void ReferenceListScreen::showError()
 {
-    for (QWidget *old : m_errorSlot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        old->hide();
-        old->deleteLater();
-    }
-    if (m_error) {
-        auto *panel = new shell::ErrorPanel(m_texts.errorContext, m_error, m_stack, nullptr,
-                                            m_errorSlot);
-        panel->setObjectName(QStringLiteral("changeError"));
-        m_errorSlot->layout()->addWidget(panel);
-    }
-    m_errorSlot->setVisible(m_error != nullptr);
+    m_errorSlot->setError(m_texts.errorContext, m_error, m_stack, QStringLiteral("changeError"));
 }
 
 void ReferenceListScreen::submitAdd()

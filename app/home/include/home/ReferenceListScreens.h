@@ -28,6 +28,7 @@ class QVBoxLayout;
 
 namespace shell {
 class AppDialog;
+class ErrorSlot;
 }
 
 namespace workspace {
@@ -125,7 +126,7 @@ private:
     QLineEdit *m_field;
     QPushButton *m_add;
     QProgressBar *m_progress;
-    QWidget *m_errorSlot;
+    shell::ErrorSlot *m_errorSlot;
     QStringList m_shown;
     state::Subscription m_subscription;
 };
