@@ -5,7 +5,6 @@
 #include <shell/Async.h>
 #include <shell/ErrorCapture.h>
 #include <shell/screens/ErrorPanel.h>
-#include <shell/screens/ErrorSlot.h>
 #include <shell/screens/ScreenParts.h>
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
@@ -181,8 +180,10 @@ ReferenceListScreen::ReferenceListScreen(state::ProviderContainer &container,
     m_progress->setVisible(false);
     column->addWidget(m_progress);
 
-    m_errorSlot = new shell::ErrorSlot(inner);
+    m_errorSlot = new QWidget(inner);
     m_errorSlot->setObjectName(QStringLiteral("changeErrorSlot"));
+    auto *slotColumn = new QVBoxLayout(m_errorSlot);
+    slotColumn->setContentsMargins(0, 0, 0, 0);
     m_errorSlot->setVisible(false);
     column->addWidget(m_errorSlot);
     column->addStretch(1);
@@ -343,7 +344,17 @@ void ReferenceListScreen::setBusy(bool busy)
 
 void ReferenceListScreen::showError()
 {
-    m_errorSlot->setError(m_texts.errorContext, m_error, m_stack, QStringLiteral("changeError"));
+    for (QWidget *old : m_errorSlot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
+    }
+    if (m_error) {
+        auto *panel = new shell::ErrorPanel(m_texts.errorContext, m_error, m_stack, nullptr,
+                                            m_errorSlot);
+        panel->setObjectName(QStringLiteral("changeError"));
+        m_errorSlot->layout()->addWidget(panel);
+    }
+    m_errorSlot->setVisible(m_error != nullptr);
 }
 
 void ReferenceListScreen::submitAdd()

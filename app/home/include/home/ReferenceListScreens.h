@@ -28,7 +28,6 @@ class QVBoxLayout;
 
 namespace shell {
 class AppDialog;
-class ErrorSlot;
 }
 
 namespace workspace {
@@ -126,7 +125,7 @@ private:
     QLineEdit *m_field;
     QPushButton *m_add;
     QProgressBar *m_progress;
-    shell::ErrorSlot *m_errorSlot;
+    QWidget *m_errorSlot;
     QStringList m_shown;
     state::Subscription m_subscription;
 };

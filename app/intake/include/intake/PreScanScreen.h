@@ -26,7 +26,6 @@ class QVBoxLayout;
 namespace shell {
 class AppDialog;
 class ElidedLabel;
-class ErrorSlot;
 } // namespace shell
 
 namespace intake {
@@ -78,7 +77,8 @@ private:
 
     QToolButton *m_stop = nullptr;
     QWidget *m_spinner = nullptr;
-    shell::ErrorSlot *m_errorHolder = nullptr;
+    QWidget *m_errorHolder = nullptr;
+    QWidget *m_errorPanel = nullptr;
     QWidget *m_listing = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progressBar = nullptr;

@@ -4,7 +4,6 @@
 #include <shell/auth/AuthErrors.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/screens/ErrorReport.h>
-#include <shell/screens/ErrorSlot.h>
 #include <shell/widgets/SnackMessage.h>
 
 #include <testsupport/RunTask.h>
@@ -13,7 +12,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QToolButton>
@@ -148,32 +146,4 @@ TEST(ErrorReport, FailureDetailsJoinEveryReport)
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     runTask(copyFailureDetails(nullptr, items));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
-}
-
-TEST(ErrorReport, TheSlotKeepsThePanelOfTheSameErrorAndReplacesAnother)
-{
-    QWidget page;
-    auto *slot = new ErrorSlot(&page);
-    page.show();
-    const std::exception_ptr first = std::make_exception_ptr(std::runtime_error("first"));
-    const std::exception_ptr second = std::make_exception_ptr(std::runtime_error("second"));
-
-    slot->setError(QStringLiteral("Load"), first, QString(), QStringLiteral("loadError"));
-    QPointer<ErrorPanel> panel = slot->panel();
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->objectName(), QStringLiteral("loadError"));
-    EXPECT_TRUE(slot->isVisible());
-
-    slot->setError(QStringLiteral("Load"), first, QString(), QStringLiteral("loadError"));
-    EXPECT_EQ(slot->panel(), panel.data());
-
-    slot->setError(QStringLiteral("Load"), second, QString(), QStringLiteral("loadError"));
-    ASSERT_TRUE(slot->panel());
-    EXPECT_NE(slot->panel(), panel.data());
-    EXPECT_EQ(slot->panel()->error(), second);
-    EXPECT_TRUE(waitUntil([&] { return panel.isNull(); }));
-
-    slot->setError(QStringLiteral("Load"), nullptr, QString(), QStringLiteral("loadError"));
-    EXPECT_FALSE(slot->panel());
-    EXPECT_FALSE(slot->isVisible());
 }
