@@ -4,7 +4,7 @@
 
 #include "approot/screens/ContinueSignInScreen.h"
 #include "approot/screens/IntroTimeline.h"
-#include "approot/screens/PlaceholderScreens.h"
+#include "approot/screens/DemoAndDiagnosticsPages.h"
 #include "approot/screens/SignInActions.h"
 #include "approot/screens/SignInScreen.h"
 #include "approot/screens/StartupScreen.h"

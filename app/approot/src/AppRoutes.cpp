@@ -3,7 +3,7 @@
 #include "approot/routing/RouterRedirect.h"
 #include "approot/routing/RouterRefreshNotifier.h"
 #include "approot/screens/ContinueSignInScreen.h"
-#include "approot/screens/PlaceholderScreens.h"
+#include "approot/screens/DemoAndDiagnosticsPages.h"
 #include "approot/screens/SignInScreen.h"
 #include "approot/screens/StartupScreen.h"
 #include "approot/screens/WorkspaceErrorScreen.h"

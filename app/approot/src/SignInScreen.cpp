@@ -1,7 +1,7 @@
 #include "approot/screens/SignInScreen.h"
 
 #include "approot/routing/AppRoutes.h"
-#include "approot/screens/PlaceholderScreens.h"
+#include "approot/screens/DemoAndDiagnosticsPages.h"
 #include "approot/screens/ScreenLayout.h"
 #include "shell/AppProviders.h"
 #include "shell/Async.h"

@@ -28,12 +28,6 @@
 #include <logbook/LogbookScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
-#include <shell/screens/ScreenParts.h>
-#include <shell/theme/AppTheme.h>
-
-#include <QLabel>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -191,8 +185,9 @@ QWidget *buildDestinationPage(Destination destination, const HomeContext &contex
     const DestinationEntry &entry = destinationEntry(destination);
     HomeContext c = context;
     PageClose close = [c] { c.pop(); };
-    QWidget *page = entry.build ? entry.build(context, close)
-                                : buildPlaceholderPage(QString::fromUtf8(entry.title), close);
+    if (!entry.build)
+        throw std::logic_error("destination without a page builder");
+    QWidget *page = entry.build(context, close);
     page->setProperty("destination", static_cast<int>(destination));
     return page;
 }
@@ -201,22 +196,6 @@ QCoro::Task<void> openDestination(Destination destination, HomeContext context)
 {
     QWidget *page = buildDestinationPage(destination, context);
     co_await context.push(page);
-}
-
-QWidget *buildPlaceholderPage(const QString &title, PageClose close)
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("placeholderPage"));
-    page->setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(page);
-    column->addLayout(pageHeader(page, title, close));
-    column->addStretch(1);
-    auto *note = shell::centredText(
-        QStringLiteral("Placeholder: \"%1\" is not built yet.").arg(title), page);
-    note->setObjectName(QStringLiteral("placeholderNote"));
-    column->addWidget(note);
-    column->addStretch(2);
-    return page;
 }
 
 } // namespace home

@@ -1,16 +1,17 @@
 #include "ProjectPickerPages.h"
 
+#include <stdexcept>
+
 namespace home {
 
 namespace {
 
 ProjectWizardBuilder g_wizard = nullptr;
 
-QWidget *wizardPage(const HomeContext &context, PageClose close, bool creatingNewProject,
-                    const QString &title)
+QWidget *wizardPage(const HomeContext &context, PageClose close, bool creatingNewProject)
 {
     if (!g_wizard)
-        return buildPlaceholderPage(title, std::move(close));
+        throw std::logic_error("the project set-up wizard is not registered");
     return g_wizard(context, std::move(close), creatingNewProject);
 }
 
@@ -23,13 +24,12 @@ void setProjectWizardBuilder(ProjectWizardBuilder builder)
 
 QWidget *switchProjectPickerPage(const HomeContext &context, PageClose close)
 {
-    return wizardPage(context, std::move(close), false,
-                      QStringLiteral("Switch to Existing Project"));
+    return wizardPage(context, std::move(close), false);
 }
 
 QWidget *createProjectPickerPage(const HomeContext &context, PageClose close)
 {
-    return wizardPage(context, std::move(close), true, QStringLiteral("Create New Project"));
+    return wizardPage(context, std::move(close), true);
 }
 
 } // namespace home

@@ -3,6 +3,7 @@
 #include "intake/CameraCapture.h"
 #include "intake/ImageDecoding.h"
 
+#include <shell/screens/PageAppBar.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
 #include <shell/widgets/BlockingProgressDialog.h>
@@ -314,32 +315,16 @@ CropReceiptScreen::CropReceiptScreen(QByteArray bytes, std::optional<CropFractio
       m_cropper(cropper ? std::move(cropper) : Cropper(&cropImageBytesAsync))
 {
     setObjectName(QStringLiteral("cropReceiptScreen"));
-    const shell::AppTheme &theme = shell::appTheme();
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new QWidget;
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, theme.barSurface);
-    barPalette.setColor(QPalette::WindowText, theme.barForeground);
-    barPalette.setColor(QPalette::ButtonText, theme.barForeground);
-    bar->setPalette(barPalette);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 10, 8, 10);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("back"));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setIcon(shell::makeIcon(shell::IconShape::ArrowLeft, theme.barForeground, 20));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, &CropReceiptScreen::backRequested);
-    barRow->addWidget(back);
-    auto *title = new QLabel(QStringLiteral("Crop receipt"));
-    title->setObjectName(QStringLiteral("cropReceiptTitle"));
-    title->setFont(shell::fontWithWeight(title->font(), 700, 1.3));
-    barRow->addWidget(title, 1);
+    const shell::PageAppBar appBar =
+        shell::buildPageAppBar(QStringLiteral("Crop receipt"), QStringLiteral("cropReceiptTitle"));
+    QWidget *bar = appBar.bar;
+    QHBoxLayout *barRow = appBar.row;
+    connect(appBar.back, &QToolButton::clicked, this, &CropReceiptScreen::backRequested);
     m_done = new QToolButton;
     m_done->setObjectName(QStringLiteral("done"));
     m_done->setText(QStringLiteral("Done"));

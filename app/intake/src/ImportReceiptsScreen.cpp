@@ -1,5 +1,6 @@
 #include "intake/ImportReceiptsScreen.h"
 
+#include <shell/screens/PageAppBar.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
 #include <shell/widgets/PressableCard.h>
@@ -82,32 +83,16 @@ std::optional<ImportChoiceResult> ImportChoiceResult::fromVariant(const QVariant
 ImportReceiptsScreen::ImportReceiptsScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("importReceiptsScreen"));
-    const shell::AppTheme &theme = shell::appTheme();
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new QWidget;
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, theme.barSurface);
-    barPalette.setColor(QPalette::WindowText, theme.barForeground);
-    barPalette.setColor(QPalette::ButtonText, theme.barForeground);
-    bar->setPalette(barPalette);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 10, 8, 10);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("back"));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setIcon(shell::makeIcon(shell::IconShape::ArrowLeft, theme.barForeground, 20));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, &ImportReceiptsScreen::backRequested);
-    barRow->addWidget(back);
-    auto *title = new QLabel(QStringLiteral("Import Receipts"));
-    title->setObjectName(QStringLiteral("importReceiptsTitle"));
-    title->setFont(shell::fontWithWeight(title->font(), 700, 1.3));
-    barRow->addWidget(title, 1);
+    const shell::PageAppBar appBar =
+        shell::buildPageAppBar(QStringLiteral("Import Receipts"),
+                               QStringLiteral("importReceiptsTitle"));
+    QWidget *bar = appBar.bar;
+    connect(appBar.back, &QToolButton::clicked, this, &ImportReceiptsScreen::backRequested);
     column->addWidget(bar);
 
     auto *body = new QWidget;

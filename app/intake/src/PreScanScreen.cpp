@@ -5,6 +5,7 @@
 #include <shell/Errors.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/screens/ErrorReport.h>
+#include <shell/screens/PageAppBar.h>
 #include <shell/screens/ScreenParts.h>
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
@@ -182,27 +183,12 @@ void PreScanScreen::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new QWidget;
+    const shell::PageAppBar appBar =
+        shell::buildPageAppBar(kPreScanTitle, QStringLiteral("preScanTitle"));
+    QWidget *bar = appBar.bar;
     bar->setObjectName(QStringLiteral("preScanTitleBar"));
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, theme.barSurface);
-    barPalette.setColor(QPalette::WindowText, theme.barForeground);
-    barPalette.setColor(QPalette::ButtonText, theme.barForeground);
-    bar->setPalette(barPalette);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 10, 8, 10);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("back"));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setIcon(shell::makeIcon(shell::IconShape::ArrowLeft, theme.barForeground, 20));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, &PreScanScreen::backRequested);
-    barRow->addWidget(back);
-    auto *title = new QLabel(kPreScanTitle);
-    title->setObjectName(QStringLiteral("preScanTitle"));
-    title->setFont(shell::fontWithWeight(title->font(), 700, 1.3));
-    barRow->addWidget(title, 1);
+    QHBoxLayout *barRow = appBar.row;
+    connect(appBar.back, &QToolButton::clicked, this, &PreScanScreen::backRequested);
     m_stop = new QToolButton;
     m_stop->setObjectName(QStringLiteral("stopAction"));
     m_stop->setText(QStringLiteral("Stop"));

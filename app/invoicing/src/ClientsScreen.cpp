@@ -6,6 +6,7 @@
 #include <shell/ErrorCapture.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/screens/ErrorPanel.h>
+#include <shell/screens/PageAppBar.h>
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
@@ -136,33 +137,16 @@ ClientsScreen::ClientsScreen(state::ProviderContainer &container, QWidget *paren
 ClientsScreen::ClientsScreen(state::ProviderContainer &container, Dialogs dialogs, QWidget *parent)
     : QWidget(parent), m_container(container), m_dialogs(std::move(dialogs))
 {
-    const shell::AppTheme &theme = shell::appTheme();
     setObjectName(QStringLiteral("manageClients"));
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new QWidget;
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, theme.barSurface);
-    barPalette.setColor(QPalette::WindowText, theme.barForeground);
-    bar->setPalette(barPalette);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 10, 8, 10);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("back"));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setIcon(shell::makeIcon(shell::IconShape::ArrowLeft, theme.barForeground, 20));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, &ClientsScreen::backRequested);
-    barRow->addWidget(back);
-    auto *title = new QLabel(QStringLiteral("Manage Clients"));
-    title->setObjectName(QStringLiteral("title"));
-    title->setFont(shell::fontWithWeight(title->font(), 700, 1.4));
-    barRow->addWidget(title);
-    barRow->addStretch(1);
+    const shell::PageAppBar appBar =
+        shell::buildPageAppBar(QStringLiteral("Manage Clients"), QStringLiteral("title"), 1.4);
+    QWidget *bar = appBar.bar;
+    connect(appBar.back, &QToolButton::clicked, this, &ClientsScreen::backRequested);
     column->addWidget(bar);
 
     auto *scroll = new QScrollArea;

@@ -4,7 +4,7 @@
 
 #include "AppTestSupport.h"
 
-#include <approot/screens/PlaceholderScreens.h>
+#include <approot/screens/DemoAndDiagnosticsPages.h>
 #include <intake/OcrCacheProviders.h>
 #include <shell/AppProviders.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>

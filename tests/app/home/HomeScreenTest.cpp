@@ -86,12 +86,13 @@ TEST(HomeRules, RefreshAfterClosingFollowsTheTable)
             << destinationEntry(c.destination).title;
 }
 
-TEST(HomeRules, EveryDestinationHasOneEntryAndATitle)
+TEST(HomeRules, EveryDestinationHasOneEntryATitleAndAPageOrAnAction)
 {
     std::set<int> seen;
     for (const DestinationEntry &e : destinationTable()) {
         EXPECT_TRUE(seen.insert(int(e.destination)).second) << e.title;
         EXPECT_STRNE(e.title, "");
+        EXPECT_TRUE(e.build || homeActionFor(e.destination)) << e.title;
     }
     EXPECT_EQ(seen.size(), size_t(int(Destination::importHistory) + 1));
 }

@@ -114,18 +114,10 @@ TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenTheWizardInTheirModes)
     EXPECT_TRUE(picker->switchMode());
     router->pop();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
-
-    // Without a wizard registered the entries open their placeholder.
     home::setProjectWizardBuilder(nullptr);
-    tap(settings->entryRow(14));
-    ASSERT_TRUE(answerDialog(QStringLiteral("Continue")));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 3; }));
-    EXPECT_EQ(top()->objectName(), QStringLiteral("placeholderPage"));
-    router->pop();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
 }
 
-TEST_F(Settings, DiagnosticsOpensTheRealScreenAndOtherEntriesTheirPlaceholders)
+TEST_F(Settings, DiagnosticsAssistantAndClientsOpenTheirScreens)
 {
     SettingsScreen *settings = openSettings();
     ASSERT_TRUE(settings);

@@ -3,9 +3,9 @@
 // THE registration point of the screens reached from home and from Settings.
 //
 // Every tile of the home screen and every entry of the Settings list opens a Destination. The
-// table in src/HomeDestinations.cpp gives each one its title and its page builder; an entry
-// without a builder opens a marked placeholder page ("placeholderPage") with that title. A
-// screen that lands wires itself in with one line there:
+// table in src/HomeDestinations.cpp gives each one its title and its page builder; the
+// destinations without one are the home's actions (homeActionTable below), and every
+// destination has one or the other. A screen wires itself in with one line there:
 //
 //     {Destination::vehicleLogbook, "Vehicle Logbook", &logbook::buildVehicleLogbookPage},
 //
@@ -67,14 +67,14 @@ struct DestinationEntry
 {
     Destination destination;
     const char *title;
-    DestinationBuilder build; // none: the placeholder page
+    DestinationBuilder build; // none: a home action runs it
 };
 
 // The whole table, one entry per destination.
 const std::vector<DestinationEntry> &destinationTable();
 const DestinationEntry &destinationEntry(Destination destination);
 
-// The page of the destination (the placeholder when it has no builder yet).
+// The page of the destination; std::logic_error for a destination without a builder.
 QWidget *buildDestinationPage(Destination destination, const HomeContext &context);
 // Builds the destination's page, pushes it and completes when it has been closed.
 QCoro::Task<void> openDestination(Destination destination, HomeContext context);
@@ -83,7 +83,7 @@ class HomeScreen;
 
 // The home's actions that other subsystems run (the import runs, the processing queue, the
 // e-mail pick-up on opening). They get the home screen for its progress callbacks. An action
-// without a run opens its destination's page instead (the placeholder until it lands).
+// without a run opens its destination's page instead.
 using HomeActionRun = QCoro::Task<void> (*)(HomeScreen &home);
 struct HomeActionEntry
 {
@@ -98,12 +98,9 @@ extern HomeActionRun const kEmailPickUpOnHomeOpen;
 
 // Settings' entries 13 and 14 open the project set-up wizard, which sits above home (its demo
 // shows home's own screens). The program registers the wizard's page here when it builds its
-// routes; until one is registered both entries open their placeholder.
+// routes; opening either entry before that is a std::logic_error.
 using ProjectWizardBuilder = QWidget *(*)(const HomeContext &context, PageClose close,
                                           bool creatingNewProject);
 void setProjectWizardBuilder(ProjectWizardBuilder builder);
-
-// A page with a title bar, "Back" and a note that the screen is still to come.
-QWidget *buildPlaceholderPage(const QString &title, PageClose close);
 
 } // namespace home

@@ -10,6 +10,7 @@
 #include "review/save/SaveFlow.h"
 #include "review/process/ItemHighlighter.h"
 #include "review/process/ReceiptPageViewer.h"
+#include "review/process/ReceiptQueue.h"
 
 #include <intake/DeleteReceipt.h>
 #include <intake/OcrCacheEntry.h>
@@ -34,44 +35,17 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class QVariantAnimation;
 
+namespace shell {
+class BodySwitcher;
+}
 namespace state {
 class ProviderContainer;
 }
 
 namespace review {
 
-class BodySwitcher;
 class ReceiptAssistantForm;
-
-// The fixed queue: entries leave it only when saved or deleted; a skip keeps them. There is no
-// wrap-around past the last entry.
-class ReceiptQueue
-{
-public:
-    explicit ReceiptQueue(QList<workspace::DriveItem> files) : m_files(std::move(files)) {}
-
-    const QList<workspace::DriveItem> &files() const { return m_files; }
-    int currentIndex() const { return m_index; }
-    qsizetype size() const { return m_files.size(); }
-    bool isEmpty() const { return m_files.isEmpty(); }
-    std::optional<workspace::DriveItem> current() const;
-    void goTo(int index);
-    // Moves on: skip keeps the current entry, otherwise it leaves the queue. False once the
-    // queue is exhausted (the last entry was skipped or taken out).
-    bool advance(bool skipCurrent);
-
-private:
-    QList<workspace::DriveItem> m_files;
-    int m_index = 0;
-};
-
-// The message once the queue is done: "All caught up!" for an empty inbox, otherwise how many
-// receipts still wait; none when the inbox could not be counted.
-QString queueFinishedMessage(std::optional<int> inboxCount);
-inline const QString kInboxNotCheckedMessage =
-    QStringLiteral("Done for now — the inbox could not be checked for receipts still waiting.");
 
 // The recognised text of all pages that have one (blank pages left out), joined by "\n".
 QString joinPageTexts(const intake::DocumentOcrResult &result);
@@ -283,7 +257,7 @@ private:
     QToolButton *m_delete = nullptr;
     TextSizeControl *m_textSize = nullptr;
     ReceiptCountersStrip *m_strip = nullptr;
-    BodySwitcher *m_bodySwitcher = nullptr;
+    shell::BodySwitcher *m_bodySwitcher = nullptr;
     QWidget *m_loadingBody = nullptr;
     QLabel *m_progress = nullptr;
     QLabel *m_unreadable = nullptr;
@@ -296,32 +270,6 @@ private:
     ReceiptSplitLayout *m_split = nullptr;
     QPointer<QDialog> m_rescanDialog;
     QPointer<ReceiptForm> m_form;
-};
-
-// The body's change-over: the outgoing picture fades out while the incoming state fades in,
-// sliding 4 % of the width from the side it comes from; instant under reduced motion.
-class BodySwitcher : public QWidget
-{
-    Q_OBJECT
-public:
-    static constexpr int durationMs = 260;
-    explicit BodySwitcher(QWidget *parent = nullptr);
-    void addState(QWidget *state);
-    // Shows `state`; animates when the key differs from the last one shown.
-    void show(QWidget *state, const QString &key, int slideDirection);
-    QWidget *current() const { return m_current; }
-    QString key() const { return m_key; }
-    bool isAnimating() const;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void finishAnimation();
-    QPointer<QWidget> m_current;
-    QString m_key;
-    QLabel *m_outgoing;
-    QPointer<QVariantAnimation> m_animation;
 };
 
 } // namespace review

@@ -1,8 +1,8 @@
 #pragma once
 
-// Plain pages that hold the places of screens still to come: the demo, and the diagnostics
-// page. Each shows its screen's title. The screens' own work replaces
-// these builders one by one; the home screen is app/home's.
+// The router's pages around sign-in that other libraries' screens fill: the demo at "/demo"
+// (onboarding's demo screen, wired to the router) and the diagnostics page opened from the
+// sign-in page. The home screen at "/" is app/home's.
 
 #include <intake/DiagnosticsServicesOf.h>
 #include <state/Container.h>

@@ -1,4 +1,4 @@
-#include "approot/screens/PlaceholderScreens.h"
+#include "approot/screens/DemoAndDiagnosticsPages.h"
 
 #include "approot/routing/AppRoutes.h"
 #include "shell/diagnostics/DiagnosticsScreen.h"
