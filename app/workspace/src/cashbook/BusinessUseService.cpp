@@ -3,6 +3,8 @@
 #include "shell/TextForms.h"
 #include "workspace/cashbook/TextColumns.h"
 
+#include <exception>
+
 namespace workspace {
 
 QCoro::Task<void> BusinessUseService::ensureTab(QString referenceListsId)
@@ -19,8 +21,19 @@ QCoro::Task<void> BusinessUseService::ensureTab(QString referenceListsId)
             co_await m_sheets.writeRow(std::move(header), 1, std::move(referenceListsId), kTab);
         co_return;
     }
-    co_await m_sheets.ensureTabWithHeader(std::move(tabs), std::move(header),
-                                          std::move(referenceListsId), kTab);
+    // Two reads at once (two years' summaries) may both find the tab missing: the one whose
+    // adding is refused finds the other's tab, which came with its header.
+    std::exception_ptr failure;
+    try {
+        co_await m_sheets.ensureTabWithHeader(std::move(tabs), header, referenceListsId, kTab);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    const TabIds now = co_await m_sheets.listTabs(std::move(referenceListsId));
+    if (!findTabId(now, kTab))
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> BusinessUseService::setPercentage(QString referenceListsId, QString category,

@@ -45,8 +45,10 @@ QCoro::Task<CashbookSummary> loadSummary(state::Ref ref, QString yearName)
         co_await state::watchFuture(ref, shell::regionConfigProvider);
     if (!workspace || !config)
         co_return CashbookSummary();
-    // The screen holds the settings and the year tabs already: the read asks for neither.
-    const QStringList yearTabs = co_await state::watchFuture(ref, yearTabListProvider);
+    // The screen holds the settings and the year tabs already: the read asks for neither. The
+    // list is read, not watched: a write to one year reads the list again, and that must not
+    // read every other year with it (a write names the years it changed).
+    const QStringList yearTabs = co_await state::future(ref.container(), yearTabListProvider);
     const QString referenceLists = workspace->referenceListsSpreadsheetId;
     const QList<ReceiptEntry> rows = co_await cashbook->readEntries(
         yearName, referenceLists, *config, workspace->spreadsheetId, yearTabs);
