@@ -298,8 +298,10 @@ TEST_F(DashboardLiveTest, AnExportRunFromTheButtonShowsItsPhaseAndOpensTheResult
         QString phase;
     };
     QList<Seen> seen;
-    QObject::connect(screen->exportState(), &workspace::CashbookExportState::changed, screen, [&] {
-        QTimer::singleShot(0, screen, [&] {
+    // Goes before `seen`: a change after the body (the export's refresh) must not reach it.
+    QObject watcher;
+    QObject::connect(screen->exportState(), &workspace::CashbookExportState::changed, &watcher, [&] {
+        QTimer::singleShot(0, &watcher, [&] {
             QPushButton *button = exportButton();
             if (button)
                 seen.append({button->text(), button->isEnabled(), labelText("cashbookExportProgress")});
