@@ -173,8 +173,9 @@ TEST(SocketHttpClient, ALimitOfZeroIsNoLimitForHeadOrBody)
         options.maxHeadBytes = limited ? 1000 : 0;
         options.maxBodyBytes = limited ? 2000 : 0;
         options.responseBodyTimeout = std::chrono::seconds(5);
-        for (const auto &[label, reply] : replies) {
+        for (const auto &[label, answer] : replies) {
             SCOPED_TRACE(std::string(label) + (limited ? " limited" : " unlimited"));
+            const QByteArray reply = answer; // a lambda may not capture a structured binding
             ScriptedPeer peer([&](int, int, const QByteArray &) {
                 return ScriptedPeer::Action{reply, true};
             });
