@@ -13,27 +13,25 @@ QCoro::Task<void> BusinessUseService::ensureTab(QString referenceListsId)
     CellRow header;
     header.append(CellValue::text(QStringLiteral("Category")));
     header.append(CellValue::text(QStringLiteral("Business %")));
-    if (findTabId(tabs, kTab)) {
-        // A tab whose adding lost its answer, or whose header write failed, has no header yet.
-        const CellRows top = co_await m_sheets.readRange(QStringLiteral("A1:B1"), referenceListsId,
-                                                         kTab);
-        if (top.isEmpty() || top.first().isEmpty())
-            co_await m_sheets.writeRow(std::move(header), 1, std::move(referenceListsId), kTab);
-        co_return;
+    if (!findTabId(tabs, kTab)) {
+        // Two reads at once (two years' summaries) may both find the tab missing, and an adding
+        // may land with its answer lost: when the tab is there after a failure, it is used.
+        std::exception_ptr failure;
+        try {
+            co_await m_sheets.ensureTabWithHeader(std::move(tabs), header, referenceListsId, kTab);
+            co_return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const TabIds now = co_await m_sheets.listTabs(referenceListsId);
+        if (!findTabId(now, kTab))
+            std::rethrow_exception(failure);
     }
-    // Two reads at once (two years' summaries) may both find the tab missing: the one whose
-    // adding is refused finds the other's tab, which came with its header.
-    std::exception_ptr failure;
-    try {
-        co_await m_sheets.ensureTabWithHeader(std::move(tabs), header, referenceListsId, kTab);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    const TabIds now = co_await m_sheets.listTabs(std::move(referenceListsId));
-    if (!findTabId(now, kTab))
-        std::rethrow_exception(failure);
+    // A tab whose adding lost its answer, or whose header write failed, has no header yet.
+    const CellRows top =
+        co_await m_sheets.readRange(QStringLiteral("A1:B1"), referenceListsId, kTab);
+    if (top.isEmpty() || top.first().isEmpty())
+        co_await m_sheets.writeRow(std::move(header), 1, std::move(referenceListsId), kTab);
 }
 
 QCoro::Task<void> BusinessUseService::setPercentage(QString referenceListsId, QString category,
