@@ -79,6 +79,8 @@ TEST_F(Keyboard, TheSignInPageHasItsThreeControlsAsTabStopsAndReturnPressesThem)
     signIn->setFocus(Qt::TabFocusReason);
     QTest::keyClick(signIn, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(waitUntil([&] { return !browser.launched.isEmpty(); }));
+    // The sign-in it started runs to its end before the test does.
+    EXPECT_TRUE(waitForLocation("/")) << qPrintable(location());
 }
 
 TEST_F(Keyboard, ReturnWithTheFocusNowhereSignsInThroughThePagesDefaultButton)
@@ -90,4 +92,5 @@ TEST_F(Keyboard, ReturnWithTheFocusNowhereSignsInThroughThePagesDefaultButton)
         focus->clearFocus();
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return !browser.launched.isEmpty(); }));
+    EXPECT_TRUE(waitForLocation("/")) << qPrintable(location());
 }
