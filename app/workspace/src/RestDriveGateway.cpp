@@ -125,18 +125,26 @@ QCoro::Task<QList<DriveItem>> RestDriveGateway::listFilesInFolder(QString folder
 QCoro::Task<QString> RestDriveGateway::uploadFile(QByteArray bytes, QString name,
                                                   QString mimeType, QString parentId)
 {
-    co_return co_await upload(std::move(bytes), std::move(name), std::move(mimeType),
-                              std::move(parentId), {});
+    QJsonObject metadata;
+    metadata.insert(QStringLiteral("name"), name);
+    // Named apart from the co_await: GCC 12 destroys a temporary built inside one twice.
+    std::optional<Media> media = Media{std::move(bytes), mimeType.toUtf8()};
+    QMap<QString, QString> properties;
+    co_return co_await createMarked(QStringLiteral("Upload"), std::move(metadata),
+                                    std::move(parentId), std::move(properties), std::move(media));
 }
 
 QCoro::Task<QString> RestDriveGateway::uploadFileWithProperty(QByteArray bytes, QString name,
                                                               QString mimeType, QString parentId,
                                                               QString key, QString value)
 {
+    QJsonObject metadata;
+    metadata.insert(QStringLiteral("name"), name);
     QMap<QString, QString> properties;
     properties.insert(key, value);
-    co_return co_await upload(std::move(bytes), std::move(name), std::move(mimeType),
-                              std::move(parentId), std::move(properties));
+    std::optional<Media> media = Media{std::move(bytes), mimeType.toUtf8()};
+    co_return co_await createMarked(QStringLiteral("Upload"), std::move(metadata),
+                                    std::move(parentId), std::move(properties), std::move(media));
 }
 
 QCoro::Task<std::optional<QString>> RestDriveGateway::findFileByProperty(QString key, QString value)
@@ -147,51 +155,6 @@ QCoro::Task<std::optional<QString>> RestDriveGateway::findFileByProperty(QString
     if (!found || !found->id)
         co_return std::nullopt;
     co_return *found->id;
-}
-
-QCoro::Task<QString> RestDriveGateway::upload(QByteArray bytes, QString name, QString mimeType,
-                                              QString parentId, QMap<QString, QString> properties)
-{
-    checkedId(parentId);
-    const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QJsonObject metadata;
-    metadata.insert(QStringLiteral("name"), name);
-    metadata.insert(QStringLiteral("parents"), QJsonArray{parentId});
-    QJsonObject props;
-    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it)
-        props.insert(it.key(), it.value());
-    props.insert(kUploadMarkerKey, marker);
-    metadata.insert(QStringLiteral("appProperties"), props);
-
-    std::exception_ptr lost;
-    QString lostText;
-    try {
-        const googleapis::DriveFile created = co_await m_client.createFileWithMedia(
-            metadata, bytes, mimeType.toUtf8(), QStringLiteral("id"));
-        if (!created.id)
-            throw std::runtime_error("Drive created the file but gave no id");
-        co_return *created.id;
-    } catch (...) {
-        if (!shell::isLostResponse(std::current_exception()))
-            throw;
-        lost = std::current_exception();
-        lostText = shell::errorText(lost);
-    }
-
-    auto &log = shell::DiagnosticsLog::instance();
-    log.append(QStringLiteral("Upload: lost response (%1) — checking Drive for marker %2")
-                   .arg(lostText, marker));
-    const QString q = inParents(parentId) + QStringLiteral(" and trashed = false and ")
-                      + hasProperty(kUploadMarkerKey, marker);
-    const auto found = co_await firstFile(q, QStringLiteral("files(id)"));
-    if (found && found->id) {
-        log.append(QStringLiteral("Upload: marker %1 found as file %2 — upload had actually "
-                                  "succeeded")
-                       .arg(marker, *found->id));
-        co_return *found->id;
-    }
-    log.append(QStringLiteral("Upload: marker %1 not found — genuinely failed").arg(marker));
-    std::rethrow_exception(lost);
 }
 
 QCoro::Task<QByteArray> RestDriveGateway::downloadFile(QString fileId)
@@ -265,7 +228,25 @@ QCoro::Task<void> RestDriveGateway::shareWithAnyoneAsReader(QString fileId)
     QJsonObject permission;
     permission.insert(QStringLiteral("role"), QStringLiteral("reader"));
     permission.insert(QStringLiteral("type"), QStringLiteral("anyone"));
-    co_await m_client.createPermission(std::move(fileId), permission);
+    std::exception_ptr lost;
+    try {
+        co_await m_client.createPermission(fileId, permission);
+        co_return;
+    } catch (...) {
+        if (!shell::isLostResponse(std::current_exception()))
+            throw;
+        lost = std::current_exception();
+    }
+    // Drive keeps one permission for anyone with the link, so sending it again could do no
+    // harm; reading it back tells whether the lost one landed without asking the user.
+    std::optional<QString> role;
+    try {
+        role = co_await anyoneRole(fileId);
+    } catch (...) {
+        std::rethrow_exception(lost);
+    }
+    if (role != QStringLiteral("reader"))
+        std::rethrow_exception(lost);
 }
 
 QCoro::Task<std::optional<QString>> RestDriveGateway::findFolder(QString name, QString parentId)
@@ -291,7 +272,10 @@ QCoro::Task<QString> RestDriveGateway::createFolder(QString name, QString parent
     QJsonObject metadata;
     metadata.insert(QStringLiteral("name"), name);
     metadata.insert(QStringLiteral("mimeType"), kFolderMimeType);
-    co_return co_await createMarked(std::move(metadata), std::move(parentId), {});
+    QMap<QString, QString> properties;
+    std::optional<Media> media;
+    co_return co_await createMarked(QStringLiteral("Create"), std::move(metadata),
+                                    std::move(parentId), std::move(properties), std::move(media));
 }
 
 QCoro::Task<std::optional<QString>> RestDriveGateway::createSpreadsheetFile(
@@ -300,13 +284,17 @@ QCoro::Task<std::optional<QString>> RestDriveGateway::createSpreadsheetFile(
     QJsonObject metadata;
     metadata.insert(QStringLiteral("name"), name);
     metadata.insert(QStringLiteral("mimeType"), kSpreadsheetMimeType);
+    std::optional<Media> media;
     const QString id =
-        co_await createMarked(std::move(metadata), std::move(parentId), std::move(properties));
+        co_await createMarked(QStringLiteral("Create"), std::move(metadata), std::move(parentId),
+                              std::move(properties), std::move(media));
     co_return std::optional<QString>(id);
 }
 
-QCoro::Task<QString> RestDriveGateway::createMarked(QJsonObject metadata, QString parentId,
-                                                    QMap<QString, QString> properties)
+QCoro::Task<QString> RestDriveGateway::createMarked(QString verb, QJsonObject metadata,
+                                                    QString parentId,
+                                                    QMap<QString, QString> properties,
+                                                    std::optional<Media> media)
 {
     checkedId(parentId);
     const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -320,8 +308,12 @@ QCoro::Task<QString> RestDriveGateway::createMarked(QJsonObject metadata, QStrin
     std::exception_ptr lost;
     QString lostText;
     try {
-        const googleapis::DriveFile created =
-            co_await m_client.createFile(metadata, QStringLiteral("id"));
+        googleapis::DriveFile created;
+        if (media)
+            created = co_await m_client.createFileWithMedia(metadata, media->bytes,
+                                                            media->mimeType, QStringLiteral("id"));
+        else
+            created = co_await m_client.createFile(metadata, QStringLiteral("id"));
         if (!created.id)
             throw std::runtime_error("Drive created the file but gave no id");
         co_return *created.id;
@@ -333,18 +325,17 @@ QCoro::Task<QString> RestDriveGateway::createMarked(QJsonObject metadata, QStrin
     }
 
     auto &log = shell::DiagnosticsLog::instance();
-    log.append(QStringLiteral("Create: lost response (%1) — checking Drive for marker %2")
-                   .arg(lostText, marker));
+    log.append(QStringLiteral("%1: lost response (%2) — checking Drive for marker %3")
+                   .arg(verb, lostText, marker));
     const QString q = inParents(parentId) + QStringLiteral(" and trashed = false and ")
                       + hasProperty(kUploadMarkerKey, marker);
     const auto found = co_await firstFile(q, QStringLiteral("files(id)"));
     if (found && found->id) {
-        log.append(QStringLiteral("Create: marker %1 found as file %2 — create had actually "
-                                  "succeeded")
-                       .arg(marker, *found->id));
+        log.append(QStringLiteral("%1: marker %2 found as file %3 — %4 had actually succeeded")
+                       .arg(verb, marker, *found->id, verb.toLower()));
         co_return *found->id;
     }
-    log.append(QStringLiteral("Create: marker %1 not found — genuinely failed").arg(marker));
+    log.append(QStringLiteral("%1: marker %2 not found — genuinely failed").arg(verb, marker));
     std::rethrow_exception(lost);
 }
 
@@ -547,10 +538,23 @@ QCoro::Task<void> RestDriveGateway::revokeAnyoneAccess(QString fileId)
     // removed. Every one is deleted, and a fresh read confirms that none is left.
     const QString mask = QStringLiteral("permissions(id,type)");
     const auto permissions = co_await m_client.listPermissions(fileId, mask);
-    for (const auto &permission : permissions)
-        if (permission.type == QStringLiteral("anyone") && permission.id)
+    // A delete whose answer was lost is settled by the read below.
+    std::exception_ptr lost;
+    for (const auto &permission : permissions) {
+        if (permission.type != QStringLiteral("anyone") || !permission.id)
+            continue;
+        try {
             co_await m_client.deletePermission(fileId, *permission.id);
+        } catch (...) {
+            if (!shell::isLostResponse(std::current_exception()))
+                throw;
+            lost = std::current_exception();
+        }
+    }
     const auto after = co_await m_client.listPermissions(fileId, mask);
+    for (const auto &permission : after)
+        if (permission.type == QStringLiteral("anyone") && lost)
+            std::rethrow_exception(lost);
     for (const auto &permission : after)
         if (permission.type == QStringLiteral("anyone"))
             throw shell::StateError(QStringLiteral("Link sharing is still on for this file: Drive "

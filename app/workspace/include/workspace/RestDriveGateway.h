@@ -4,7 +4,10 @@
 
 #include <googleapis/DriveClient.h>
 
+#include <QByteArray>
+
 #include <memory>
+#include <optional>
 
 namespace workspace {
 
@@ -72,12 +75,18 @@ public:
 
 private:
     QCoro::Task<std::optional<googleapis::DriveFile>> firstFile(QString q, QString fields);
-    QCoro::Task<QString> upload(QByteArray bytes, QString name, QString mimeType, QString parentId,
-                                QMap<QString, QString> properties);
-    // Creates a file from metadata alone with a marker among its properties; after a lost
-    // answer the marker tells whether Drive made it.
-    QCoro::Task<QString> createMarked(QJsonObject metadata, QString parentId,
-                                      QMap<QString, QString> properties);
+    // The content a marked create sends with the metadata (none for a folder or a Google
+    // spreadsheet).
+    struct Media
+    {
+        QByteArray bytes;
+        QByteArray mimeType;
+    };
+    // Creates a file in the parent with a marker among its properties; after a lost answer
+    // the marker tells whether Drive made it. `verb` ("Upload", "Create") names it in the log.
+    QCoro::Task<QString> createMarked(QString verb, QJsonObject metadata, QString parentId,
+                                      QMap<QString, QString> properties,
+                                      std::optional<Media> media);
     QCoro::Task<QString> findOrAdoptFolder(QString name, QString parentId, QString formerParent);
     QCoro::Task<QString> ensureCustomerReceiptsFolder(QString invoicesFolderId);
     QCoro::Task<void> replaceParents(QString fileId, QString newParentId,

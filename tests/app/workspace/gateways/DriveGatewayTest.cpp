@@ -317,3 +317,48 @@ TEST(FakeDriveOrder, SortsByTheKeysInTurnAndRefusesUnknownOnes)
     for (const Case &c : cases)
         EXPECT_EQ(list(c.orderBy), c.listed) << c.orderBy.toStdString();
 }
+
+// Drive keeps one permission per grantee: sharing again changes that one, and a discoverable
+// public permission is a grantee of its own. A lost answer to a share or an unshare is read
+// back instead of failing the switch.
+TEST_F(GatewayFixture, LinkSharingKeepsOnePermissionPerGranteeAndReadsBackALostAnswer)
+{
+    const QString folder = server.drive().addFolder(QStringLiteral("P"), "root");
+    const QString id = server.drive().addFile(fileIn(folder, QStringLiteral("p.pdf"), 1));
+    const auto ids = [&] {
+        QStringList out;
+        for (const auto &p : server.drive().file(id)->permissions)
+            out.append(p.id + QLatin1Char(':') + p.role);
+        out.sort();
+        return out;
+    };
+
+    testsupport::runTask(drive.shareWithAnyoneAsReader(id));
+    testsupport::runTask(drive.shareWithAnyoneAsReader(id));
+    EXPECT_EQ(ids(), QStringList{"anyoneWithLink:reader"});
+
+    QJsonObject discoverable{{"type", "anyone"}, {"role", "reader"}, {"allowFileDiscovery", true}};
+    EXPECT_EQ(testsupport::runTask(drive.client().createPermission(id, discoverable)).id,
+              std::optional<QString>(QStringLiteral("anyone")));
+    QJsonObject writer{{"type", "user"}, {"role", "writer"}, {"emailAddress", "sam@example.com"}};
+    const auto first = testsupport::runTask(drive.client().createPermission(id, writer));
+    writer.insert(QStringLiteral("role"), QStringLiteral("reader"));
+    writer.insert(QStringLiteral("emailAddress"), QStringLiteral("Sam@example.com"));
+    EXPECT_EQ(testsupport::runTask(drive.client().createPermission(id, writer)).id, first.id);
+    EXPECT_EQ(ids().size(), 3) << ids().join(' ').toStdString();
+    QJsonObject nobody{{"type", "user"}, {"role", "reader"}};
+    EXPECT_ANY_THROW(testsupport::runTask(drive.client().createPermission(id, nobody)));
+
+    testsupport::runTask(drive.revokeAnyoneAccess(id));
+    fakegoogle::Fault lost;
+    lost.method = "POST";
+    lost.pathContains = QStringLiteral("/permissions");
+    lost.applyThenDrop = true;
+    server.addFault(lost);
+    EXPECT_NO_THROW(testsupport::runTask(drive.shareWithAnyoneAsReader(id)));
+    EXPECT_TRUE(testsupport::runTask(drive.isSharedWithAnyone(id)));
+    lost.method = "DELETE";
+    server.addFault(lost);
+    EXPECT_NO_THROW(testsupport::runTask(drive.revokeAnyoneAccess(id)));
+    EXPECT_FALSE(testsupport::runTask(drive.isSharedWithAnyone(id)));
+}

@@ -540,8 +540,31 @@ FakeResponse FakeDrive::permissions(const FakeRequest &request, const QString &i
         if (p.type.isEmpty() || p.role.isEmpty())
             return FakeResponse::error(400, QStringLiteral("The permission type and role are "
                                                            "required."));
-        p.id = p.type == QLatin1String("anyone") ? QStringLiteral("anyoneWithLink")
+        // A second create for the same grantee changes its one permission (same id).
+        if (p.type == QLatin1String("anyone")) {
+            p.id = body.value(QStringLiteral("allowFileDiscovery")).toBool()
+                       ? QStringLiteral("anyone")
+                       : QStringLiteral("anyoneWithLink");
+        } else {
+            const bool byDomain = p.type == QLatin1String("domain");
+            p.grantee = body.value(byDomain ? QStringLiteral("domain")
+                                            : QStringLiteral("emailAddress"))
+                            .toString()
+                            .toLower();
+            if (p.grantee.isEmpty())
+                return FakeResponse::error(400, byDomain
+                                                    ? QStringLiteral("A domain is required for "
+                                                                     "this permission type.")
+                                                    : QStringLiteral("An email address is "
+                                                                     "required for this "
+                                                                     "permission type."));
+            const auto same = std::find_if(f->permissions.cbegin(), f->permissions.cend(),
+                                           [&p](const FakePermission &old) {
+                                               return old.type == p.type && old.grantee == p.grantee;
+                                           });
+            p.id = same != f->permissions.cend() ? same->id
                                                  : QStringLiteral("perm%1").arg(m_nextId++);
+        }
         f->permissions.removeIf([&p](const FakePermission &old) { return old.id == p.id; });
         f->permissions.append(p);
         QJsonObject json;

@@ -15,11 +15,15 @@
 
 namespace fakegoogle {
 
+// One grantee's access. Drive keeps one permission per grantee, its id naming the grantee:
+// "anyoneWithLink" for anyone with the link, "anyone" for anyone who can also find it by
+// search, one id per e-mail address or domain otherwise.
 struct FakePermission
 {
     QString id;
     QString type;
     QString role;
+    QString grantee = {}; // the e-mail address or the domain; empty for "anyone"
 };
 
 struct FakeDriveFile
