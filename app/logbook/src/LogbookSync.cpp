@@ -4,8 +4,10 @@
 #include <shell/Errors.h>
 #include <workspace/KeyedSerialiser.h>
 #include <workspace/settings/DriveSettings.h>
+#include <workspace/settings/PropertyKeys.h>
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 namespace logbook {
@@ -132,10 +134,11 @@ OldTabRows tripRowsOfOldTab(const CellRows &cells)
 
 // Copies the trips of the cashbook's old "Vehicle Logbook" tab into the new spreadsheet, then
 // deletes the old tab when nothing of it was left behind. Never fails: the old tab is kept
-// whenever anything went wrong.
-QCoro::Task<void> moveOldLedgerTab(workspace::SpreadsheetGateway &sheets, QString cashbookId,
-                                   QString logbookId)
+// whenever anything went wrong. False when a step failed that trying again can finish (a trip
+// already copied by an earlier try is not copied again).
+QCoro::Task<bool> moveOldLedgerTab(LogbookSheet &sheet, QString cashbookId, QString logbookId)
 {
+    workspace::SpreadsheetGateway &sheets = sheet.gateway();
     std::optional<qint64> oldTab;
     try {
         const workspace::TabIds tabs = co_await sheets.listTabs(cashbookId);
@@ -145,29 +148,31 @@ QCoro::Task<void> moveOldLedgerTab(workspace::SpreadsheetGateway &sheets, QStrin
                            "spreadsheet — ")
             + shell::errorText(std::current_exception())
             + QStringLiteral(" (harmless; it just sits there unused from now on)"));
-        co_return;
+        co_return false;
     }
     if (!oldTab)
-        co_return;
+        co_return true;
     OldTabRows old;
     try {
         const CellRows cells = co_await sheets.readRangeRendered(
             QStringLiteral("A1:H"), cashbookId, kLogbookTitle,
             workspace::CellRendering::numbersUnformatted);
         old = tripRowsOfOldTab(cells);
+        const QStringList copied = co_await sheet.readTripIds(logbookId);
         for (const CellRow &row : old.rows)
-            co_await sheets.appendRow(row, logbookId, kLogbookTitle, kAppendAnchor);
+            if (!copied.contains(row.last().toText()))
+                co_await sheets.appendRow(row, logbookId, kLogbookTitle, kAppendAnchor);
     } catch (...) {
         log(QStringLiteral("kept the old in-ledger tab: copying its trips into the new "
                            "spreadsheet failed — ")
             + shell::errorText(std::current_exception()));
-        co_return;
+        co_return false;
     }
     if (!old.keepReason.isEmpty()) {
         log(QStringLiteral("copied %1 trips from the old in-ledger tab but kept that tab: ")
                 .arg(old.rows.size())
             + old.keepReason);
-        co_return;
+        co_return true;
     }
     if (!old.rows.isEmpty())
         log(QStringLiteral("copied %1 trips from the old in-ledger tab").arg(old.rows.size()));
@@ -178,7 +183,34 @@ QCoro::Task<void> moveOldLedgerTab(workspace::SpreadsheetGateway &sheets, QStrin
                            "spreadsheet — ")
             + shell::errorText(std::current_exception())
             + QStringLiteral(" (harmless; it just sits there unused from now on)"));
+        co_return false;
     }
+    co_return true;
+}
+
+// Logbook spreadsheets made by this process whose set-up (the logbook tab, "Sheet1" gone,
+// the old in-ledger tab's trips) was not seen to end; the next look-up that finds one
+// finishes it.
+QSet<QString> &unfinishedLogbooks()
+{
+    static QSet<QString> ids;
+    return ids;
+}
+
+QCoro::Task<void> finishLogbook(const workspace::AppWorkspace &workspace,
+                                const workspace::GatewayPair &gateways, LogbookSheet &sheet,
+                                QString id)
+{
+    workspace::SpreadsheetGateway &sheets = *gateways.spreadsheets;
+    const workspace::TabIds tabs = co_await sheets.listTabs(id);
+    const std::optional<qint64> defaultTab = workspace::findTabId(tabs, kDefaultTab);
+    // The old tab's trips go in under a finished tab only: its totals are written only while
+    // it holds none.
+    co_await sheet.ensureSetUpTab(id);
+    if (defaultTab)
+        co_await sheets.deleteTab(*defaultTab, id);
+    if (co_await moveOldLedgerTab(sheet, workspace.spreadsheetId, id))
+        unfinishedLogbooks().remove(id);
 }
 
 } // namespace
@@ -202,19 +234,32 @@ QCoro::Task<QString> findOrCreateLogbookSpreadsheet(workspace::AppWorkspace work
                     .arg(found.size())
                     .arg(id));
         otherLogbooks().insert(id, found.mid(1));
+        // A set-up that did not finish is finished now; an old in-ledger tab left by a failed
+        // move (kept, as that step never fails the look-up) is moved again.
+        if (unfinishedLogbooks().contains(id))
+            co_await finishLogbook(workspace, gateways, *sheet, id);
+        else
+            (void)co_await moveOldLedgerTab(*sheet, workspace.spreadsheetId, id);
         co_return id;
     }
     workspace::SpreadsheetGateway &sheets = *gateways.spreadsheets;
-    const QString id = co_await sheets.createSpreadsheet({}, kLogbookTitle);
-    co_await gateways.drive->moveIntoFolderFromRoot(id, workspace.rootFolderId);
-    co_await settings.markLogbookSpreadsheet(id);
+    // Made through Drive in the root with its mark, a spreadsheet whose answer was lost is
+    // found by the next look-up instead of being made twice (one made through Sheets lands
+    // unmarked in My Drive until it is moved and marked).
+    QMap<QString, QString> mark;
+    mark.insert(workspace::propertykeys::kLogbook, workspace::propertykeys::kTrue);
+    std::optional<QString> made =
+        co_await gateways.drive->createSpreadsheetFile(kLogbookTitle, workspace.rootFolderId, mark);
+    if (!made) {
+        const QString id = co_await sheets.createSpreadsheet({}, kLogbookTitle);
+        co_await gateways.drive->moveIntoFolderFromRoot(id, workspace.rootFolderId);
+        co_await settings.markLogbookSpreadsheet(id);
+        made = id;
+    }
+    const QString id = *made;
     log(QStringLiteral("created its spreadsheet ") + id);
-    const workspace::TabIds tabs = co_await sheets.listTabs(id);
-    const std::optional<qint64> defaultTab = workspace::findTabId(tabs, kDefaultTab);
-    co_await sheet->ensureTab(id);
-    if (defaultTab)
-        co_await sheets.deleteTab(*defaultTab, id);
-    co_await moveOldLedgerTab(sheets, workspace.spreadsheetId, id);
+    unfinishedLogbooks().insert(id);
+    co_await finishLogbook(workspace, gateways, *sheet, id);
     otherLogbooks().insert(id, {});
     co_return id;
 }

@@ -92,7 +92,7 @@ TEST_F(LogbookSheetTest, ANewLogbookHasOneTabWithHeaderBannerAndTotals)
 
     // Found again, not made again.
     EXPECT_EQ(createLogbook(), id);
-    EXPECT_EQ(server.countOf("sheets.spreadsheets.create"), 1);
+    EXPECT_EQ(server.countOf("drive.files.create"), 1);
 }
 
 TEST_F(LogbookSheetTest, TheBannerNamesTheSignedInUser)
@@ -109,7 +109,7 @@ TEST_F(LogbookSheetTest, TwoLookupsAtOnceMakeOneSpreadsheet)
     const QString a = runTask(std::move(first));
     const QString b = runTask(std::move(second));
     EXPECT_EQ(a, b);
-    EXPECT_EQ(server.countOf("sheets.spreadsheets.create"), 1);
+    EXPECT_EQ(server.countOf("drive.files.create"), 1);
 }
 
 TEST_F(LogbookSheetTest, ATabDeletedByTheUserComesBackOnceForTwoReadsAtOnce)

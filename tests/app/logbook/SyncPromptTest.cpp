@@ -105,7 +105,7 @@ TEST_F(SyncPromptTest, TheProvidersFindTheLogbookAndItsTripsAndTheAutoSyncMovesT
     EXPECT_TRUE(runTask(state::future(container(), logbookAutoSyncProvider)));
     EXPECT_EQ(runTask(state::future(container(), syncedTripsProvider)).size(), 2);
     EXPECT_EQ(pending().size(), 0);
-    EXPECT_EQ(server.countOf("sheets.spreadsheets.create"), 1);
+    EXPECT_EQ(server.countOf("drive.files.create"), 1);
 
     // The distance unit is stored on the logbook spreadsheet.
     EXPECT_EQ(runTask(state::future(container(), distanceUnitProvider)), std::nullopt);

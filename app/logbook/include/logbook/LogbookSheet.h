@@ -11,6 +11,7 @@
 #include <workspace/SpreadsheetGateway.h>
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -50,14 +51,18 @@ public:
     workspace::SpreadsheetGateway &gateway() const { return *m_gateway; }
 
     // Adds the tab with its header when it is missing, then its banner and totals; an existing
-    // tab is left as it is.
+    // tab is left as it is, except one this object made whose set-up did not finish (it is
+    // finished now; its totals only while it holds no trip).
     QCoro::Task<void> ensureTab(QString spreadsheetId);
+    // The same, but a failure of the banner or the totals propagates too.
+    QCoro::Task<void> ensureSetUpTab(QString spreadsheetId);
     // Never fail: a failure is logged and the tab still works for trips.
     QCoro::Task<void> writeBanner(QString spreadsheetId);
     QCoro::Task<void> writeTotals(QString spreadsheetId);
     // Relabels the two distance rows of the totals block, found by their labels in column A.
     QCoro::Task<void> labelTotalsWithUnit(QString spreadsheetId, DistanceUnit unit);
-    // Clears A9:H to the end of the tab and writes the totals block back at rows 11 to 15.
+    // Clears A9:H to the end of the tab and writes the totals block back at rows 11 to 15
+    // (a failure of either propagates).
     QCoro::Task<void> resetTab(QString spreadsheetId);
 
     // Appends the trip's row under the table. When the answer is lost, the trip counts as
@@ -79,9 +84,16 @@ public:
 private:
     QCoro::Task<workspace::CellRows> readTripRows(QString spreadsheetId);
     QCoro::Task<bool> holdsTrip(QString spreadsheetId, QString tripId);
+    QCoro::Task<bool> holdsAnyTrip(QString spreadsheetId);
+    QCoro::Task<void> ensureTabSetUp(QString spreadsheetId, bool failuresPropagate);
+    // writeBanner and writeTotals without the catch.
+    QCoro::Task<void> putBanner(QString spreadsheetId);
+    QCoro::Task<void> putTotals(QString spreadsheetId);
 
     std::shared_ptr<workspace::SpreadsheetGateway> m_gateway;
     DisplayNameSource m_displayName;
+    // Spreadsheets whose tab was made here and whose set-up was not seen to end.
+    QSet<QString> m_unfinished;
 };
 
 // "No logbook trip with id "<id>" found."

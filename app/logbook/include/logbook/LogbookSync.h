@@ -19,7 +19,8 @@ namespace logbook {
 // else a new "Vehicle Logbook" spreadsheet moved into the root, marked, and holding only the
 // logbook tab. Trips of an old "Vehicle Logbook" tab in the cashbook are copied into the new
 // tab; that old tab is deleted only when every row under its header was copied, else kept
-// (logged). One run at a time per workspace: a second call waits and then finds the first's
+// (logged). A later look-up that finds the spreadsheet copies what is not in it yet and tries
+// the delete again, and finishes a set-up of this process that did not end. One run at a time per workspace: a second call waits and then finds the first's
 // spreadsheet. The other marked spreadsheets are remembered for syncPendingTrips.
 QCoro::Task<QString> findOrCreateLogbookSpreadsheet(workspace::AppWorkspace workspace,
                                                     workspace::GatewayPair gateways,
