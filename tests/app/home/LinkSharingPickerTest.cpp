@@ -3,6 +3,7 @@
 
 #include "ShareFixture.h"
 
+#include <fakegoogle/FaultSweep.h>
 #include <home/SettingsScreen.h>
 #include <shell/screens/ErrorPanel.h>
 #include <workspace/SharingProviders.h>
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
+
+#include <iostream>
 
 using namespace sharetest;
 using testsupport::runTask;
@@ -113,6 +116,57 @@ TEST_F(LinkSharing, AFailedChangeShowsThePanelAndLeavesTheSwitchUsable)
     EXPECT_TRUE(waitUntil([&] { return sharingSwitch()->isEnabled(); }));
     EXPECT_FALSE(settings->sharingBusy());
     EXPECT_EQ(snack(), QString());
+}
+
+// The switch turned on (or off) from Settings with every write faulted in turn; a change that
+// failed is tried again from the switch, as the panel asks.
+class SharingRun : public LinkSharing, public fakegoogle::SweptFlow
+{
+public:
+    explicit SharingRun(bool on) : m_on(on) {}
+    ~SharingRun() override { TearDown(); }
+    void TestBody() override {}
+
+    fakegoogle::FakeGoogleServer &fakeServer() override { return server; }
+    void setUp() override
+    {
+        ShareFixture::SetUp();
+        if (!m_on)
+            server.drive().file(processed)->permissions.append(fakegoogle::FakePermission{
+                QStringLiteral("anyoneWithLink"), QStringLiteral("anyone"),
+                QStringLiteral("reader")});
+        open();
+        ASSERT_TRUE(waitUntil([&] { return sharingSwitch()->isChecked() == !m_on; }));
+    }
+    void act() override
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            auto task = settings->setLinkSharing(m_on);
+            if (m_on)
+                press(QStringLiteral("Share folder"));
+            runTask(std::move(task));
+            if (!settings->sharingError()) {
+                EXPECT_TRUE(waitUntil([&] { return sharingSwitch()->isChecked() == m_on; }));
+                return;
+            }
+        }
+        ADD_FAILURE() << "the sharing change failed three times";
+    }
+
+private:
+    bool m_on;
+};
+
+TEST(LinkSharingSweep, OnAndOffSurviveALostAnswerOrARefusal)
+{
+    for (const bool on : {true, false}) {
+        const fakegoogle::SweepResult result =
+            fakegoogle::sweep(on ? QStringLiteral("link sharing on") : QStringLiteral("link sharing off"),
+                              [on] { return std::make_unique<SharingRun>(on); });
+        std::cout << result.summary().toStdString() << std::endl;
+        EXPECT_GT(result.writes, 0);
+        EXPECT_EQ(result.differences, 0) << result.report.join('\n').toStdString();
+    }
 }
 
 TEST_F(LinkSharing, WithoutAFolderIdTheSwitchDoesNothing)

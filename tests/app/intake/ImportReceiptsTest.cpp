@@ -12,6 +12,7 @@
 #include "testsupport/TestPaths.h"
 
 #include <fakegoogle/FakeGoogleServer.h>
+#include <fakegoogle/FaultSweep.h>
 #include <fakes/PlatformFakes.h>
 #include <http/SocketHttpTransport.h>
 #include <shell/widgets/PressableCard.h>
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <iostream>
 
 using namespace intake;
 using pretest::PreScanRig;
@@ -333,6 +336,64 @@ TEST(ImportOverDriveTest, ALostUploadAnswerGivesOneInboxFile)
     EXPECT_EQ(inInbox, 1);
     EXPECT_THAT(rig.log, Contains("Import (device): 1 succeeded, 0 failed"));
     EXPECT_THAT(server.violations(), ::testing::IsEmpty());
+}
+
+// Three files imported into the inbox with each write faulted in turn. The problems dialog
+// names the files that failed, and the user imports those again.
+class ImportRun : public fakegoogle::SweptFlow
+{
+public:
+    fakegoogle::FakeGoogleServer &fakeServer() override { return m_server; }
+    void setUp() override
+    {
+        m_inbox = m_server.drive().addFolder(kInboxFolderName, m_server.drive().rootFolderId());
+        m_rig.workspace->subfolderIds.insert(kInboxFolderName, m_inbox);
+        m_window.show();
+    }
+    void act() override
+    {
+        PreScanServices services = m_rig.services();
+        auto live = m_live;
+        services.drive = [live] { return std::shared_ptr<workspace::DriveGateway>(live); };
+        ImportHost host;
+        host.screen = &m_window;
+        QStringList names{"a.jpg", "b.pdf", "c.png"};
+        for (int attempt = 0; attempt < 3 && !names.isEmpty(); ++attempt) {
+            QList<ImportFileJob> jobs;
+            for (const QString &name : names)
+                jobs.append({name, *receiptMimeTypeOf(name), [name]() -> QCoro::Task<QByteArray> {
+                                 co_return QByteArray("bytes of ") + name.toUtf8();
+                             }});
+            const qsizetype seen = m_rig.log.size();
+            pretest::DialogClicker clicker(&m_window, {"OK"});
+            runTask(importReceiptFiles(services, host, false, jobs, m_inbox, "Import (device)"));
+            QStringList failed;
+            for (const QString &name : names)
+                for (qsizetype i = seen; i < m_rig.log.size(); ++i)
+                    if (m_rig.log.at(i).startsWith(
+                            QStringLiteral("Import (device): \"%1\" failed").arg(name)))
+                        failed.append(name);
+            names = failed;
+        }
+        EXPECT_TRUE(names.isEmpty()) << names.join(' ').toStdString();
+    }
+
+private:
+    fakegoogle::FakeGoogleServer m_server{testsupport::apiDescriptionsDir()};
+    std::shared_ptr<workspace::RestDriveGateway> m_live = std::make_shared<workspace::RestDriveGateway>(
+        std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10)), m_server.rootUrl());
+    PreScanRig m_rig;
+    QWidget m_window;
+    QString m_inbox;
+};
+
+TEST(ImportSweep, EveryWriteSurvivesALostAnswerOrARefusal)
+{
+    const fakegoogle::SweepResult result = fakegoogle::sweep(
+        QStringLiteral("import into the inbox"), [] { return std::make_unique<ImportRun>(); });
+    std::cout << result.summary().toStdString() << std::endl;
+    EXPECT_GT(result.writes, 0);
+    EXPECT_EQ(result.differences, 0) << result.report.join('\n').toStdString();
 }
 
 TEST(ImportChoiceTest, TheChoiceScreenRunsTheChosenImportAndBackRunsNothing)

@@ -5,6 +5,7 @@
 #include <cloud_firestore/CloudFirestorePlugin.h>
 #include <cloudkit/App.h>
 #include <fakegoogle/FakeGoogleServer.h>
+#include <fakegoogle/FaultSweep.h>
 #include <fakes/FakeFirestoreServer.h>
 #include <fakes/FakeStorageServer.h>
 #include <http/SocketHttpTransport.h>
@@ -20,6 +21,8 @@
 
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <iostream>
 
 using testsupport::runTask;
 
@@ -372,6 +375,48 @@ TEST(InboundRecords, PendingDocumentsAndImportNowMessages)
     EXPECT_EQ(intake::receiptMimeTypeForFileName(QStringLiteral("A.JPEG")), QStringLiteral("image/jpeg"));
     EXPECT_FALSE(intake::receiptMimeTypeForFileName(QStringLiteral("a.docx")));
     EXPECT_FALSE(intake::receiptMimeTypeForFileName(QStringLiteral("pdf")));
+}
+
+// Two staged attachments picked up with each Drive write faulted in turn; a run that left one
+// staged is followed by "Import now" until nothing is left.
+class PickUpRun : public InboundPickUpTest, public fakegoogle::SweptFlow
+{
+public:
+    ~PickUpRun() override { TearDown(); }
+    void TestBody() override {}
+    fakegoogle::FakeGoogleServer &fakeServer() override { return google; }
+    void setUp() override
+    {
+        InboundPickUpTest::SetUp();
+        stage(QStringLiteral("p1"), QStringLiteral("inbound/u1/m1/receipt.pdf"),
+              QStringLiteral("receipt.pdf"));
+        stage(QStringLiteral("p2"), QStringLiteral("inbound/u1/m2/photo.jpg"),
+              QStringLiteral("photo.jpg"), std::nullopt);
+    }
+    void act() override
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                if (importNow().failed == 0)
+                    break;
+            } catch (...) {
+            }
+        }
+        // What the sweep does not see: the staging and the import history.
+        EXPECT_TRUE(storage.objects().isEmpty());
+        EXPECT_FALSE(firestore.documents().contains(pendingPath(QStringLiteral("p1"))));
+        EXPECT_FALSE(firestore.documents().contains(pendingPath(QStringLiteral("p2"))));
+        EXPECT_EQ(imported().size(), 2);
+    }
+};
+
+TEST(InboundPickUpSweep, EveryWriteSurvivesALostAnswerOrARefusal)
+{
+    const fakegoogle::SweepResult result = fakegoogle::sweep(
+        QStringLiteral("e-mail pick-up"), [] { return std::make_unique<PickUpRun>(); });
+    std::cout << result.summary().toStdString() << std::endl;
+    EXPECT_GT(result.writes, 0);
+    EXPECT_EQ(result.differences, 0) << result.report.join('\n').toStdString();
 }
 
 } // namespace
