@@ -35,6 +35,12 @@ QStringList firstCells(const CellRows &rows)
     return cells;
 }
 
+bool isBlank(const CellRow &row)
+{
+    return std::all_of(row.begin(), row.end(),
+                       [](const workspace::CellValue &c) { return c.toText().trimmed().isEmpty(); });
+}
+
 QStringList rowForCheck(const CellRow &row)
 {
     const std::optional<ClientRecord> decoded = ClientRecord::fromRow(variantCells(row));
@@ -74,8 +80,17 @@ QCoro::Task<void> ClientStore::upsert(QString spreadsheetId, ClientRecord client
     if (saved.name.isEmpty())
         co_return;
     co_await ensureHeader(spreadsheetId);
-    const CellRows rows =
-        co_await m_sheets->readRange(QStringLiteral("A2:I"), spreadsheetId, kClientsTab);
+    const CellRows withHeader =
+        co_await m_sheets->readRange(QStringLiteral("A1:I"), spreadsheetId, kClientsTab);
+    // A tab made while its header write was refused (or lost unseen) has an empty row 1: an
+    // append would land there, where no reader of A2:I sees it. The header goes in first.
+    if (withHeader.isEmpty() || isBlank(withHeader.first())) {
+        shell::DiagnosticsLog::instance().append(
+            QStringLiteral("Clients: the tab has no header — writing it"));
+        co_await m_sheets->writeRow(workspace::textRow(clientsHeader()), 1, spreadsheetId,
+                                    kClientsTab);
+    }
+    const CellRows rows = withHeader.mid(1);
     const int sameName = rowOfName(rows, saved.name);
     const int target = opened ? rowOfName(rows, opened->name) : sameName;
     // The client is stored as it is to be already (an earlier save, or rename, was written and

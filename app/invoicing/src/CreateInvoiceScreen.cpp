@@ -72,6 +72,13 @@ struct CreateInvoiceScreen::SaveMemory
     int counterTo = 0;
     bool counterAdvanced = false;
     QStringList earlierFiles; // PDFs uploaded by attempts whose row does not name them
+    // The last PDF uploaded: a retry that renders the same document uses that file again.
+    struct Upload
+    {
+        QString fileId, name, folderId;
+        QByteArray pdf;
+    };
+    std::optional<Upload> lastUpload;
 };
 
 namespace {
@@ -1151,10 +1158,18 @@ QCoro::Task<void> CreateInvoiceScreen::runSave(workspace::AppWorkspace ws,
         throw shell::StateError(folderName + QStringLiteral(" folder not found."));
     const QString fileName = kindWord(kind) + QLatin1Char(' ') + number + QStringLiteral(" - ") +
                              customer + QStringLiteral(".pdf");
-    const QString fileId =
-        co_await drive->uploadFile(pdf, fileName, QStringLiteral("application/pdf"), *folder);
-    // Known from here on: whatever fails next, a later attempt trashes it once its own row is in.
-    memory->earlierFiles.append(fileId);
+    const std::optional<SaveMemory::Upload> last = memory->lastUpload;
+    QString fileId;
+    if (last && last->name == fileName && last->folderId == *folder && sameRendering(last->pdf, pdf)) {
+        fileId = last->fileId;
+    } else {
+        fileId =
+            co_await drive->uploadFile(pdf, fileName, QStringLiteral("application/pdf"), *folder);
+        // Known from here on: whatever fails next, a later attempt trashes it once its own row
+        // is in.
+        memory->earlierFiles.append(fileId);
+        memory->lastUpload = SaveMemory::Upload{fileId, fileName, *folder, pdf};
+    }
 
     // 17. The record; a retry keeps the id and creation time of the first attempt.
     if (memory->documentId.isEmpty())

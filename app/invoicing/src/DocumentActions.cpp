@@ -17,7 +17,10 @@
 #include <workspace/cashbook/CashbookProviders.h>
 #include <workspace/cashbook/YearTabs.h>
 
+#include <QCoro/QCoroTimer>
 #include <QUuid>
+
+#include <chrono>
 
 namespace invoicing {
 
@@ -77,15 +80,34 @@ void log(const QString &line)
     shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: ") + line);
 }
 
-// Trashing a replaced file is tidying up: a failure leaves the file behind and nothing else.
-QCoro::Task<void> trashQuietly(std::shared_ptr<workspace::DriveGateway> drive, QString fileId)
+// A tidying-up step (a move or a trash whose failure the action passes over) tried up to three
+// times: each is safe to repeat, and one refused or unanswered request must not leave a file
+// where it no longer belongs. False when the last try failed too (logged).
+QCoro::Task<bool> tidyUp(std::function<QCoro::Task<void>()> step, QString what)
 {
-    try {
-        co_await drive->trashFile(fileId);
-    } catch (...) {
-        log(QStringLiteral("could not trash ") + fileId + QStringLiteral(": ") +
-            shell::errorText(std::current_exception()));
+    using namespace std::chrono_literals;
+    for (int attempt = 1;; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            co_await step();
+            co_return true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (attempt == 3) {
+            log(QStringLiteral("could not ") + what + QStringLiteral(": ") +
+                shell::errorText(failure));
+            co_return false;
+        }
+        co_await QCoro::sleepFor(attempt == 1 ? 250ms : 1000ms);
     }
+}
+
+// Trashing a replaced file is tidying up: a failure leaves the file behind and nothing else.
+QCoro::Task<bool> trashQuietly(std::shared_ptr<workspace::DriveGateway> drive, QString fileId)
+{
+    std::function<QCoro::Task<void>()> trash = [drive, fileId] { return drive->trashFile(fileId); };
+    co_return co_await tidyUp(std::move(trash), QStringLiteral("trash ") + fileId);
 }
 
 // The document's record as the sheet holds it now; none when no row has the id.
@@ -118,6 +140,44 @@ QCoro::Task<void> trashUnlinked(DocumentServices services, QString spreadsheetId
         co_return;
     }
     co_await trashQuietly(services.drive, fileId);
+}
+
+// The PDF in the folder under that name: the file an earlier attempt at the same document
+// uploaded when it is this very rendering (out of the trash again when its clean-up put it
+// there), else a new upload, and the earlier file, which no row names, goes.
+QCoro::Task<QString> placePdf(DocumentServices services, QString key, QString folderId,
+                              QString name, QByteArray pdf)
+{
+    if (services.kept) {
+        if (const std::optional<KeptUploads::Upload> earlier = services.kept->take(key)) {
+            bool usable = false;
+            if (earlier->name == name && earlier->folderId == folderId &&
+                sameRendering(earlier->pdf, pdf)) {
+                usable = !earlier->trashed;
+                if (!usable) {
+                    try {
+                        usable = co_await services.drive->restoreFromTrash(earlier->fileId);
+                    } catch (...) {
+                        log(QStringLiteral("could not restore ") + earlier->fileId +
+                            QStringLiteral(": ") + shell::errorText(std::current_exception()));
+                    }
+                }
+            } else if (!earlier->trashed) {
+                co_await trashQuietly(services.drive, earlier->fileId);
+            }
+            if (usable) {
+                log(QStringLiteral("using ") + earlier->fileId + QStringLiteral(" (") + name +
+                    QStringLiteral(") again"));
+                services.kept->keep(key, *earlier);
+                co_return earlier->fileId;
+            }
+        }
+    }
+    const QString id =
+        co_await services.drive->uploadFile(pdf, name, QStringLiteral("application/pdf"), folderId);
+    if (services.kept)
+        services.kept->keep(key, {id, name, folderId, pdf, false});
+    co_return id;
 }
 
 // Whether the two records differ at most by their receipt.
@@ -236,6 +296,42 @@ QCoro::Task<void> DialogDocumentPrompts::showMessage(QString title, QString mess
 
 // ---- building blocks ----
 
+QString KeptUploads::key(const QString &label, const QString &documentId)
+{
+    return label + QLatin1Char(':') + documentId;
+}
+
+std::optional<KeptUploads::Upload> KeptUploads::take(const QString &key)
+{
+    const auto it = m_uploads.constFind(key);
+    if (it == m_uploads.constEnd())
+        return std::nullopt;
+    Upload upload = *it;
+    m_uploads.erase(it);
+    return upload;
+}
+
+void KeptUploads::keep(const QString &key, Upload upload)
+{
+    upload.trashed = false;
+    m_uploads.insert(key, std::move(upload));
+}
+
+void KeptUploads::forget(const QString &key)
+{
+    m_uploads.remove(key);
+}
+
+void KeptUploads::markTrashed(const QString &key, const QString &fileId)
+{
+    const auto it = m_uploads.find(key);
+    if (it != m_uploads.end() && it->fileId == fileId)
+        it->trashed = true;
+}
+
+const state::Provider<std::shared_ptr<KeptUploads>> keptUploadsProvider(
+    [](state::Ref &) { return std::make_shared<KeptUploads>(); }, QStringLiteral("keptUploads"));
+
 DocumentServices documentServicesOf(state::ProviderContainer &container)
 {
     DocumentServices s;
@@ -243,6 +339,7 @@ DocumentServices documentServicesOf(state::ProviderContainer &container)
     s.drive = container.read(workspace::driveGatewayProvider);
     s.properties = container.read(workspace::filePropertyStoreProvider);
     s.cashbook = container.read(workspace::cashbookServiceProvider);
+    s.kept = container.read(keptUploadsProvider);
     s.themePrimaryColour = shell::appTheme().primary;
     return s;
 }
@@ -257,8 +354,8 @@ QCoro::Task<QString> generateAndUploadDocument(DocumentServices services, QStrin
         co_await buildPdf(services, record, region, paid, std::move(heading), std::move(settings));
     const QString name = label + QLatin1Char(' ') + record.number + QStringLiteral(" - ") +
                          record.clientName + QStringLiteral(".pdf");
-    co_return co_await services.drive->uploadFile(pdf, name, QStringLiteral("application/pdf"),
-                                                  folderId);
+    const QString key = KeptUploads::key(label, record.id);
+    co_return co_await placePdf(std::move(services), key, std::move(folderId), name, pdf);
 }
 
 QCoro::Task<void> moveToProcessedInvoices(std::shared_ptr<workspace::DriveGateway> drive,
@@ -269,13 +366,13 @@ QCoro::Task<void> moveToProcessedInvoices(std::shared_ptr<workspace::DriveGatewa
     const std::optional<QString> folder = folderOf(workspace, documentfolders::kProcessedInvoices);
     if (!folder)
         co_return;
-    try {
-        co_await drive->moveFile(*record.processedFileId, *folder);
-    } catch (...) {
-        log(QStringLiteral("could not move ") + *record.processedFileId +
-            QStringLiteral(" into Processed Invoices: ") +
-            shell::errorText(std::current_exception()));
-    }
+    const QString fileId = *record.processedFileId;
+    const QString target = *folder;
+    std::function<QCoro::Task<void>()> move = [drive, fileId, target] {
+        return drive->moveFile(fileId, target);
+    };
+    (void)co_await tidyUp(std::move(move),
+                          QStringLiteral("move ") + fileId + QStringLiteral(" into Processed Invoices"));
 }
 
 QString receiptFileName(const InvoiceRecord &invoice)
@@ -369,6 +466,7 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
             if (!now || !convertedFrom(*now, quote))
                 std::rethrow_exception(conflict);
             log(quote.number + QStringLiteral(" is already ") + now->number);
+            services.kept->forget(KeptUploads::key(QStringLiteral("Invoice"), quote.id));
             if (quote.processedFileId && now->processedFileId != quote.processedFileId)
                 co_await trashQuietly(services.drive, *quote.processedFileId);
             context.container->invalidate(invoiceSettingsProvider);
@@ -400,6 +498,7 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
 
         co_await services.repository->updateById(ws.spreadsheetId, invoice, quote);
         newPdf.reset(); // linked now
+        services.kept->forget(KeptUploads::key(QStringLiteral("Invoice"), quote.id));
         takenNumber.reset();
         if (invoice.processedFileId != quote.processedFileId && quote.processedFileId)
             co_await trashQuietly(services.drive, *quote.processedFileId);
@@ -426,9 +525,15 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
             shell::errorText(std::current_exception()));
     }
     const bool stillTheQuote = known && now && now->storedRow() == quote.storedRow();
-    // A PDF that no row links to would only clutter the folder.
-    if (newPdf && known && (!now || now->processedFileId != newPdf))
-        co_await trashQuietly(services.drive, *newPdf);
+    // A PDF that no row links to would only clutter the folder (a retry takes it out of the
+    // trash again when it renders the same).
+    const QString keptKey = KeptUploads::key(QStringLiteral("Invoice"), quote.id);
+    if (newPdf && known && (!now || now->processedFileId != newPdf)) {
+        if (co_await trashQuietly(services.drive, *newPdf))
+            services.kept->markTrashed(keptKey, *newPdf);
+    } else if (newPdf && known) {
+        services.kept->forget(keptKey);
+    }
     if (takenNumber) {
         // No invoice has the number: it is given back unless a later one was taken since.
         if (stillTheQuote)
@@ -536,9 +641,11 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
         const std::optional<int> booked = co_await services.cashbook->findRowByRowId(
             layout, paymentRowIdFor(invoice), ws.spreadsheetId, tab);
         std::optional<QString> receipt;
+        const QString receiptKey = KeptUploads::key(QStringLiteral("Receipt"), invoice.id);
         if (booked) {
             log(QStringLiteral("the payment of ") + invoice.number +
                 QStringLiteral(" is already in ") + tab);
+            services.kept->forget(receiptKey);
             // The receipt an earlier attempt made is the one its income row names.
             if (*wantReceipt)
                 receipt = co_await bookedReceipt(services, ws, *s.region, tab, invoice);
@@ -555,6 +662,7 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
             co_await services.cashbook->appendEntry(entry, ws.referenceListsSpreadsheetId,
                                                     *s.region, ws.spreadsheetId, layout);
             unbookedReceipt.reset();
+            services.kept->forget(receiptKey);
         }
         // The payment is a receipt of that year.
         shell::wrote(*context.container, shell::Write::receiptSaved, {tab});
@@ -585,8 +693,13 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
                 QStringLiteral(", the cashbook could not be read: ") +
                 shell::errorText(std::current_exception()));
         }
-        if (known && !booked)
-            co_await trashQuietly(services.drive, *unbookedReceipt);
+        const QString receiptKey = KeptUploads::key(QStringLiteral("Receipt"), invoice.id);
+        if (known && !booked) {
+            if (co_await trashQuietly(services.drive, *unbookedReceipt))
+                services.kept->markTrashed(receiptKey, *unbookedReceipt);
+        } else if (known) {
+            services.kept->forget(receiptKey);
+        }
     }
 }
 

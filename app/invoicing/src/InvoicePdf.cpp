@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QRegularExpression>
 
 namespace invoicing {
 
@@ -148,6 +149,18 @@ QCoro::Task<QByteArray> buildInvoicePdfFromRecord(InvoiceRecord record, Document
     r.givenSubtotal = record.subtotal;
     r.givenTax = record.taxAmount;
     co_return co_await buildInvoicePdf(std::move(r));
+}
+
+bool sameRendering(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    static const QRegularExpression stamps(
+        QStringLiteral("/CreationDate \\(D:[^)]*\\)|/ID \\[ ?<[0-9A-Fa-f]*> ?<[0-9A-Fa-f]*> ?\\]"));
+    auto unstamped = [](const QByteArray &pdf) {
+        return QString::fromLatin1(pdf).replace(stamps, QString());
+    };
+    return unstamped(a) == unstamped(b);
 }
 
 } // namespace invoicing

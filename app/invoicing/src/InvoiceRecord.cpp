@@ -272,12 +272,16 @@ std::optional<InvoiceRecord> InvoiceRecord::fromRow(const QVariantList &cells)
     r.clientEmail = cell(cells, 6);
     r.clientBusinessNumber = cell(cells, 7);
     r.clientAddressLine1 = cell(cells, 22);
-    if (r.clientAddressLine1.isEmpty())
-        r.clientAddressLine1 = cell(cells, 5);
     r.clientAddressLine2 = cell(cells, 23);
     r.clientCity = cell(cells, 24);
     r.clientState = cell(cells, 25);
     r.clientPostcode = cell(cells, 26);
+    // Without a line 1 the composed address stands in for it (rows from before the address
+    // parts had columns), unless the parts make up that address already: a newer row with a
+    // city but no street would otherwise get its city again as line 1, and a row written back
+    // would no longer be the row read.
+    if (r.clientAddressLine1.isEmpty() && cell(cells, 5) != r.clientAddress())
+        r.clientAddressLine1 = cell(cells, 5);
     if (const auto issued = parseIsoDateTime(cell(cells, 8))) {
         r.issueDate = *issued;
     } else {

@@ -223,6 +223,14 @@ QCoro::Task<void> RestDriveGateway::trashFile(QString fileId)
     co_await m_client.updateFile(std::move(fileId), body, googleapis::DriveUpdateParams());
 }
 
+QCoro::Task<bool> RestDriveGateway::restoreFromTrash(QString fileId)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("trashed"), false);
+    co_await m_client.updateFile(std::move(fileId), body, googleapis::DriveUpdateParams());
+    co_return true;
+}
+
 QCoro::Task<void> RestDriveGateway::shareWithAnyoneAsReader(QString fileId)
 {
     QJsonObject permission;

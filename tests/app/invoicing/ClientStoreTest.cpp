@@ -167,6 +167,28 @@ TEST(ClientFaults, LostAnswersAreReadBackAndARetriedRenameIsNoConflict)
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Acme Holdings"), QStringLiteral("Cole")}));
 }
 
+TEST(ClientFaults, ATabLeftWithoutItsHeaderGetsItBeforeTheFirstClient)
+{
+    Gateways gateways{Backend::live};
+    ClientStore store{gateways.pair.spreadsheets};
+    const QString refs =
+        gateways.newSpreadsheet(QStringLiteral("Reference Lists"), {QStringLiteral("Categories")});
+    // The tab is added, its header write refused.
+    fakegoogle::Fault refused;
+    refused.method = "PUT";
+    refused.pathContains = kClientsTab;
+    refused.status = 503;
+    gateways.server->addFault(refused);
+    EXPECT_ANY_THROW(runTask(store.upsert(refs, client(QStringLiteral("Acme")))));
+
+    runTask(store.upsert(refs, client(QStringLiteral("Acme"))));
+    const auto rows = runTask(gateways.sheets().readRange(QStringLiteral("A1:A"), refs, kClientsTab));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].at(0).toText(), clientsHeader().first());
+    EXPECT_EQ(rows[1].at(0).toText(), QStringLiteral("Acme"));
+    ASSERT_EQ(runTask(store.readAll(refs)).size(), 1);
+}
+
 TEST(ClientRecords, SortedByLowerCaseName)
 {
     const auto sorted =

@@ -392,6 +392,58 @@ TEST_F(Actions, ARetryAfterAFailedUpdateBooksThePaymentOnce)
     EXPECT_EQ(income(QStringLiteral("FY2024-25")).size(), 1);
 }
 
+TEST_F(Actions, ARetryOfTheSameDocumentUsesTheFailedAttemptsPdfAgain)
+{
+    // The conversion's row write refused once (its new PDF goes to the trash), then the same
+    // conversion again: that PDF comes back out of the trash instead of a second upload.
+    const InvoiceRecord quote = store(InvoiceKind::quote);
+    fault("PUT", QStringLiteral("Invoices"));
+    runTask(convertQuoteToInvoice(context(), quote));
+    ASSERT_EQ(prompts->failures.size(), 1);
+    runTask(convertQuoteToInvoice(context(), quote));
+    ASSERT_EQ(prompts->failures.size(), 1);
+    QList<const fakegoogle::FakeDriveFile *> invoices;
+    for (const auto &f : gateways.server->drive().files())
+        if (f.name.startsWith(QStringLiteral("Invoice INV-0041")))
+            invoices.append(&f);
+    ASSERT_EQ(invoices.size(), 1);
+    EXPECT_FALSE(invoices[0]->trashed);
+    EXPECT_EQ(stored().processedFileId, invoices[0]->id);
+
+    // Marked paid with a receipt while the income row is refused once (the receipt goes to the
+    // trash), then again: one receipt, named by the row.
+    const InvoiceRecord invoice = stored();
+    prompts->receiptAnswer = true;
+    fault("POST", QStringLiteral(":append"));
+    runTask(markInvoicePaid(context(), invoice));
+    ASSERT_EQ(prompts->failures.size(), 2);
+    runTask(markInvoicePaid(context(), invoice));
+    ASSERT_EQ(prompts->failures.size(), 2);
+    QList<const fakegoogle::FakeDriveFile *> receipts;
+    for (const auto &f : gateways.server->drive().files())
+        if (f.name.startsWith(QStringLiteral("Receipt INV-0041")))
+            receipts.append(&f);
+    ASSERT_EQ(receipts.size(), 1);
+    EXPECT_FALSE(receipts[0]->trashed);
+    EXPECT_EQ(stored().receiptFileId, receipts[0]->id);
+}
+
+TEST_F(Actions, ATidyUpMoveOrTrashRefusedOnceIsTriedAgain)
+{
+    const InvoiceRecord invoice = store(InvoiceKind::invoice);
+    fault("PATCH", *invoice.processedFileId);
+    runTask(voidInvoice(context(), invoice));
+    EXPECT_TRUE(prompts->failures.isEmpty());
+    EXPECT_TRUE(inFolder(*invoice.processedFileId, folders::kProcessedInvoices));
+
+    runTask(repository.deleteById(ws.spreadsheetId, invoice.id));
+    const InvoiceRecord quote = store(InvoiceKind::quote, true, QStringLiteral("q-2"));
+    fault("PATCH", *quote.processedFileId);
+    runTask(convertQuoteToInvoice(context(), quote));
+    EXPECT_TRUE(prompts->failures.isEmpty());
+    EXPECT_TRUE(file(*quote.processedFileId).trashed);
+}
+
 TEST_F(Actions, AFailedReceiptOrAppendIsShownAndLeavesTheInvoiceUnpaid)
 {
     const InvoiceRecord r = store(InvoiceKind::invoice);

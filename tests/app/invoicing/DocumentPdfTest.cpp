@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -202,6 +204,19 @@ TEST_P(EveryTemplate, ReadsBackAsOneA4PageWithItsTextLinkAndQrCode)
 INSTANTIATE_TEST_SUITE_P(Templates, EveryTemplate,
                          ::testing::Values(InvoiceTemplate::classic, InvoiceTemplate::modern,
                                            InvoiceTemplate::minimal, InvoiceTemplate::bold));
+
+TEST(InvoiceDocument, TwoRenderingsOfOneDocumentAreTheSameRendering)
+{
+    const QByteArray first = runTask(buildInvoicePdf(invoiceRequest(InvoiceTemplate::classic)));
+    QThread::msleep(1100); // another second in the writer's time stamp
+    const QByteArray again = runTask(buildInvoicePdf(invoiceRequest(InvoiceTemplate::classic)));
+    EXPECT_TRUE(sameRendering(first, again));
+    InvoicePdfRequest changed = invoiceRequest(InvoiceTemplate::classic);
+    changed.notes += QStringLiteral("!");
+    EXPECT_FALSE(sameRendering(first, runTask(buildInvoicePdf(changed))));
+    EXPECT_FALSE(
+        sameRendering(first, runTask(buildInvoicePdf(invoiceRequest(InvoiceTemplate::modern)))));
+}
 
 bool near(QColor a, QColor b) { return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 12; }
 

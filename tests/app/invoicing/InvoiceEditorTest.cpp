@@ -577,6 +577,12 @@ TEST_P(EditorCounterRetry, TheRetryIssuesTheSameNumberAndKeepsOnePdf)
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_EQ(pdfs[0]->name, QStringLiteral("Invoice INV-0007 - Acme.pdf"));
     EXPECT_EQ(stored[0].processedFileId, pdfs[0]->id);
+    // The retry rendered the same document: the first attempt's file is used again, so not
+    // even the trash holds a second copy.
+    int copies = 0;
+    for (const auto &f : gateways.server->drive().files())
+        copies += f.name == pdfs[0]->name ? 1 : 0;
+    EXPECT_EQ(copies, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, EditorCounterRetry, ::testing::Values(false, true),

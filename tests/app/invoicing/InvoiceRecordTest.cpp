@@ -106,6 +106,28 @@ TEST(InvoiceRecord, RoundTripKeepsEveryField)
     EXPECT_EQ(*back, r);
 }
 
+TEST(InvoiceRecord, AnAddressWithoutAStreetReadsBackAsWritten)
+{
+    struct Case
+    {
+        const char *line2, *city, *state, *postcode;
+    };
+    for (const Case &c : std::vector<Case>{{"", "Orange", "", ""},
+                                           {"Unit 4", "", "NSW", "2800"},
+                                           {"", "Orange", "NSW", "2800"}}) {
+        InvoiceRecord r = sample();
+        r.clientAddressLine1.clear();
+        r.clientAddressLine2 = QString::fromUtf8(c.line2);
+        r.clientCity = QString::fromUtf8(c.city);
+        r.clientState = QString::fromUtf8(c.state);
+        r.clientPostcode = QString::fromUtf8(c.postcode);
+        const std::optional<InvoiceRecord> back = InvoiceRecord::fromRow(cells(r.toRow()));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->clientAddressLine1, QString()) << r.clientAddress().toStdString();
+        EXPECT_EQ(back->toRow(), r.toRow());
+    }
+}
+
 TEST(InvoiceRecord, TolerantDecoding)
 {
     EXPECT_FALSE(InvoiceRecord::fromRow(cells({QStringLiteral("  ")})));

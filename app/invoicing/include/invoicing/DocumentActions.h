@@ -16,6 +16,7 @@
 
 #include <shell/RegionConfig.h>
 #include <state/Container.h>
+#include <state/Providers.h>
 #include <workspace/AppWorkspace.h>
 #include <workspace/DriveGateway.h>
 #include <workspace/cashbook/CashbookService.h>
@@ -26,6 +27,7 @@
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -89,6 +91,35 @@ private:
     QPointer<QWidget> m_screen;
 };
 
+// The PDFs that attempts of an action uploaded and no row names yet, by document and label
+// ("Invoice", "Receipt"): the next attempt at the same document uses the file again when it
+// renders the same, taking it out of the trash if the failed attempt's clean-up put it there, so
+// a retry leaves what one clean run leaves. An entry lives until a row names its file or another
+// file replaces it, at most for the life of the provider container (the session).
+class KeptUploads
+{
+public:
+    struct Upload
+    {
+        QString fileId;
+        QString name;
+        QString folderId;
+        QByteArray pdf;
+        bool trashed = false;
+    };
+    static QString key(const QString &label, const QString &documentId);
+
+    std::optional<Upload> take(const QString &key);
+    void keep(const QString &key, Upload upload);
+    // The file is named by its row now, or is no longer this document's.
+    void forget(const QString &key);
+    void markTrashed(const QString &key, const QString &fileId);
+
+private:
+    QHash<QString, Upload> m_uploads;
+};
+extern const state::Provider<std::shared_ptr<KeptUploads>> keptUploadsProvider;
+
 // The services the actions work with, from one provider container.
 struct DocumentServices
 {
@@ -96,6 +127,7 @@ struct DocumentServices
     std::shared_ptr<workspace::DriveGateway> drive;
     std::shared_ptr<workspace::FilePropertyStore> properties;
     std::shared_ptr<workspace::CashbookService> cashbook;
+    std::shared_ptr<KeptUploads> kept;
     QColor themePrimaryColour;
 };
 DocumentServices documentServicesOf(state::ProviderContainer &container);
@@ -112,7 +144,9 @@ struct DocumentActionContext
 };
 
 // The PDF of a stored record uploaded into the folder as "<label> <number> - <client>.pdf";
-// the new file's id. Failures of building or uploading reach the caller.
+// the new file's id. An earlier attempt's upload of the same rendering (KeptUploads) is used
+// again instead; it stays kept until the caller forgets it. Failures of building or uploading
+// reach the caller.
 QCoro::Task<QString> generateAndUploadDocument(DocumentServices services, QString folderId,
                                                QString label, InvoiceRecord record,
                                                shell::RegionConfig region,
@@ -120,7 +154,8 @@ QCoro::Task<QString> generateAndUploadDocument(DocumentServices services, QStrin
                                                bool paid = false,
                                                std::optional<QString> heading = std::nullopt);
 
-// An invoice's current PDF into "Processed Invoices" (quotes stay); never fails.
+// An invoice's current PDF into "Processed Invoices" (quotes stay); never fails (a failed move
+// is tried twice more, then logged).
 QCoro::Task<void> moveToProcessedInvoices(std::shared_ptr<workspace::DriveGateway> drive,
                                           InvoiceRecord record, workspace::AppWorkspace workspace);
 

@@ -59,6 +59,10 @@ std::optional<QImage> decodeLogoImage(const QByteArray &bytes, QString *errorTex
 // One A4 page as PDF bytes.
 QCoro::Task<QByteArray> buildInvoicePdf(InvoicePdfRequest request);
 
+// Whether two generated PDFs are the same document: equal but for what the PDF writer stamps
+// into every file it writes (the moment of writing and a random document id).
+bool sameRendering(const QByteArray &a, const QByteArray &b);
+
 // The regional settings a stored document is printed with.
 struct DocumentRegion
 {

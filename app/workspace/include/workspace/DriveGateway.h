@@ -99,6 +99,14 @@ public:
         co_return std::nullopt;
     }
 
+    // Takes a trashed file out of the trash, where it was; false when the store cannot (the
+    // in-memory stores remove a trashed file for good).
+    virtual QCoro::Task<bool> restoreFromTrash(QString fileId)
+    {
+        (void)fileId;
+        co_return false;
+    }
+
     // File properties: none without a file id (and without a call), or when the file has none.
     virtual QCoro::Task<std::optional<AppProperties>> getAppProperties(
         std::optional<QString> fileId) = 0;

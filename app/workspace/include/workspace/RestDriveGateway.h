@@ -41,6 +41,7 @@ public:
     QCoro::Task<void> moveReplacingParents(QString fileId, QString newParentId,
                                            std::optional<QString> newName) override;
     QCoro::Task<void> trashFile(QString fileId) override;
+    QCoro::Task<bool> restoreFromTrash(QString fileId) override;
     QCoro::Task<void> shareWithAnyoneAsReader(QString fileId) override;
 
     QCoro::Task<std::optional<QString>> findFolder(QString name, QString parentId) override;
