@@ -11,9 +11,41 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSocketNotifier>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Ctrl+C or a kill in the terminal ends the run as closing the window does, so the state is
+// written on the way out: the handler only writes a byte, which the event loop reads.
+int g_signalPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
+}
+
+void quitOnStopSignals(QApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -46,6 +78,7 @@ int main(int argc, char **argv)
     options.reset = parser.isSet(reset);
     options.samplePhotos = sandbox::defaultSamplePhotos();
     options.arguments = parser.positionalArguments();
+    quitOnStopSignals(app);
     sandbox::Sandbox box(options);
     std::printf("sandbox state: %s\n", qPrintable(folder));
     box.window()->resize(1280, 800);
