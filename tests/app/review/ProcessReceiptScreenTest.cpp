@@ -633,6 +633,14 @@ TEST_F(ProcessReceiptScreenTest, PrefillsSkipsAndEndsWithTheInboxCount)
             EXPECT_FALSE(b->icon().isNull()) << button;
             EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << button;
         }
+        // The highlight switch: an outlined tag while off, a filled one while on.
+        auto *highlight = screen->findChild<QToolButton *>(QStringLiteral("highlightButton"));
+        EXPECT_EQ(highlight->property("namedIcon").toString(), "label_outline");
+        highlight->click();
+        ASSERT_TRUE(waitUntil([&] { return highlight->property("namedIcon").toString() == "label"; }));
+        highlight->click();
+        ASSERT_TRUE(
+            waitUntil([&] { return highlight->property("namedIcon").toString() == "label_outline"; }));
     }
 
     screen->skipButton()->click();
