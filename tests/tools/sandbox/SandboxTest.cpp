@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QJsonObject>
 #include <QComboBox>
 #include <QApplication>
 #include <QDialog>
@@ -249,6 +250,50 @@ TEST_F(SandboxFlow, SignInSetUpSaveAReceiptAndFindItAgainAfterARestart)
     start(true);
     ASSERT_TRUE(at("/sign-in")) << qPrintable(location());
     EXPECT_TRUE(box->google().drive().filesNamed("Sandbox Books").isEmpty());
+}
+
+// What the sandbox keeps between runs: the fake Drive and Sheets as JSON, every field put back.
+TEST(SandboxState, TheFakeGoogleStoresComeBackWholeFromTheirJson)
+{
+    fakegoogle::FakeGoogleServer first;
+    fakegoogle::FakeDrive &drive = first.drive();
+    const QString folder = drive.addFolder(QStringLiteral("Books"), drive.rootFolderId());
+    fakegoogle::FakeDriveFile photo;
+    photo.name = QStringLiteral("receipt.png");
+    photo.mimeType = QStringLiteral("image/png");
+    photo.parents = {folder};
+    photo.content = QByteArray::fromHex("89504e470d0a1a0a0000ff01"); // binary, with NULs
+    photo.appProperties.insert(QStringLiteral("kqrpRoot"), QStringLiteral("true"));
+    photo.trashed = true;
+    photo.modifiedTime = QDateTime(QDate(2025, 3, 1), QTime(9, 30, 0, 250), Qt::UTC);
+    photo.permissions.append({QStringLiteral("anyoneWithLink"), QStringLiteral("anyone"),
+                              QStringLiteral("reader")});
+    const QString photoId = drive.addFile(photo);
+    const QString book = first.sheets().addSpreadsheet(QStringLiteral("Cashbook"), {"2025", "Invoices"});
+    fakegoogle::FakeSheet *tab = first.sheets().sheet(book, QStringLiteral("2025"));
+    tab->setCell(0, 0, fakegoogle::parseUserEntered(QStringLiteral("Date")));
+    tab->setCell(1, 0, fakegoogle::parseUserEntered(QStringLiteral("1/3/2025")));
+    tab->setCell(1, 1, fakegoogle::parseUserEntered(12.5));
+    tab->setCell(1, 2, fakegoogle::parseUserEntered(QStringLiteral("=SUM(B2:B9)")));
+    tab->setCell(1, 3, fakegoogle::parseUserEntered(true));
+    tab->protectedRanges.append({7, QStringLiteral("header"), 0, 1, -1, -1, true});
+    tab->hiddenColumns.insert(29);
+    tab->columnWidths.insert(0, 120);
+    tab->rowHeights.insert(0, 30);
+    tab->hideGridlines = true;
+    tab->rowCount = 1200;
+    first.sheets().spreadsheet(book)->formatting.append(
+        QJsonObject{{QStringLiteral("repeatCell"), QJsonObject{}}});
+
+    const QJsonObject saved = first.saveState();
+    fakegoogle::FakeGoogleServer second;
+    second.loadState(saved);
+    EXPECT_EQ(second.saveState(), saved);
+    ASSERT_TRUE(second.drive().file(photoId));
+    EXPECT_EQ(second.drive().file(photoId)->content, photo.content);
+    EXPECT_EQ(second.sheets().cell(book, QStringLiteral("2025"), 2, 2).number, 12.5);
+    // New ids go on from where the first run stopped.
+    EXPECT_EQ(second.drive().newId(), first.drive().newId());
 }
 
 } // namespace
