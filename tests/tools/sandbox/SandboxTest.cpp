@@ -164,8 +164,15 @@ protected:
         if (!waitUntil([&] { return (dashboard = page()->findChild<home::DashboardScreen *>()) ||
                                     (dashboard = qobject_cast<home::DashboardScreen *>(page())); }))
             return false;
-        dashboard->selectTab(QLocale(QLocale::English).monthName(QDate::currentDate().month()));
-        return waitUntil([&] { return textsOn(dashboard).join('\n').contains(text); }, kLong);
+        // This month's tab, chosen again whenever the dashboard rebuilds itself as its loads end.
+        const QString month = QLocale(QLocale::English).monthName(QDate::currentDate().month());
+        return waitUntil(
+            [&] {
+                if (dashboard->selectedTab() != month)
+                    dashboard->selectTab(month);
+                return textsOn(dashboard).join('\n').contains(text);
+            },
+            kLong);
     }
 
     QTemporaryDir folder;
