@@ -1,4 +1,5 @@
-# Thin wrapper over CMake + Ninja. `make run` and `make test` are all a newcomer needs.
+# Thin wrapper over CMake + Ninja. `make run`, `make demo`, `make sandbox` and `make test` are all a
+# newcomer needs.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -8,7 +9,7 @@ FUZZ_SEED ?= 0
 SANITIZE_BUILD_DIR ?= build-sanitize
 SANITIZE_CLANG_BUILD_DIR ?= build-sanitize-clang
 
-.PHONY: all deps configure build run demo test bench fuzz sanitize sanitize-clang clean
+.PHONY: all deps configure build run demo sandbox test bench fuzz sanitize sanitize-clang clean
 
 all: build
 
@@ -33,6 +34,12 @@ run: build
 
 demo: build
 	$(BUILD_DIR)/bin/brindlecourt brindlecourt:///demo
+
+# The whole program over the tests' fakes of Google's services, with a test account; its state
+# is kept in ~/.local/share/brindlecourt-sandbox (SANDBOX_ARGS=--reset starts clean).
+SANDBOX_ARGS ?=
+sandbox: build
+	$(BUILD_DIR)/bin/brindle-sandbox $(SANDBOX_ARGS)
 
 test: build
 	scripts/run-tests $(BUILD_DIR)

@@ -12,7 +12,10 @@
 
 #include <testsupport/RunTask.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace screenshot {
@@ -62,6 +65,17 @@ QWidget *stepWindow(QSize size, bool ready, const QString &file = QStringLiteral
 QWidget *sideBySide()
 {
     return stepWindow(QSize(1100, 860), true);
+}
+
+// 1280 x 720, scrolled down the form: the photo is still in view beside it.
+QWidget *sideBySideScrolled()
+{
+    QWidget *holder = stepWindow(QSize(1280, 720), true);
+    if (auto *scroll = holder->findChild<QScrollArea *>()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    }
+    return holder;
 }
 
 QWidget *stacked()
@@ -141,6 +155,9 @@ std::vector<Shot> demoStepShots()
     return {
         {QStringLiteral("demo-step-side"),
          QStringLiteral("demo: a practice receipt beside its form"), sideBySide},
+        {QStringLiteral("demo-step-side-scrolled"),
+         QStringLiteral("demo: side by side at 1280 x 720, the form scrolled, the photo in view"),
+         sideBySideScrolled},
         {QStringLiteral("demo-step-stacked"),
          QStringLiteral("demo: a practice receipt above its form in a narrow window"), stacked},
         {QStringLiteral("demo-step-loading"), QStringLiteral("demo: reading a receipt"), loading},

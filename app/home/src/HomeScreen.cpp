@@ -18,6 +18,7 @@
 #include <shell/screens/ScreenParts.h>
 #include <shell/screens/SignOut.h>
 #include <shell/theme/AppTheme.h>
+#include <shell/theme/Icons.h>
 #include <shell/theme/AppTitleWithLogo.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
@@ -73,6 +74,40 @@ QStyle::StandardPixmap glyphOf(Destination destination)
     default:
         return QStyle::SP_FileIcon;
     }
+}
+
+// The tile's icon by its name in the Material Icons set; empty for none.
+QString iconNameOf(Destination destination)
+{
+    switch (destination) {
+    case Destination::dashboardAndCashbook:
+        return QStringLiteral("dashboard");
+    case Destination::editReceipts:
+    case Destination::invoicesAndQuotes:
+        return QStringLiteral("receipt_long");
+    case Destination::importFromDevice:
+        return QStringLiteral("folder_open");
+    case Destination::wifiScan:
+        return QStringLiteral("wifi");
+    case Destination::restoreDeleted:
+        return QStringLiteral("restore_from_trash");
+    case Destination::vehicleLogbook:
+        return QStringLiteral("directions_car");
+    case Destination::shareAndDownload:
+        return QStringLiteral("share");
+    case Destination::settings:
+        return QStringLiteral("settings");
+    default:
+        return QString();
+    }
+}
+
+// The named icon in the tile's text colour, or the style's stand-in without the icon font.
+QIcon tileIcon(const QWidget *tile, const QString &name, QStyle::StandardPixmap fallback)
+{
+    const QIcon named =
+        shell::namedIcon(name, tile->palette().color(QPalette::Active, QPalette::ButtonText));
+    return named.isNull() ? tile->style()->standardIcon(fallback) : named;
 }
 
 } // namespace
@@ -425,7 +460,7 @@ HomeTile *HomeScreen::destinationTile(Destination destination, QWidget *parent)
         view = m_preScanTile;
     auto *t = new HomeTile(view, parent);
     if (!view.busy)
-        t->setIcon(style()->standardIcon(glyphOf(destination)));
+        t->setIcon(tileIcon(t, iconNameOf(destination), glyphOf(destination)));
     t->setProperty("destination", static_cast<int>(destination));
     QObject::connect(t, &QPushButton::clicked, this,
                      [this, destination] { runAction(destination); });
@@ -435,7 +470,7 @@ HomeTile *HomeScreen::destinationTile(Destination destination, QWidget *parent)
 HomeTile *HomeScreen::signOutTile(QWidget *parent)
 {
     auto *t = new HomeTile(TileView{QStringLiteral("Sign Out"), true, false}, parent);
-    t->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    t->setIcon(tileIcon(t, QStringLiteral("logout"), QStyle::SP_DialogCloseButton));
     QObject::connect(t, &QPushButton::clicked, this, [this] {
         shell::launchDetached(
             shell::confirmAndSignOut(this, m_context.container->read(shell::authServiceProvider)),

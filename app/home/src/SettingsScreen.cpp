@@ -12,6 +12,7 @@
 #include <shell/BuildConfig.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/theme/AppTheme.h>
+#include <shell/theme/Icons.h>
 #include <shell/widgets/Dialogs.h>
 #include <state/Providers.h>
 
@@ -81,6 +82,16 @@ QStyle::StandardPixmap glyphFor(const QString &icon)
     if (icon == QLatin1String("link"))
         return QStyle::SP_DriveNetIcon;
     return QStyle::SP_FileDialogDetailedView;
+}
+
+// An entry's icon as the Material Icons set names it ("travel explore" is "travel_explore").
+QString namedIconFor(const QString &icon)
+{
+    if (icon == QLatin1String("insect"))
+        return QStringLiteral("bug_report");
+    if (icon == QLatin1String("swap horizontal"))
+        return QStringLiteral("swap_horiz");
+    return QString(icon).replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
 } // namespace
@@ -196,7 +207,11 @@ SettingsScreen::SettingsScreen(HomeContext context, PageClose close, QWidget *pa
         }
         auto *icon = new QLabel(card);
         icon->setProperty("iconName", entry.icon);
-        icon->setPixmap(style()->standardIcon(glyphFor(entry.icon)).pixmap(24, 24));
+        const QString named = namedIconFor(entry.icon);
+        const QIcon drawn = shell::namedIcon(named, palette().color(QPalette::WindowText));
+        icon->setProperty("namedIcon", drawn.isNull() ? QString() : named);
+        icon->setPixmap((drawn.isNull() ? style()->standardIcon(glyphFor(entry.icon)) : drawn)
+                            .pixmap(24, 24));
         row->addWidget(icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         auto *title = new QLabel(entry.title, card);

@@ -189,6 +189,8 @@ DemoReceiptStep::DemoReceiptStep(DemoReceiptStepInputs inputs, DemoAssetLoader a
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { keepPhotoInView(); });
     outer->addWidget(m_scroll);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("demoStepContent"));
@@ -364,6 +366,30 @@ void DemoReceiptStep::arrange()
     } else {
         frame->setMinimumHeight(0);
         frame->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    keepPhotoInView();
+}
+
+void DemoReceiptStep::keepPhotoInView()
+{
+    // Side by side, the photo stays in view while the form beside it scrolls: the panel is held
+    // just below the top of the visible part of the row, and never past the end of the form.
+    if (!m_photoPanel || !m_form)
+        return;
+    QLayout *column = m_photoPanel->layout();
+    QMargins margins = column->contentsMargins();
+    int offset = 0;
+    if (effectiveLayout() == review::ReceiptLayoutMode::sideBySide &&
+        m_loadedView->isVisibleTo(m_content)) {
+        const int rowTop = m_loadedView->mapTo(m_content, QPoint(0, 0)).y();
+        const int scrolled = m_scroll->verticalScrollBar()->value();
+        const int panel = m_photoPanel->sizeHint().height() - margins.top();
+        const int room = std::max(0, m_form->sizeHint().height() - panel);
+        offset = std::clamp(scrolled - rowTop + kMargin / 2, 0, room);
+    }
+    if (margins.top() != offset) {
+        margins.setTop(offset);
+        column->setContentsMargins(margins);
     }
 }
 

@@ -43,7 +43,14 @@ QPushButton *printerEntry(const devices::DiscoveredPrinter &printer)
     auto *row = new QHBoxLayout(entry);
     row->setContentsMargins(12, 10, 12, 10);
     auto *icon = new QLabel;
-    icon->setPixmap(entry->style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(24, 24));
+    // A printer; the style's computer stands in without the icon font.
+    const QIcon printerIcon =
+        shell::namedIcon(QStringLiteral("print"), entry->palette().color(QPalette::ButtonText));
+    icon->setObjectName(QStringLiteral("printerIcon"));
+    icon->setProperty("namedIcon", printerIcon.isNull() ? QString() : QStringLiteral("print"));
+    icon->setPixmap((printerIcon.isNull() ? entry->style()->standardIcon(QStyle::SP_ComputerIcon)
+                                          : printerIcon)
+                        .pixmap(24, 24));
     icon->setMinimumWidth(28);
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;

@@ -12,6 +12,7 @@
 #include <home/ReceiptCountersStrip.h>
 #include <intake/ReceiptRefreshTicks.h>
 #include <shell/screens/ErrorPanel.h>
+#include <shell/theme/Icons.h>
 #include <shell/widgets/SnackMessage.h>
 
 #include <QAbstractButton>
@@ -132,6 +133,31 @@ TEST_F(Home, EveryTileLabelFitsWholeInTheWideLayoutWrappingWhereItMust)
     }
     // The long labels ("Edit Previously Entered Receipts", …) take two lines in a 260 card.
     EXPECT_GT(wrapped, 0);
+}
+
+TEST_F(Home, TilesDrawTheIconSetsGlyphOfTheirNames)
+{
+    if (!shell::hasNamedIcon(QStringLiteral("directions_car")))
+        GTEST_SKIP() << "the icon font is not installed here";
+    start(1000);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return home()->findChild<QWidget *>("homeWideMenu"); }));
+    const auto image = [](const QIcon &icon) { return icon.pixmap(22, 22).toImage(); };
+    const struct
+    {
+        const char *label;
+        const char *icon;
+    } cases[] = {{"Vehicle Logbook", "directions_car"},
+                 {"Dashboard and Cashbook", "dashboard"},
+                 {"Settings", "settings"},
+                 {"Sign Out", "logout"}};
+    for (const auto &c : cases) {
+        HomeTile *tile = home()->tile(QString::fromUtf8(c.label));
+        ASSERT_TRUE(tile) << c.label;
+        const QColor ink = tile->palette().color(QPalette::Active, QPalette::ButtonText);
+        EXPECT_EQ(image(tile->icon()), image(shell::namedIcon(QString::fromLatin1(c.icon), ink)))
+            << c.label;
+    }
 }
 
 TEST_F(Home, RunsCountAndTheBannerShowsOnlyTheFirstFailureUntilDismissedOrANewRun)

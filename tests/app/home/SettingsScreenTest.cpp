@@ -3,6 +3,8 @@
 
 #include "HomeFixture.h"
 
+#include <shell/theme/Icons.h>
+
 #include <home/SettingsScreen.h>
 #include <onboarding/OnboardingScreen.h>
 #include <workspace/picker/ProjectFolderPicker.h>
@@ -115,6 +117,28 @@ TEST_F(Settings, SwitchAndCreateConfirmFirstThenOpenTheWizardInTheirModes)
     router->pop();
     ASSERT_TRUE(testsupport::waitUntil([&] { return router->depth() == 2; }));
     home::setProjectWizardBuilder(nullptr);
+}
+
+TEST_F(Settings, EveryEntryHasTheIconItsNameMeansAndNoTwoShareOne)
+{
+    if (!shell::hasNamedIcon(QStringLiteral("bug_report")))
+        GTEST_SKIP() << "the icon font is not installed here";
+    SettingsScreen *settings = openSettings();
+    ASSERT_TRUE(settings);
+    const QStringList expected = {
+        "business",      "category",         "storefront",   "travel_explore", "auto_awesome",
+        "contacts",      "straighten",       "attach_money", "receipt_long",   "request_quote",
+        "forward_to_inbox", "percent",       "swap_horiz",   "create_new_folder", "delete_sweep",
+        "link",          "bug_report"};
+    QStringList drawn;
+    for (int i = 1; i <= 17; ++i) {
+        QString name;
+        for (QLabel *label : settings->entryRow(i)->findChildren<QLabel *>())
+            if (label->property("namedIcon").isValid())
+                name = label->property("namedIcon").toString();
+        drawn.append(name);
+    }
+    EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(Settings, DiagnosticsAssistantAndClientsOpenTheirScreens)

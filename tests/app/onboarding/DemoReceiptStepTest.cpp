@@ -275,6 +275,43 @@ TEST_F(DemoStep, LaysOutByWidthAndMeasuresThePhotoFrame)
     EXPECT_NEAR(*step->measuredHeight(), 1000 - top - 16, 1);
 }
 
+TEST_F(DemoStep, SideBySideThePhotoStaysInViewWhileTheFormScrolls)
+{
+    open({sample("receipt_06.png")}, QSize(1280, 720));
+    ASSERT_TRUE(loaded());
+    ASSERT_EQ(step->effectiveLayout(), review::ReceiptLayoutMode::sideBySide);
+    ASSERT_TRUE(waitUntil([&] { return step->measuredHeight().has_value(); }));
+    auto *scroll = step->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200); // the form is taller than the window
+    QWidget *photo = step->viewer();
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    };
+    const auto topInView = [&] { return photo->mapTo(scroll->viewport(), QPoint(0, 0)).y(); };
+    settle();
+    const int before = topInView();
+
+    // Part way down, the photo is held near the top of the view, all of it shown.
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    EXPECT_GE(topInView(), 0);
+    EXPECT_LE(topInView(), before);
+    EXPECT_LE(topInView() + photo->height(), scroll->viewport()->height());
+    // At the end it stops with the form: never below the row.
+    bar->setValue(bar->maximum());
+    settle();
+    const QWidget *panel = photo->parentWidget()->parentWidget();
+    EXPECT_LE(panel->geometry().bottom(), step->loadedView()->height());
+    EXPECT_GE(topInView(), 0);
+    // Back at the top it is where it started.
+    bar->setValue(0);
+    settle();
+    EXPECT_EQ(topInView(), before);
+}
+
 TEST_F(DemoStep, ATapOnTheKnownPriceFillsTheAmountAndPeekHidesTheBoxes)
 {
     open({sample("receipt_01.png")}, QSize(599, 900));

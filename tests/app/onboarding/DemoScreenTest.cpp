@@ -2,17 +2,22 @@
 // after a choice, the camera check before the camera button and the welcome, finishing with
 // none entered, the limit of four on both hosts, "Start Over", and the wizard's finish button.
 #include <onboarding/DemoCashbookCard.h>
+#include <onboarding/DemoPracticeFormView.h>
 #include <onboarding/DemoScreen.h>
 #include <onboarding/ExampleSpreadsheet.h>
 #include <shell/theme/AppLogo.h>
 #include <shell/widgets/Dialogs.h>
+#include <shell/widgets/KeyboardKeys.h>
 #include <shell/widgets/ProgressSpinner.h>
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>
 
 #include <QCoro/QCoroTimer>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
+#include <QLineEdit>
 #include <QLayout>
 #include <QPushButton>
 #include <QTableWidget>
@@ -175,6 +180,49 @@ TEST_F(DemoHosts, TheToggleFollowsTheWidthFrom664UntilTheVisitorChooses)
         EXPECT_FALSE(step->step()->inputs().layoutMode);
     }
     EXPECT_TRUE(shown(step->strip()));
+}
+
+TEST_F(DemoHosts, TabReachesTheFirstFieldInAFewPressesEachStopShown)
+{
+    shell::installKeyboardKeys(*QCoreApplication::instance());
+    DemoScreen *screen = openDemo(1280);
+    window->resize(1280, 720);
+    screen->resize(1280, 720);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The welcome first, closed from the keyboard.
+    QPointer<shell::AppDialog> welcome;
+    QObject::connect(screen, &DemoScreen::welcomeShown, screen,
+                     [&](shell::AppDialog *d) { welcome = d; });
+    camera = false;
+    ASSERT_TRUE(waitUntil([&] { return welcome && welcome->isVisible(); }));
+    QTest::qWait(30);
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !welcome || !welcome->isVisible(); }));
+    QApplication::setActiveWindow(window.get()); // as the desktop gives the window back
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(waitUntil([&] {
+        return screen->step() && screen->step()->form() &&
+               screen->step()->form()->merchantField()->isVisible();
+    }));
+    QTest::qWait(30);
+    QLineEdit *first = screen->step()->form()->merchantField();
+    QStringList stops;
+    for (int presses = 0; presses < 12 && QApplication::focusWidget() != first; ++presses) {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window.get(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        ASSERT_TRUE(now);
+        const auto *button = qobject_cast<QAbstractButton *>(now);
+        stops.append(now->objectName() + "/" + QString::fromLatin1(now->metaObject()->className()) +
+                     (button ? "/" + button->text() : QString()));
+        // Every stop is something the visitor sees, inside the window.
+        EXPECT_TRUE(now->isVisible() && !now->visibleRegion().isEmpty()) << qPrintable(stops.last());
+    }
+    EXPECT_EQ(QApplication::focusWidget(), first) << qPrintable(stops.join(", "));
+    // The step's four controls in the order they are seen, the type toggle, then the merchant.
+    EXPECT_LE(stops.size(), 7) << qPrintable(stops.join(", "));
 }
 
 TEST_F(DemoHosts, TheCameraButtonAndTheWelcomeComeOnlyAfterTheCheck)

@@ -11,6 +11,8 @@
 #include <review/process/ReceiptPageViewer.h>
 #include <shell/widgets/ScrollEdgeArrow.h>
 
+#include <shell/theme/Icons.h>
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -618,6 +620,28 @@ TEST_F(ProcessReceiptScreenTest, PrefillsSkipsAndEndsWithTheInboxCount)
     EXPECT_EQ(screen->viewer()->candidates().size(), 1);
     EXPECT_TRUE(screen->joinedText().startsWith("Shop of "));
     EXPECT_TRUE(screen->skipButton()->isEnabled());
+    // The actions are icons of their names (glyph labels where the icon font is missing).
+    if (shell::hasNamedIcon(QStringLiteral("document_scanner"))) {
+        const std::pair<const char *, const char *> icons[] = {{"homeButton", "home"},
+                                                               {"rescanButton", "document_scanner"},
+                                                               {"skipButton", "skip_next"},
+                                                               {"deleteButton", "delete"}};
+        for (const auto &[button, icon] : icons) {
+            auto *b = screen->findChild<QToolButton *>(QString::fromLatin1(button));
+            ASSERT_TRUE(b) << button;
+            EXPECT_EQ(b->property("namedIcon").toString(), icon) << button;
+            EXPECT_FALSE(b->icon().isNull()) << button;
+            EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << button;
+        }
+        // The highlight switch: an outlined tag while off, a filled one while on.
+        auto *highlight = screen->findChild<QToolButton *>(QStringLiteral("highlightButton"));
+        EXPECT_EQ(highlight->property("namedIcon").toString(), "label_outline");
+        highlight->click();
+        ASSERT_TRUE(waitUntil([&] { return highlight->property("namedIcon").toString() == "label"; }));
+        highlight->click();
+        ASSERT_TRUE(
+            waitUntil([&] { return highlight->property("namedIcon").toString() == "label_outline"; }));
+    }
 
     screen->skipButton()->click();
     ASSERT_TRUE(waitUntil([&] { return screen->loadsFinished() == 2; }));

@@ -15,6 +15,8 @@
 #include <QCoro/QCoroFuture>
 #include <QPromise>
 #include <QFile>
+#include <shell/theme/Icons.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -108,6 +110,10 @@ TEST(WifiPrint, TheListTheAddressSectionAndTheSystemRoutesBytes)
                                                 "Label Printer | 127.0.0.1:9100 — may not support "
                                                 "PDF"}));
     EXPECT_FALSE(screen.findChild<QWidget *>("searchingSpinner")->isVisible());
+    // Each entry shows a printer (the style's computer only where the icon font is missing).
+    for (auto *entry : screen.findChildren<QPushButton *>(QStringLiteral("printerEntry")))
+        EXPECT_EQ(entry->findChild<QLabel *>("printerIcon")->property("namedIcon").toString(),
+                  shell::hasNamedIcon(QStringLiteral("print")) ? "print" : "");
     Q_EMIT screen.discovery()->failed(QStringLiteral("SocketException: unreachable"));
     EXPECT_EQ(screen.findChild<QLabel *>("searchError")->text(),
               "Could not search for printers: SocketException: unreachable");

@@ -164,6 +164,7 @@ private:
     void refreshPhoto();
     void arrange();
     void measure();
+    void keepPhotoInView();
     void showMissingFieldsDialog(const QStringList &labels);
     void scrollToSection(QWidget *section);
     void presentDialog(shell::AppDialog *dialog);

@@ -7,6 +7,7 @@
 #include <shell/Errors.h>
 #include <shell/TextForms.h>
 #include <shell/screens/ErrorPanel.h>
+#include <shell/theme/Icons.h>
 #include <shell/widgets/BodySwitcher.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/ProgressSpinner.h>
@@ -356,6 +357,16 @@ void ProcessReceiptScreen::refreshBar()
     m_highlight->setAccessibleName(m_highlight->toolTip());
     m_highlight->setStyleSheet(m_showHighlights ? QStringLiteral("color: #9C27B0;") : QString());
     m_highlight->setText(m_showHighlights ? QStringLiteral("■ Items") : QStringLiteral("□ Items"));
+    // A tag, outlined while off and filled in purple while on (the glyph label without the icons).
+    const QString tag = m_showHighlights ? QStringLiteral("label") : QStringLiteral("label_outline");
+    const QIcon tagIcon = shell::namedIcon(
+        tag, m_showHighlights ? QColor(0x9C, 0x27, 0xB0) : palette().color(QPalette::ButtonText));
+    if (!tagIcon.isNull()) {
+        m_highlight->setIcon(tagIcon);
+        m_highlight->setIconSize(QSize(24, 24));
+        m_highlight->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        m_highlight->setProperty("namedIcon", tag);
+    }
     m_delete->setEnabled(!loading && m_queue.current().has_value());
     m_textSize->setVisible(textSizeControlShown(hasPages, width()));
     if (m_strip)

@@ -1,5 +1,8 @@
 #include "review/process/ReceiptPageViewer.h"
 
+#include <shell/theme/Icons.h>
+
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -179,6 +182,21 @@ QToolButton *reviewActionButton(const QString &glyph, const QString &tip, const 
     b->setToolTip(tip);
     b->setAccessibleName(tip);
     b->setMinimumSize(40, 40);
+    // The actions' icons, by name in the icon set; without its font the glyph label stays.
+    static const QHash<QString, QString> icons = {
+        {QStringLiteral("homeButton"), QStringLiteral("home")},
+        {QStringLiteral("rescanButton"), QStringLiteral("document_scanner")},
+        {QStringLiteral("skipButton"), QStringLiteral("skip_next")},
+        {QStringLiteral("deleteButton"), QStringLiteral("delete")},
+    };
+    const QString iconName = icons.value(b->objectName());
+    const QIcon icon = shell::namedIcon(iconName, b->palette().color(QPalette::ButtonText));
+    if (!icon.isNull()) {
+        b->setIcon(icon);
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setProperty("namedIcon", iconName);
+    }
     return b;
 }
 

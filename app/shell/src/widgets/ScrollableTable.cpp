@@ -20,6 +20,15 @@ constexpr qreal pixelsPerLine = 20;
 // Qt reports wheel turns in eighths of a degree; one notch is 15 degrees.
 constexpr qreal unitsPerNotch = 120;
 
+// The scroll view, with its viewport margins open to the table: the right arrow gets a gutter of
+// its own.
+class GutterScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    using QAbstractScrollArea::setViewportMargins;
+};
+
 bool fromTrackpad(const QWheelEvent *event)
 {
     if (event->phase() != Qt::NoScrollPhase)
@@ -37,7 +46,7 @@ qreal wheelScrollDelta(QPoint angleDelta, qreal pixelsPerNotch)
 }
 
 ScrollableTable::ScrollableTable(Builder builder, QWidget *parent)
-    : QWidget(parent), m_area(new QScrollArea(this)),
+    : QWidget(parent), m_area(new GutterScrollArea(this)),
       m_leftArrow(new ScrollEdgeArrow(ScrollHintDirection::left, false, this)),
       m_rightArrow(new ScrollEdgeArrow(ScrollHintDirection::right, false, this))
 {
@@ -152,6 +161,12 @@ void ScrollableTable::updateArrows()
     ++m_rebuilds;
     m_leftArrow->setArrowVisible(left);
     m_rightArrow->setArrowVisible(right);
+    // While there is more to the right, the right arrow stands in a gutter beside the cells
+    // instead of over the last column in view. The content keeps its right edge where it was when
+    // the gutter comes or goes (at the end the gutter goes and the range shrinks by as much), and
+    // the figures under it were hidden no more. The left arrow covers cells already seen.
+    const int gutter = right ? std::min(ScrollEdgeArrow::stripThickness, width() / 2) : 0;
+    static_cast<GutterScrollArea *>(m_area)->setViewportMargins(0, 0, gutter, 0);
     emit arrowFlagsChanged(left, right);
 }
 

@@ -109,3 +109,25 @@ TEST(ScrollableTable, ArrowsShowWhereThereIsMoreToScroll)
     EXPECT_TRUE(wide.table.leftArrowVisible());
     EXPECT_TRUE(wide.table.rightArrowVisible());
 }
+
+TEST(ScrollableTable, TheRightArrowCoversNoCellAndTheEndStillShowsTheLastColumn)
+{
+    Table wide(1000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return wide.table.rightArrowVisible(); }));
+    QWidget *viewport = wide.table.scrollArea()->viewport();
+    const auto viewportRight = [&] {
+        return viewport->mapTo(&wide.table, QPoint(viewport->width(), 0)).x();
+    };
+    // The cells in view end where the arrow's strip begins.
+    EXPECT_LE(viewportRight(), wide.table.rightArrow()->geometry().left());
+    // Scrolled to the end: no arrow, the last column at the table's edge, and nothing of the
+    // content past it.
+    QScrollBar *bar = wide.table.controller();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !wide.table.rightArrowVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(viewportRight(), wide.table.width());
+    QWidget *content = wide.table.scrollArea()->widget();
+    EXPECT_EQ(content->mapTo(viewport, QPoint(content->width(), 0)).x(), viewport->width());
+}

@@ -194,6 +194,9 @@ void FakeGoogleServer::process(QTcpSocket *socket, FakeRequest request)
                                            QStringLiteral("Injected failure %1").arg(fault->status));
         } else {
             response = dispatch(request);
+            Q_EMIT requestHandled(request);
+            if (!guard)
+                return;
         }
         if (fault && fault->applyThenDrop) {
             s->abort();

@@ -47,4 +47,11 @@ void paintIcon(QPainter &painter, IconShape shape, const QRectF &box, const QCol
 // An icon of the shape in one colour, for controls that take a QIcon.
 QIcon makeIcon(IconShape shape, const QColor &colour, int size = 24);
 
+// The icon of that name in the Material Icons set ("directions_car", "print", "bug_report"), in
+// one colour, drawn from the set's font as this computer has it installed (Debian's
+// fonts-material-design-icons-iconfont). Null when the font is not installed or holds no icon of
+// that name: callers keep a fallback of their own.
+QIcon namedIcon(const QString &name, const QColor &colour, int size = 24);
+bool hasNamedIcon(const QString &name);
+
 } // namespace shell

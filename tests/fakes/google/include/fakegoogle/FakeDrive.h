@@ -76,6 +76,11 @@ public:
         m_spreadsheetMaker = std::move(maker);
     }
 
+    // Everything the store holds (files with their content, the id and clock counters) as JSON,
+    // and the store put back from it, so a tool can keep a Drive from one run to the next.
+    QJsonObject saveState() const;
+    void loadState(const QJsonObject &state);
+
     // path is relative to the service path ("files/<id>"), upload for the upload endpoint.
     FakeResponse handle(const FakeRequest &request, const QString &path, bool upload);
 

@@ -51,6 +51,10 @@ public:
     FakeDrive &drive() { return m_drive; }
     FakeSheets &sheets() { return m_sheets; }
 
+    // Drive and Sheets together (FakeDrive::saveState, FakeSheets::saveState).
+    QJsonObject saveState() const;
+    void loadState(const QJsonObject &state);
+
     void addFault(const Fault &fault);
     void clearFaults();
 
@@ -60,6 +64,10 @@ public:
     int countOf(const QString &methodId) const;
     QString methodIdOf(const FakeRequest &request) const;
     const QStringList &violations() const { return m_violations; }
+
+Q_SIGNALS:
+    // After each request was handled, before its answer is sent.
+    void requestHandled(const fakegoogle::FakeRequest &request);
 
 private:
     struct Connection

@@ -90,6 +90,11 @@ public:
     // 1-based row and column.
     FakeCell cell(const QString &spreadsheetId, const QString &title, int row, int column);
 
+    // The spreadsheets (tabs, cells, dimensions, protections, formatting) as JSON and back; the
+    // Drive files of the spreadsheets are kept by FakeDrive::saveState.
+    QJsonObject saveState() const;
+    void loadState(const QJsonObject &state);
+
     // path is relative to "v4/spreadsheets" ("" or "/<id>...").
     FakeResponse handle(const FakeRequest &request, const QString &path);
 

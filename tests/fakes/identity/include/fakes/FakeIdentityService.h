@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QSet>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ public:
     bool isValidIdToken(const QString &token) const { return m_idTokens.contains(token); }
     // Refresh tokens stop working, as when the account is disabled or the session revoked.
     void revokeSessions() { m_refreshTokens.clear(); }
+    // The refresh tokens that work now, and one made valid as a previous run would have left it.
+    QStringList refreshTokens() const { return QStringList(m_refreshTokens.begin(), m_refreshTokens.end()); }
+    void addRefreshToken(const QString &token) { m_refreshTokens.insert(token); }
 
 private:
     FakeResponse signInWithIdp(const FakeRequest &request);

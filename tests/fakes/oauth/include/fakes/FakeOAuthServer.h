@@ -3,6 +3,7 @@
 #include "fakes/LoopbackHttpServer.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -40,6 +41,8 @@ public:
     // Makes a refresh token valid, as a previous run would have left it.
     void addRefreshToken(const QString &token) { m_refreshTokens.insert(token); }
     void revokeRefreshTokens() { m_refreshTokens.clear(); }
+    // The refresh tokens that work now (to be given to addRefreshToken in a later run).
+    QStringList refreshTokens() const { return QStringList(m_refreshTokens.begin(), m_refreshTokens.end()); }
 
 private:
     FakeResponse consent(const FakeRequest &request);
