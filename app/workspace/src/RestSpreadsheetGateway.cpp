@@ -7,9 +7,11 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace workspace {
@@ -33,6 +35,51 @@ QJsonArray oneRow(const CellRow &row)
     CellRows rows;
     rows.append(row);
     return encodeRows(rows);
+}
+
+// A header as cell data for updateCells; false when a cell is typed input that only the
+// values API reads as a user's entry (a date or an amount in the user's form).
+bool headerAsCellData(const CellRow &header, QJsonArray &cells)
+{
+    for (const CellValue &cell : header) {
+        QJsonObject value;
+        switch (cell.kind()) {
+        case CellValue::Kind::Empty:
+        case CellValue::Kind::NoValue:
+            break;
+        case CellValue::Kind::Text:
+            value.insert(QStringLiteral("stringValue"), cell.toText());
+            break;
+        case CellValue::Kind::Number:
+            value.insert(QStringLiteral("numberValue"), cell.toNumber());
+            break;
+        case CellValue::Kind::Boolean:
+            value.insert(QStringLiteral("boolValue"), cell.toBool());
+            break;
+        case CellValue::Kind::Entered:
+            if (!cell.toText().startsWith(QLatin1Char('=')))
+                return false;
+            value.insert(QStringLiteral("formulaValue"), cell.toText());
+            break;
+        }
+        QJsonObject data;
+        if (!value.isEmpty())
+            data.insert(QStringLiteral("userEnteredValue"), value);
+        cells.append(data);
+    }
+    return true;
+}
+
+// A sheet id for a new tab: Sheets takes any unused non-negative 32-bit id.
+qint64 unusedSheetId(const TabIds &existing)
+{
+    for (;;) {
+        const qint64 id = QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max());
+        const bool used = std::any_of(existing.begin(), existing.end(),
+                                      [id](const auto &tab) { return tab.second == id; });
+        if (!used)
+            return id;
+    }
 }
 
 QJsonObject sheetProperties(qint64 sheetId)
@@ -241,6 +288,33 @@ QCoro::Task<void> RestSpreadsheetGateway::ensureTabWithHeader(TabIds existing, C
         grid.insert(QStringLiteral("columnCount"), static_cast<int>(header.size()));
         grid.insert(QStringLiteral("rowCount"), std::max(kDefaultTabRows, headerRowNumber));
         properties.insert(QStringLiteral("gridProperties"), grid);
+    }
+    QJsonArray headerCells;
+    const bool oneBatch = !header.isEmpty() && headerAsCellData(header, headerCells);
+    if (oneBatch) {
+        // The tab and its header go in one batch, which Sheets applies whole or not at all: a
+        // tab that exists always has its header, so a retry after a lost answer finds it done.
+        const qint64 sheetId = unusedSheetId(existing);
+        properties.insert(QStringLiteral("sheetId"), sheetId);
+        QJsonObject addSheet;
+        addSheet.insert(QStringLiteral("properties"), properties);
+        QJsonObject start;
+        start.insert(QStringLiteral("sheetId"), sheetId);
+        start.insert(QStringLiteral("rowIndex"), headerRowNumber - 1);
+        start.insert(QStringLiteral("columnIndex"), 0);
+        QJsonObject rowData;
+        rowData.insert(QStringLiteral("values"), headerCells);
+        QJsonObject updateCells;
+        updateCells.insert(QStringLiteral("start"), start);
+        QJsonArray rows;
+        rows.append(rowData);
+        updateCells.insert(QStringLiteral("rows"), rows);
+        updateCells.insert(QStringLiteral("fields"), QStringLiteral("userEnteredValue"));
+        QJsonArray requests;
+        requests.append(wrap(QStringLiteral("addSheet"), addSheet));
+        requests.append(wrap(QStringLiteral("updateCells"), updateCells));
+        co_await sendBatch(std::move(spreadsheetId), requests);
+        co_return;
     }
     QJsonObject addSheet;
     addSheet.insert(QStringLiteral("properties"), properties);
