@@ -98,6 +98,22 @@ QCoro::Task<CellRows> SpreadsheetGateway::readRangeRendered(QString cellPart,
     co_return co_await readRange(std::move(cellPart), std::move(spreadsheetId), std::move(tab));
 }
 
+QCoro::Task<void> SpreadsheetGateway::shapeSpreadsheet(QString spreadsheetId, QList<NewTab> tabs,
+                                                       QString)
+{
+    const QString first = QStringLiteral("Sheet1");
+    TabIds existing = co_await listTabs(spreadsheetId);
+    for (const NewTab &tab : tabs)
+        if (!findTabId(existing, tab.title)) {
+            co_await ensureTabWithHeader(existing, CellRow(), spreadsheetId, tab.title);
+            existing = co_await listTabs(spreadsheetId);
+        }
+    const bool keepsFirst = std::any_of(tabs.begin(), tabs.end(),
+                                        [&first](const NewTab &tab) { return tab.title == first; });
+    if (const std::optional<qint64> sheet = findTabId(existing, first); sheet && !keepsFirst)
+        co_await deleteTab(*sheet, spreadsheetId);
+}
+
 std::optional<qint64> findTabId(const TabIds &tabs, const QString &title)
 {
     for (const auto &tab : tabs)
@@ -271,6 +287,50 @@ RestSpreadsheetGateway::createSpreadsheetWithTabs(QList<NewTab> tabs, QString ti
     if (!id.isString() || id.toString().isEmpty())
         throw std::runtime_error("Sheets created the spreadsheet but gave no id");
     co_return id.toString();
+}
+
+QCoro::Task<void> RestSpreadsheetGateway::shapeSpreadsheet(QString spreadsheetId,
+                                                           QList<NewTab> tabs, QString locale)
+{
+    const QString first = QStringLiteral("Sheet1");
+    const TabIds existing = co_await listTabs(spreadsheetId);
+    QJsonArray requests;
+    bool keepsFirst = false;
+    for (const NewTab &tab : tabs) {
+        keepsFirst = keepsFirst || tab.title == first;
+        if (findTabId(existing, tab.title))
+            continue;
+        QJsonObject properties;
+        properties.insert(QStringLiteral("title"), tab.title);
+        if (tab.rowCount > 0 || tab.columnCount > 0) {
+            QJsonObject grid;
+            if (tab.rowCount > 0)
+                grid.insert(QStringLiteral("rowCount"), tab.rowCount);
+            if (tab.columnCount > 0)
+                grid.insert(QStringLiteral("columnCount"), tab.columnCount);
+            properties.insert(QStringLiteral("gridProperties"), grid);
+        }
+        QJsonObject addSheet;
+        addSheet.insert(QStringLiteral("properties"), properties);
+        requests.append(wrap(QStringLiteral("addSheet"), addSheet));
+    }
+    if (const std::optional<qint64> sheet = findTabId(existing, first); sheet && !keepsFirst) {
+        QJsonObject deleteSheet;
+        deleteSheet.insert(QStringLiteral("sheetId"), *sheet);
+        requests.append(wrap(QStringLiteral("deleteSheet"), deleteSheet));
+    }
+    // Nothing to add or remove: an earlier call's batch, locale included, was applied.
+    if (requests.isEmpty())
+        co_return;
+    if (!locale.isEmpty()) {
+        QJsonObject spreadsheet;
+        spreadsheet.insert(QStringLiteral("locale"), locale);
+        QJsonObject update;
+        update.insert(QStringLiteral("properties"), spreadsheet);
+        update.insert(QStringLiteral("fields"), QStringLiteral("locale"));
+        requests.prepend(wrap(QStringLiteral("updateSpreadsheetProperties"), update));
+    }
+    co_await sendBatch(std::move(spreadsheetId), requests);
 }
 
 QCoro::Task<void> RestSpreadsheetGateway::ensureTabWithHeader(TabIds existing, CellRow header,

@@ -894,6 +894,26 @@ FakeResponse FakeSheets::batchUpdate(const FakeRequest &request, FakeSpreadsheet
                                                       "can't remove all the sheets in a document.")
                                            .arg(i)};
             book.sheets.removeIf([id](const FakeSheet &s) { return s.sheetId == id; });
+        } else if (kind == QLatin1String("updateSpreadsheetProperties")) {
+            // Only the fields this fake keeps; any other is refused rather than ignored.
+            const QJsonObject p = body.value(QStringLiteral("properties")).toObject();
+            const QStringList fields =
+                body.value(QStringLiteral("fields")).toString().split(QLatin1Char(','),
+                                                                      Qt::SkipEmptyParts);
+            if (fields.isEmpty())
+                throw SheetsError{400, QStringLiteral("Invalid requests[%1]."
+                                                      "updateSpreadsheetProperties: At least one "
+                                                      "field must be updated.").arg(i)};
+            for (const QString &field : fields) {
+                if (field.trimmed() == QLatin1String("locale"))
+                    book.locale = p.value(QStringLiteral("locale")).toString();
+                else
+                    throw SheetsError{400, QStringLiteral("Invalid requests[%1]."
+                                                          "updateSpreadsheetProperties: "
+                                                          "unsupported field %2")
+                                               .arg(i)
+                                               .arg(field)};
+            }
         } else if (kind == QLatin1String("updateSheetProperties")) {
             const QJsonObject p = body.value(QStringLiteral("properties")).toObject();
             const qint64 id = static_cast<qint64>(p.value(QStringLiteral("sheetId")).toDouble());
