@@ -7,9 +7,11 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace workspace {
@@ -35,6 +37,51 @@ QJsonArray oneRow(const CellRow &row)
     return encodeRows(rows);
 }
 
+// A header as cell data for updateCells; false when a cell is typed input that only the
+// values API reads as a user's entry (a date or an amount in the user's form).
+bool headerAsCellData(const CellRow &header, QJsonArray &cells)
+{
+    for (const CellValue &cell : header) {
+        QJsonObject value;
+        switch (cell.kind()) {
+        case CellValue::Kind::Empty:
+        case CellValue::Kind::NoValue:
+            break;
+        case CellValue::Kind::Text:
+            value.insert(QStringLiteral("stringValue"), cell.toText());
+            break;
+        case CellValue::Kind::Number:
+            value.insert(QStringLiteral("numberValue"), cell.toNumber());
+            break;
+        case CellValue::Kind::Boolean:
+            value.insert(QStringLiteral("boolValue"), cell.toBool());
+            break;
+        case CellValue::Kind::Entered:
+            if (!cell.toText().startsWith(QLatin1Char('=')))
+                return false;
+            value.insert(QStringLiteral("formulaValue"), cell.toText());
+            break;
+        }
+        QJsonObject data;
+        if (!value.isEmpty())
+            data.insert(QStringLiteral("userEnteredValue"), value);
+        cells.append(data);
+    }
+    return true;
+}
+
+// A sheet id for a new tab: Sheets takes any unused non-negative 32-bit id.
+qint64 unusedSheetId(const TabIds &existing)
+{
+    for (;;) {
+        const qint64 id = QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max());
+        const bool used = std::any_of(existing.begin(), existing.end(),
+                                      [id](const auto &tab) { return tab.second == id; });
+        if (!used)
+            return id;
+    }
+}
+
 QJsonObject sheetProperties(qint64 sheetId)
 {
     QJsonObject properties;
@@ -49,6 +96,22 @@ QCoro::Task<CellRows> SpreadsheetGateway::readRangeRendered(QString cellPart,
                                                             CellRendering)
 {
     co_return co_await readRange(std::move(cellPart), std::move(spreadsheetId), std::move(tab));
+}
+
+QCoro::Task<void> SpreadsheetGateway::shapeSpreadsheet(QString spreadsheetId, QList<NewTab> tabs,
+                                                       QString)
+{
+    const QString first = QStringLiteral("Sheet1");
+    TabIds existing = co_await listTabs(spreadsheetId);
+    for (const NewTab &tab : tabs)
+        if (!findTabId(existing, tab.title)) {
+            co_await ensureTabWithHeader(existing, CellRow(), spreadsheetId, tab.title);
+            existing = co_await listTabs(spreadsheetId);
+        }
+    const bool keepsFirst = std::any_of(tabs.begin(), tabs.end(),
+                                        [&first](const NewTab &tab) { return tab.title == first; });
+    if (const std::optional<qint64> sheet = findTabId(existing, first); sheet && !keepsFirst)
+        co_await deleteTab(*sheet, spreadsheetId);
 }
 
 std::optional<qint64> findTabId(const TabIds &tabs, const QString &title)
@@ -226,6 +289,50 @@ RestSpreadsheetGateway::createSpreadsheetWithTabs(QList<NewTab> tabs, QString ti
     co_return id.toString();
 }
 
+QCoro::Task<void> RestSpreadsheetGateway::shapeSpreadsheet(QString spreadsheetId,
+                                                           QList<NewTab> tabs, QString locale)
+{
+    const QString first = QStringLiteral("Sheet1");
+    const TabIds existing = co_await listTabs(spreadsheetId);
+    QJsonArray requests;
+    bool keepsFirst = false;
+    for (const NewTab &tab : tabs) {
+        keepsFirst = keepsFirst || tab.title == first;
+        if (findTabId(existing, tab.title))
+            continue;
+        QJsonObject properties;
+        properties.insert(QStringLiteral("title"), tab.title);
+        if (tab.rowCount > 0 || tab.columnCount > 0) {
+            QJsonObject grid;
+            if (tab.rowCount > 0)
+                grid.insert(QStringLiteral("rowCount"), tab.rowCount);
+            if (tab.columnCount > 0)
+                grid.insert(QStringLiteral("columnCount"), tab.columnCount);
+            properties.insert(QStringLiteral("gridProperties"), grid);
+        }
+        QJsonObject addSheet;
+        addSheet.insert(QStringLiteral("properties"), properties);
+        requests.append(wrap(QStringLiteral("addSheet"), addSheet));
+    }
+    if (const std::optional<qint64> sheet = findTabId(existing, first); sheet && !keepsFirst) {
+        QJsonObject deleteSheet;
+        deleteSheet.insert(QStringLiteral("sheetId"), *sheet);
+        requests.append(wrap(QStringLiteral("deleteSheet"), deleteSheet));
+    }
+    // Nothing to add or remove: an earlier call's batch, locale included, was applied.
+    if (requests.isEmpty())
+        co_return;
+    if (!locale.isEmpty()) {
+        QJsonObject spreadsheet;
+        spreadsheet.insert(QStringLiteral("locale"), locale);
+        QJsonObject update;
+        update.insert(QStringLiteral("properties"), spreadsheet);
+        update.insert(QStringLiteral("fields"), QStringLiteral("locale"));
+        requests.prepend(wrap(QStringLiteral("updateSpreadsheetProperties"), update));
+    }
+    co_await sendBatch(std::move(spreadsheetId), requests);
+}
+
 QCoro::Task<void> RestSpreadsheetGateway::ensureTabWithHeader(TabIds existing, CellRow header,
                                                               QString spreadsheetId, QString tab,
                                                               int headerRowNumber)
@@ -241,6 +348,33 @@ QCoro::Task<void> RestSpreadsheetGateway::ensureTabWithHeader(TabIds existing, C
         grid.insert(QStringLiteral("columnCount"), static_cast<int>(header.size()));
         grid.insert(QStringLiteral("rowCount"), std::max(kDefaultTabRows, headerRowNumber));
         properties.insert(QStringLiteral("gridProperties"), grid);
+    }
+    QJsonArray headerCells;
+    const bool oneBatch = !header.isEmpty() && headerAsCellData(header, headerCells);
+    if (oneBatch) {
+        // The tab and its header go in one batch, which Sheets applies whole or not at all: a
+        // tab that exists always has its header, so a retry after a lost answer finds it done.
+        const qint64 sheetId = unusedSheetId(existing);
+        properties.insert(QStringLiteral("sheetId"), sheetId);
+        QJsonObject addSheet;
+        addSheet.insert(QStringLiteral("properties"), properties);
+        QJsonObject start;
+        start.insert(QStringLiteral("sheetId"), sheetId);
+        start.insert(QStringLiteral("rowIndex"), headerRowNumber - 1);
+        start.insert(QStringLiteral("columnIndex"), 0);
+        QJsonObject rowData;
+        rowData.insert(QStringLiteral("values"), headerCells);
+        QJsonObject updateCells;
+        updateCells.insert(QStringLiteral("start"), start);
+        QJsonArray rows;
+        rows.append(rowData);
+        updateCells.insert(QStringLiteral("rows"), rows);
+        updateCells.insert(QStringLiteral("fields"), QStringLiteral("userEnteredValue"));
+        QJsonArray requests;
+        requests.append(wrap(QStringLiteral("addSheet"), addSheet));
+        requests.append(wrap(QStringLiteral("updateCells"), updateCells));
+        co_await sendBatch(std::move(spreadsheetId), requests);
+        co_return;
     }
     QJsonObject addSheet;
     addSheet.insert(QStringLiteral("properties"), properties);

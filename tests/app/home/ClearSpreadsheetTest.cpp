@@ -1,9 +1,11 @@
 // Clearing financial years against the fake Google server: receipt files of three years and
 // quotes and invoices of every status; the server's state afterwards differs exactly by what
-// was named. Then the screen with its confirmation, progress and summary dialogs.
+// was named. Then the screen with its confirmation, progress and summary dialogs, and a clear
+// with each of its writes faulted in turn.
 
 #include "ShareFixture.h"
 
+#include <fakegoogle/FaultSweep.h>
 #include <home/ClearSpreadsheetScreen.h>
 #include <home/ClearYears.h>
 #include <invoicing/InvoiceRecord.h>
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <iostream>
 
 using namespace home;
 using testsupport::runTask;
@@ -309,4 +313,41 @@ TEST_F(ClearFixture, TheScreenConfirmsShowsProgressAndSumsUp)
     EXPECT_EQ(*page->years(), (QStringList{"2024", "2025", thisYear}));
     EXPECT_TRUE(page->selectedYears().isEmpty());
     clearTimings() = ClearTimings{};
+}
+
+// ---- every write of a clear faulted in turn ----
+
+namespace {
+
+// Two years cleared with their quotes and invoices; a failure ("Try again") is answered with
+// the same years once more, as the page offers.
+class ClearRun : public ClearFixture, public fakegoogle::SweptFlow
+{
+public:
+    ~ClearRun() override { TearDown(); }
+    void TestBody() override {}
+    fakegoogle::FakeGoogleServer &fakeServer() override { return server; }
+    void setUp() override { SetUp(); }
+    void act() override
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                clear(request({"2023", "2024"}));
+                return;
+            } catch (...) {
+            }
+        }
+        ADD_FAILURE() << "the clear failed three times";
+    }
+};
+
+} // namespace
+
+TEST(ClearSweep, EveryWriteSurvivesALostAnswerOrARefusal)
+{
+    const fakegoogle::SweepResult result = fakegoogle::sweep(
+        QStringLiteral("Clear Spreadsheet"), [] { return std::make_unique<ClearRun>(); });
+    std::cout << result.summary().toStdString() << std::endl;
+    EXPECT_GT(result.writes, 0);
+    EXPECT_EQ(result.differences, 0) << result.report.join('\n').toStdString();
 }

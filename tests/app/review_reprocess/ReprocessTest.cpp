@@ -1,7 +1,9 @@
 // A saved income with two linked expenses, reprocessed and deleted over the live Drive and
-// Sheets gateways against the fake Google server; the edit list's order and reloads.
+// Sheets gateways against the fake Google server; the edit list's order and reloads; and the
+// save, the delete and the Rubbish restore with each of their writes faulted in turn.
 
 #include <fakegoogle/FakeGoogleServer.h>
+#include <fakegoogle/FaultSweep.h>
 #include <http/SocketHttpTransport.h>
 #include <intake/ProcessedFileNaming.h>
 #include <intake/RubbishRestoreScreen.h>
@@ -10,6 +12,7 @@
 #include <review/reprocess/ReprocessReceiptScreen.h>
 #include <review/form/ReceiptFormControllers.h>
 #include <review/form/ReceiptFormRules.h>
+#include <review/save/SaveDialogs.h>
 #include <review/save/SaveFlow.h>
 #include <workspace/ReferenceListsService.h>
 #include <shell/Async.h>
@@ -31,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <memory>
 
 using namespace review;
@@ -860,4 +865,193 @@ INSTANTIATE_TEST_SUITE_P(
                     false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// ---- every write of each flow faulted in turn ----
+
+// One run of a flow over the saved income of the fixture, driven on its real screen; each
+// failure the screen shows is answered with the retry it offers.
+class ReprocessRun : public ReprocessTest, public fakegoogle::SweptFlow
+{
+public:
+    using Act = std::function<void(ReprocessRun &)>;
+    explicit ReprocessRun(Act act, Act prepare = {})
+        : m_act(std::move(act)), m_prepare(std::move(prepare))
+    {
+    }
+    ~ReprocessRun() override { TearDown(); }
+    void TestBody() override {}
+    fakegoogle::FakeGoogleServer &fakeServer() override { return server; }
+    void setUp() override
+    {
+        SetUp();
+        if (m_prepare)
+            m_prepare(*this);
+    }
+    void act() override { m_act(*this); }
+    QStringList rubbishFiles; // what prepareRubbish put there
+    using ReprocessTest::drive;
+    using ReprocessTest::launchRestore;
+    using ReprocessTest::log;
+    using ReprocessTest::record;
+    using ReprocessTest::tab;
+    using ReprocessTest::ws;
+
+    ReprocessScreenServices screenServices()
+    {
+        ReprocessScreenServices s;
+        const workspace::AppWorkspace w = ws;
+        s.process.intake.workspace = [w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+            co_return std::optional<workspace::AppWorkspace>(w);
+        };
+        s.process.intake.regionConfig = [] { return fixedRegion(); };
+        s.process.intake.drive = [d = drive] { return std::shared_ptr<workspace::DriveGateway>(d); };
+        s.process.intake.log = [this](const QString &line) { log.append(line); };
+        s.cashbook = cashbook;
+        auto lists = std::make_shared<workspace::ReferenceListsService>(sheets);
+        s.process.save = [w, c = cashbook, lists, d = drive] {
+            ReceiptSaveServices save;
+            save.workspace = [w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+                co_return std::optional<workspace::AppWorkspace>(w);
+            };
+            save.regionConfig = [] { return fixedRegion(); };
+            save.cashbook = c;
+            save.lists = lists;
+            save.drive = d;
+            save.log = [](const QString &) {};
+            save.dialogs.countdownTickMs = 1;
+            save.dialogs.savedCountdownStart = 1;
+            return save;
+        };
+        return s;
+    }
+
+    // Answers what is open: a retry where one is offered, else the confirmation or the OK.
+    void answerDialogs()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<QDialog *>(w);
+            if (!d || !d->isVisible())
+                continue;
+            if (auto *m = qobject_cast<MoveFailedDialog *>(d)) {
+                if (!m->isRetrying())
+                    m->retryButton()->click();
+                return;
+            }
+            for (const char *text : {"Retry", "Delete", "OK", "Done", "Continue"})
+                if (QPushButton *b = buttonIn(d, QString::fromUtf8(text))) {
+                    b->click();
+                    return;
+                }
+        }
+    }
+
+private:
+    Act m_act;
+    Act m_prepare;
+};
+
+// The opened income saved again with a new amount: new rows, the file renamed, the three old
+// rows removed.
+void reprocessSave(ReprocessRun &r)
+{
+    std::optional<bool> closedWith;
+    ReprocessReceiptScreen screen(r.screenServices(), r.record.saved, r.tab,
+                                  [&](bool result) { closedWith = result; });
+    screen.resize(1000, 700);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.form() != nullptr && !screen.isLoading(); }));
+    screen.controllers()->total()->setText(QStringLiteral("320.00"));
+    screen.controllers()->items()->setText(QStringLiteral("Consulting"));
+    screen.controllers()->setTrackQuantity(true);
+    screen.controllers()->quantityLines().first()->quantity()->setText(QStringLiteral("3"));
+    screen.controllers()->quantityLines().first()->unit()->setText(QStringLiteral("hours"));
+    screen.form()->model()->expenseItemsText()->setText(QStringLiteral("petrol"));
+    ASSERT_EQ(screen.form()->model()->checkSave(), ReceiptFormModel::SaveCheck::ready);
+    screen.form()->pressSave();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            r.answerDialogs();
+            return closedWith.has_value();
+        },
+        std::chrono::seconds(30)))
+        << r.log.join('\n').toStdString();
+    EXPECT_EQ(closedWith, std::optional<bool>(true));
+}
+
+// The opened income deleted with its linked expenses; a failure is answered by pressing
+// Delete again.
+void reprocessDelete(ReprocessRun &r)
+{
+    std::optional<bool> closedWith;
+    ReprocessReceiptScreen screen(r.screenServices(), r.record.saved, r.tab,
+                                  [&](bool result) { closedWith = result; });
+    screen.resize(1000, 700);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.form() != nullptr && !screen.isLoading(); }));
+    for (int attempt = 1; attempt <= 3 && !closedWith; ++attempt) {
+        screen.deleteButton()->click();
+        ASSERT_TRUE(waitUntil([&] {
+            r.answerDialogs();
+            return screen.deletesFinished() == attempt;
+        }));
+    }
+    EXPECT_EQ(closedWith, std::optional<bool>(true)) << r.log.join('\n').toStdString();
+}
+
+// Two of three files in Rubbish ticked and restored; the ones that failed stay ticked and are
+// restored again.
+void prepareRubbish(ReprocessRun &r)
+{
+    const QString rubbish = r.ws.subfolderIds.value("Rubbish");
+    for (const char *name : {"a.pdf", "b.jpg", "c.jpg"})
+        r.rubbishFiles.append(
+            runTask(r.drive->uploadFile("x", QString::fromUtf8(name), "image/jpeg", rubbish)));
+}
+
+void rubbishRestore(ReprocessRun &r)
+{
+    const QStringList ids = r.rubbishFiles;
+    intake::RubbishRestoreServices s;
+    const workspace::AppWorkspace w = r.ws;
+    s.workspace = [w]() -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
+        co_return std::optional<workspace::AppWorkspace>(w);
+    };
+    s.drive = [d = r.drive] { return std::shared_ptr<workspace::DriveGateway>(d); };
+    s.log = [&r](const QString &line) { r.log.append(line); };
+    intake::RubbishRestoreScreen screen(s, {});
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.files().has_value(); }));
+    screen.setSelected(ids.at(0), true);
+    screen.setSelected(ids.at(2), true);
+    for (int attempt = 1; attempt <= 3 && !screen.selectedIds().isEmpty(); ++attempt) {
+        ReprocessRun::launchRestore(screen);
+        ASSERT_TRUE(waitUntil([&] {
+            r.answerDialogs();
+            return screen.restoresFinished() == attempt;
+        }));
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            r.answerDialogs();
+        }
+    }
+    EXPECT_TRUE(screen.selectedIds().isEmpty()) << r.log.join('\n').toStdString();
+}
+
+void sweepFlow(const char *flow, ReprocessRun::Act act, ReprocessRun::Act prepare = {})
+{
+    const fakegoogle::SweepResult result = fakegoogle::sweep(
+        QString::fromUtf8(flow), [&] { return std::make_unique<ReprocessRun>(act, prepare); });
+    std::cout << result.summary().toStdString() << std::endl;
+    EXPECT_GT(result.writes, 0);
+    EXPECT_EQ(result.differences, 0) << result.report.join('\n').toStdString();
+}
+
 } // namespace
+
+TEST(ReprocessSweep, SavingAgain) { sweepFlow("reprocess save", reprocessSave); }
+
+TEST(ReprocessSweep, Deleting) { sweepFlow("reprocess delete", reprocessDelete); }
+
+TEST(ReprocessSweep, RestoringFromRubbish)
+{
+    sweepFlow("Rubbish restore", rubbishRestore, prepareRubbish);
+}

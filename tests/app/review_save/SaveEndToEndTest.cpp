@@ -5,6 +5,7 @@
 #include <fakegoogle/FakeGoogleServer.h>
 #include <fakegoogle/FaultSweep.h>
 #include <http/SocketHttpTransport.h>
+#include <intake/DeleteReceipt.h>
 #include <intake/LocalOcrCacheStore.h>
 #include <intake/OcrCacheService.h>
 #include <review/process/ProcessReceiptScreen.h>
@@ -953,4 +954,82 @@ TEST(SaveSweep, DeleteExistingAndSaveNew)
                   r.duplicateChoices = {"Delete Existing & Save New"};
               },
               [](SaveRun &r) { r.addSavedDuplicate(); });
+}
+
+// ---- deleting the receipt on show, every write faulted in turn ----
+
+namespace {
+
+// The receipt on show deleted from the process-receipt screen; a failure ("Couldn't delete
+// this receipt", the receipt still in the inbox) is answered by pressing Delete again.
+class DeleteRun : public SaveEndToEnd, public fakegoogle::SweptFlow
+{
+public:
+    explicit DeleteRun(bool alreadySaved) : m_alreadySaved(alreadySaved) {}
+    ~DeleteRun() override { TearDown(); }
+    void TestBody() override {}
+
+    fakegoogle::FakeGoogleServer &fakeServer() override { return server; }
+    void setUp() override
+    {
+        SetUp();
+        const QString id = addReceipt();
+        if (!m_alreadySaved)
+            return;
+        // An earlier save wrote its row and then failed to file the receipt: the file is
+        // flagged in the inbox and the row names it.
+        runTask(drive->renameFile(id, intake::kAlreadySavedPrefix + QStringLiteral("scan.png")));
+        workspace::ReceiptEntry row;
+        row.rowId = QStringLiteral("saved-row");
+        row.date = QDate(2024, 7, 10);
+        row.merchant = "Corner Shop";
+        row.amount = 45;
+        row.type = shell::ReceiptType::expense;
+        row.category = QStringLiteral("Food");
+        row.sourceFileId = id;
+        row.processedFileId = id;
+        row.createdAt = QDateTime(row.date, QTime(9, 0));
+        runTask(cashbook->appendEntry(row, ws.referenceListsSpreadsheetId, region(),
+                                      ws.spreadsheetId));
+    }
+    void act() override
+    {
+        ProcessReceiptScreen *screen = openReady();
+        for (int attempt = 1; attempt <= 3 && !closed; ++attempt) {
+            screen->deleteButton()->click();
+            ASSERT_TRUE(waitUntil([&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                        for (const char *text : {"Delete", "OK"})
+                            if (QPushButton *b = button(d, QString::fromUtf8(text))) {
+                                b->click();
+                                break;
+                            }
+                return screen->deletesFinished() == attempt;
+            })) << log.join('\n').toStdString();
+        }
+        EXPECT_TRUE(closed) << log.join('\n').toStdString();
+        delete screen;
+    }
+
+private:
+    bool m_alreadySaved;
+};
+
+void sweepDelete(const char *flow, bool alreadySaved)
+{
+    const fakegoogle::SweepResult result = fakegoogle::sweep(
+        QString::fromUtf8(flow), [&] { return std::make_unique<DeleteRun>(alreadySaved); });
+    std::cout << result.summary().toStdString() << std::endl;
+    EXPECT_GT(result.writes, 0);
+    EXPECT_EQ(result.differences, 0) << result.report.join('\n').toStdString();
+}
+
+} // namespace
+
+TEST(DeleteSweep, AReceiptInTheInbox) { sweepDelete("delete receipt", false); }
+
+TEST(DeleteSweep, AReceiptAlreadySaved)
+{
+    sweepDelete("delete receipt, already saved (filed into Processed)", true);
 }

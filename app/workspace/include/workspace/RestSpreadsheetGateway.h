@@ -35,6 +35,8 @@ public:
     QCoro::Task<QString> createSpreadsheet(QStringList tabTitles, QString title) override;
     QCoro::Task<QString> createSpreadsheetWithTabs(QList<NewTab> tabs, QString title,
                                                    QString locale) override;
+    QCoro::Task<void> shapeSpreadsheet(QString spreadsheetId, QList<NewTab> tabs,
+                                       QString locale) override;
     QCoro::Task<void> ensureTabWithHeader(TabIds existing, CellRow header, QString spreadsheetId,
                                           QString tab, int headerRowNumber = 1) override;
     QCoro::Task<void> deleteTab(qint64 sheetId, QString spreadsheetId) override;

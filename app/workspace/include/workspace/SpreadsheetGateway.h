@@ -80,6 +80,13 @@ public:
     // typed dates and numbers are read.
     virtual QCoro::Task<QString> createSpreadsheetWithTabs(QList<NewTab> tabs, QString title,
                                                            QString locale) = 0;
+    // A spreadsheet made elsewhere (through Drive: one tab "Sheet1") given the tabs and locale
+    // createSpreadsheetWithTabs would have given it. Tabs already there are kept and "Sheet1"
+    // goes unless named; the REST form sends it all in one batch, which Sheets applies whole
+    // or not at all, so a call after a lost answer finds the work done and sends nothing. The
+    // base form adds the tabs one by one at the default size and keeps the locale.
+    virtual QCoro::Task<void> shapeSpreadsheet(QString spreadsheetId, QList<NewTab> tabs,
+                                               QString locale);
     // A tab missing from `existing` is added wide enough for the header (never narrower than
     // the default grid) before the header is written.
     virtual QCoro::Task<void> ensureTabWithHeader(TabIds existing, CellRow header,

@@ -11,8 +11,10 @@
 #include "workspace/cashbook/CategoryService.h"
 #include "workspace/cashbook/RangeData.h"
 #include "workspace/settings/DriveSettings.h"
+#include "workspace/settings/PropertyKeys.h"
 
 #include <QCoro/QCoroTimer>
+#include <QUuid>
 #include <QTime>
 
 #include <vector>
@@ -109,10 +111,17 @@ QCoro::Task<void> waitForTab(SpreadsheetGateway &sheets, QString id, QString tab
     counter.step();
 }
 
+// Tried twice: the same cell written again lands the same (a lost answer or a refusal once
+// leaves no tab without its logo).
 QCoro::Task<void> writeLogo(SpreadsheetGateway &sheets, QString id, QString tab)
 {
-    CellRows logo{CellRow{CellValue::entered(QStringLiteral("Brindlecourt"))}};
-    co_await sheets.writeBlock(std::move(id), 1, 1, std::move(tab), std::move(logo));
+    const CellRows logo{CellRow{CellValue::entered(QStringLiteral("Brindlecourt"))}};
+    try {
+        co_await sheets.writeBlock(id, 1, 1, tab, logo);
+        co_return;
+    } catch (...) {
+    }
+    co_await sheets.writeBlock(std::move(id), 1, 1, std::move(tab), logo);
 }
 
 QString isoDateTime(const QDate &date)
@@ -337,14 +346,48 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
 
     // 10. The new spreadsheet, in the project folder. Its grids are sized for what goes in, and
     // its locale reads the typed dates in the user's order.
+    // Made through Drive straight in the folder, so a lost answer is found again by its marker
+    // (one made through Sheets would land in My Drive). After a failed build of this year the
+    // spreadsheet it made is carried on with, so a retry leaves one export, not one per try.
     report(Phase::creating);
     const QString title = exportTitle(label);
     QList<NewTab> newTabs;
     for (const auto &[name, rows] : tabs)
         newTabs.append(sizedTab(name, rows));
     const QString locale = localeFor(request.config.dateFormatPreference);
-    const QString id = co_await sheets.createSpreadsheetWithTabs(newTabs, title, locale);
-    co_await m_services.drive->moveToFolder(id, request.rootFolderId, std::nullopt);
+    const QString key = request.rootFolderId + QLatin1Char('\n') + label;
+    std::optional<Unfinished> earlier;
+    if (const auto it = m_unfinished.constFind(key); it != m_unfinished.cend()) {
+        const std::optional<QString> found = co_await m_services.drive->findFileByProperty(
+            propertykeys::kCashbookExportAttempt, it->attempt);
+        if (found == it->spreadsheetId)
+            earlier = *it;
+        else
+            m_unfinished.remove(key);
+    }
+    QString id;
+    bool styledBefore = false;
+    if (earlier) {
+        id = earlier->spreadsheetId;
+        styledBefore = earlier->styled;
+        co_await sheets.shapeSpreadsheet(id, newTabs, locale);
+        if (earlier->renamed)
+            co_await m_services.drive->renameFile(id, title);
+    } else {
+        const QString attempt = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QMap<QString, QString> properties;
+        properties.insert(propertykeys::kCashbookExportAttempt, attempt);
+        const std::optional<QString> made = co_await m_services.drive->createSpreadsheetFile(
+            title, request.rootFolderId, properties);
+        if (made) {
+            id = *made;
+            m_unfinished.insert(key, Unfinished{id, attempt});
+            co_await sheets.shapeSpreadsheet(id, newTabs, locale);
+        } else {
+            id = co_await sheets.createSpreadsheetWithTabs(newTabs, title, locale);
+            co_await m_services.drive->moveToFolder(id, request.rootFolderId, std::nullopt);
+        }
+    }
 
     // 11. Every tab at once.
     Counter written{0, Phase::writing, progress};
@@ -359,6 +402,8 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
         writeFailure = std::current_exception();
     }
     if (writeFailure) {
+        if (const auto it = m_unfinished.find(key); it != m_unfinished.end())
+            it->renamed = true;
         try {
             co_await m_services.drive->renameFile(id, title + kIncompleteSuffix);
         } catch (...) {
@@ -380,21 +425,27 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
     // 13. Styling and the logo; neither failure stops the export.
     report(Phase::styling);
     const bool withTax = taxLabel.has_value();
-    bool styled = false;
-    try {
-        const TabIds sheetIds = co_await sheets.listTabs(id);
-        QList<SheetFormatOp> ops;
-        for (qsizetype k = 0; k < months.size(); ++k)
-            if (const auto sheetId = findTabId(sheetIds, months[k].name))
-                ops.append(monthTabFormatting(*sheetId, grids[k], withTax));
-        if (const auto sheetId = findTabId(sheetIds, kSummaryTab))
-            ops.append(summaryTabFormatting(*sheetId, summary, withTax));
-        co_await sheets.applyFormatting(request.accent, ops, id);
-        styled = true;
-    } catch (...) {
-        log(QStringLiteral("Cashbook export: styling failed for ") + id + QStringLiteral(" — ") +
-            shell::errorText(std::current_exception()) +
-            QStringLiteral(" (the data itself is unaffected)"));
+    // A spreadsheet an earlier build of this year styled is not styled again: formatting twice
+    // would band the same ranges twice, which Sheets refuses.
+    bool styled = styledBefore;
+    if (!styled) {
+        try {
+            const TabIds sheetIds = co_await sheets.listTabs(id);
+            QList<SheetFormatOp> ops;
+            for (qsizetype k = 0; k < months.size(); ++k)
+                if (const auto sheetId = findTabId(sheetIds, months[k].name))
+                    ops.append(monthTabFormatting(*sheetId, grids[k], withTax));
+            if (const auto sheetId = findTabId(sheetIds, kSummaryTab))
+                ops.append(summaryTabFormatting(*sheetId, summary, withTax));
+            co_await sheets.applyFormatting(request.accent, ops, id);
+            styled = true;
+            if (const auto it = m_unfinished.find(key); it != m_unfinished.end())
+                it->styled = true;
+        } catch (...) {
+            log(QStringLiteral("Cashbook export: styling failed for ") + id +
+                QStringLiteral(" — ") + shell::errorText(std::current_exception()) +
+                QStringLiteral(" (the data itself is unaffected)"));
+        }
     }
     if (styled) {
         try {
@@ -412,6 +463,7 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
     // 14. Marked: from now on this is the year's export. A failure keeps the previous one.
     report(Phase::replacing);
     co_await settings.markCashbookExport(label, id);
+    m_unfinished.remove(key);
 
     // 15. The previous export, and any other marked export of the year (one that a build
     // elsewhere finished meanwhile), to the trash.
@@ -428,6 +480,12 @@ QCoro::Task<CashbookExportResult> CashbookExport::buildOnce(CashbookExportReques
             QStringLiteral(" — ") + shell::errorText(std::current_exception()));
     }
     for (const QString &old : stale) {
+        // Tried twice: trashing a trashed file changes nothing.
+        try {
+            co_await m_services.drive->trashFile(old);
+            continue;
+        } catch (...) {
+        }
         try {
             co_await m_services.drive->trashFile(old);
         } catch (...) {
@@ -489,9 +547,19 @@ QCoro::Task<void> CashbookExport::generate(QWidget *screen, CashbookExportState 
         };
         const CashbookExportResult result = co_await build(std::move(request), std::move(sink));
         id = result.spreadsheetId;
+        // Tried twice: the export is made by now, and a failure here would have the user make
+        // it again; the same options written twice land the same.
         DriveSettings settings = settingsFor(m_services, workspace->rootFolderId);
-        co_await settings.writeCashbookExportOptions(workspace->referenceListsSpreadsheetId,
-                                                     options);
+        bool saved = false;
+        try {
+            co_await settings.writeCashbookExportOptions(workspace->referenceListsSpreadsheetId,
+                                                         options);
+            saved = true;
+        } catch (...) {
+        }
+        if (!saved)
+            co_await settings.writeCashbookExportOptions(workspace->referenceListsSpreadsheetId,
+                                                         options);
     } catch (...) {
         failure = shell::errorText(std::current_exception());
     }

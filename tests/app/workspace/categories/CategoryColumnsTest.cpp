@@ -1,10 +1,12 @@
 // The three changes of the Categories & Columns page, run as one set of scenarios over the live
 // spreadsheet gateway against the fake Google server (which checks every request against the
-// API descriptions and refuses writes past a tab's grid) and over the demo store. The ledger
+// API descriptions and refuses writes past a tab's grid) and over the demo store, and each with
+// every write faulted in turn. The ledger
 // has three year tabs laid out differently: no categories, categories plus a column the list
 // does not know, and no header at all.
 
 #include <fakegoogle/FakeGoogleServer.h>
+#include <fakegoogle/FaultSweep.h>
 #include <http/SocketHttpTransport.h>
 #include <shell/Errors.h>
 #include <testsupport/RunTask.h>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 
 using namespace workspace;
 using testsupport::runTask;
@@ -328,3 +331,92 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RigFactory{"live", [] { return std::unique_ptr<SheetsRig>(new LiveRig); }},
                       RigFactory{"demo", [] { return std::unique_ptr<SheetsRig>(new DemoRig); }}),
     [](const auto &info) { return info.param.name; });
+
+namespace {
+
+// One change of the page over a fresh server laid out as the fixture's; a failure is answered
+// as the page lets the user answer it: the same change made again.
+class CategoriesRun : public fakegoogle::SweptFlow
+{
+public:
+    using Change = std::function<QCoro::Task<void>(CashbookService &, CategorySheets)>;
+    explicit CategoriesRun(Change change) : m_change(std::move(change)) {}
+
+    fakegoogle::FakeGoogleServer &fakeServer() override { return m_server; }
+    void setUp() override
+    {
+        const QStringList tab2023{"Merchant", "Items", "Income", "Quantity", "Notes"};
+        const QStringList tab2024{"Merchant", "Items", "Fuel", "Tools", "Phone", "Income", "Notes"};
+        m_where.referenceListsId =
+            runTask(m_sheets->createSpreadsheet({kCategories}, QStringLiteral("Reference Lists")));
+        m_where.cashbookId = runTask(m_sheets->createSpreadsheet(
+            {QStringLiteral("2023"), QStringLiteral("2024")}, QStringLiteral("Brindlecourt")));
+        CellRows list{textRow({QStringLiteral("Category Name")})};
+        for (const char *name : {"Merchant", "Items", "Fuel", "Tools", "Income", "Quantity", "Notes"})
+            list.append(textRow({QString::fromUtf8(name)}));
+        runTask(m_sheets->writeBlock(m_where.referenceListsId, 1, 1, kCategories, list));
+        runTask(m_sheets->writeBlock(m_where.cashbookId, 1, 1, QStringLiteral("2023"),
+                                     {textRow(header(tab2023)),
+                                      textRow(dataRow("01/02/2023", tab2023))}));
+        runTask(m_sheets->writeBlock(m_where.cashbookId, 1, 1, QStringLiteral("2024"),
+                                     {textRow(header(tab2024)),
+                                      textRow(dataRow("01/02/2024", tab2024))}));
+    }
+    void act() override
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                runTask(m_change(m_cashbook, m_where));
+                return;
+            } catch (...) {
+            }
+        }
+        ADD_FAILURE() << "the change failed three times";
+    }
+
+private:
+    Change m_change;
+    fakegoogle::FakeGoogleServer m_server{testsupport::apiDescriptionsDir()};
+    std::shared_ptr<RestSpreadsheetGateway> m_sheets = std::make_shared<RestSpreadsheetGateway>(
+        std::make_shared<http::SocketHttpTransport>(std::chrono::seconds(10)),
+        m_server.rootUrl());
+    CashbookService m_cashbook{*m_sheets,
+                               [](QString, QString) -> QCoro::Task<std::optional<shell::RegionConfig>> {
+                                   co_return shell::RegionConfig();
+                               }};
+    CategorySheets m_where;
+};
+
+QCoro::Task<void> addRent(CashbookService &cashbook, CategorySheets where)
+{
+    co_await addCategoryToSheets(cashbook, QStringLiteral("Rent"), where);
+}
+
+QCoro::Task<void> moveTools(CashbookService &cashbook, CategorySheets where)
+{
+    co_await moveCategoryInSheets(cashbook, QStringLiteral("Tools"), 1, where);
+}
+
+QCoro::Task<void> deleteFuel(CashbookService &cashbook, CategorySheets where)
+{
+    co_await deleteCategoryFromSheets(cashbook, QStringLiteral("Fuel"), where);
+}
+
+} // namespace
+
+TEST(CategoryColumnsSweep, EveryWriteSurvivesALostAnswerOrARefusal)
+{
+    const std::vector<std::pair<const char *, CategoriesRun::Change>> cases = {
+        {"categories and columns, add", addRent},
+        {"categories and columns, move", moveTools},
+        {"categories and columns, delete", deleteFuel},
+    };
+    for (const auto &[flow, change] : cases) {
+        const CategoriesRun::Change c = change;
+        const fakegoogle::SweepResult result = fakegoogle::sweep(
+            QString::fromUtf8(flow), [c] { return std::make_unique<CategoriesRun>(c); });
+        std::cout << result.summary().toStdString() << std::endl;
+        EXPECT_GT(result.writes, 0) << flow;
+        EXPECT_EQ(result.differences, 0) << result.report.join('\n').toStdString();
+    }
+}

@@ -1,8 +1,10 @@
 // The cashbook export over the live gateways and the fake Google server: the whole run read
 // back (tabs, cell kinds, formulas evaluated, marker, folder, trash, formatting), its faults,
-// overlapping builds, two projects in one Drive, and the dashboard action with real dialogs.
+// overlapping builds, two projects in one Drive, and the dashboard action with real dialogs,
+// also with each of its writes faulted in turn.
 
 #include <fakegoogle/FakeGoogleServer.h>
+#include <fakegoogle/FaultSweep.h>
 #include <fakes/PlatformFakes.h>
 #include <http/SocketHttpTransport.h>
 #include <shell/Errors.h>
@@ -29,6 +31,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 using namespace workspace;
@@ -486,7 +489,9 @@ TEST_F(CashbookExportTest, WholeRunReadsBackAsTheYear)
     EXPECT_TRUE(reached(CashbookExportProgress::Phase::writing, 13));
     EXPECT_TRUE(reached(CashbookExportProgress::Phase::waiting, 13));
     EXPECT_TRUE(reached(CashbookExportProgress::Phase::replacing, 0));
-    EXPECT_EQ(server.countOf(QStringLiteral("sheets.spreadsheets.create")), 1);
+    // Made through Drive, in the project folder, with no move.
+    EXPECT_EQ(server.countOf(QStringLiteral("sheets.spreadsheets.create")), 0);
+    EXPECT_EQ(server.drive().file(id)->parents, QStringList{root});
 }
 
 // Whatever the account's locale, the new spreadsheet reads its typed dates in the user's order:
@@ -536,16 +541,59 @@ TEST_F(CashbookExportTest, FailedTabWriteLeavesAnIncompleteUnmarkedSpreadsheet)
     const auto made = server.drive().filesNamed(CashbookExport::exportTitle(kLabel) +
                                                 CashbookExport::kIncompleteSuffix);
     ASSERT_EQ(made.size(), 1);
-    EXPECT_TRUE(made.front()->appProperties.isEmpty());
+    EXPECT_FALSE(made.front()->appProperties.contains(propertykeys::kCashbookExportFy));
     EXPECT_FALSE(isTrashed(previous));
     EXPECT_EQ(marker(previous), kLabel);
+}
+
+// A retry of a build that failed after making its spreadsheet carries on with that spreadsheet
+// (the incomplete title goes again), and a lost answer to the creation is found by its marker:
+// one export in the project folder, none in My Drive, whatever failed on the way.
+TEST_F(CashbookExportTest, ARetryCarriesOnWithTheSpreadsheetAFailedBuildMade)
+{
+    const QString previous = addMarkedExport(root);
+    fakegoogle::Fault lostCreate;
+    lostCreate.writesOnly = true;
+    lostCreate.applyThenDrop = true;
+    server.addFault(lostCreate);
+    const auto first = [&] {
+        try {
+            return runTask(exporter->build(request(preload()))).spreadsheetId;
+        } catch (const std::exception &) {
+            return runTask(exporter->build(request(preload()))).spreadsheetId;
+        }
+    }();
+    server.addFault(fakegoogle::Fault{"PUT", QStringLiteral("March"), 1, {}, 503});
+    EXPECT_THROW(runTask(exporter->build(request(preload()))), shell::ApiError);
+    const auto second = runTask(exporter->build(request(preload()))).spreadsheetId;
+    ASSERT_TRUE(first && second);
+
+    QStringList left;
+    for (const fakegoogle::FakeDriveFile &f : server.drive().files())
+        if (f.mimeType == QLatin1String("application/vnd.google-apps.spreadsheet") && !f.trashed)
+            left.append(f.name + QStringLiteral(" in ") +
+                        (f.parents.value(0) == root ? QStringLiteral("the project")
+                                                    : f.parents.value(0)));
+    left.sort();
+    EXPECT_EQ(left.join(QStringLiteral(" | ")).toStdString(),
+              (QStringList{"Brindlecourt in the project",
+                           CashbookExport::exportTitle(kLabel) + " in the project",
+                           "Reference Lists in the project"})
+                  .join(QStringLiteral(" | "))
+                  .toStdString());
+    EXPECT_TRUE(isTrashed(previous));
+    EXPECT_EQ(marker(*second), kLabel);
+    EXPECT_EQ(server.sheets().cell(*second, "March", 1, 3).text, kCashbookExportTitle);
 }
 
 TEST_F(CashbookExportTest, StylingAndTrashFailuresAreLoggedAndTheExportCompletes)
 {
     const QString previous = addMarkedExport(root);
-    server.addFault(fakegoogle::Fault{"POST", QStringLiteral(":batchUpdate"), 1, {}, 400});
-    server.addFault(fakegoogle::Fault{"PATCH", previous, 1, {}, 500});
+    // The first batch gives the new spreadsheet its tabs; the second styles; a trash is tried
+    // twice.
+    server.addFault(fakegoogle::Fault{"POST", QStringLiteral(":batchUpdate"), 1, {}, 400, false,
+                                      false, 1});
+    server.addFault(fakegoogle::Fault{"PATCH", previous, 2, {}, 500});
     const auto result = runTask(exporter->build(request(preload())));
     ASSERT_TRUE(result.spreadsheetId);
     const QString id = *result.spreadsheetId;
@@ -756,6 +804,7 @@ TEST_F(GenerateTest, CancelDoesNothing)
     press(QStringLiteral("Cancel"));
     runTask(std::move(cancelled));
     EXPECT_EQ(server.countOf(QStringLiteral("sheets.spreadsheets.create")), 0);
+    EXPECT_EQ(server.countOf(QStringLiteral("drive.files.create")), 0);
     EXPECT_FALSE(state->busy());
 }
 
@@ -800,4 +849,58 @@ TEST_F(GenerateTest, ScreenClosedPartWayStopsQuietly)
     EXPECT_EQ(server.drive().filesNamed(CashbookExport::exportTitle(kLabel)).size(), 1);
 }
 
+// ---- every write of the dashboard action faulted in turn ----
+
+// The year exported over an earlier export; "Export failed" is answered with OK and the
+// button pressed again.
+class ExportRun : public GenerateTest, public fakegoogle::SweptFlow
+{
+public:
+    ~ExportRun() override { TearDown(); }
+    void TestBody() override {}
+    fakegoogle::FakeGoogleServer &fakeServer() override { return server; }
+    void setUp() override
+    {
+        SetUp();
+        addMarkedExport(root);
+    }
+    void act() override
+    {
+        for (int attempt = 0; attempt < 3 && launcher.launched.isEmpty(); ++attempt) {
+            auto task = start(preload());
+            press(QStringLiteral("Continue"));
+            ASSERT_TRUE(waitUntil([&] {
+                return !launcher.launched.isEmpty() ||
+                       dialogText().contains("Couldn't generate the cashbook: ");
+            })) << logLines.join('\n').toStdString();
+            if (launcher.launched.isEmpty())
+                press(QStringLiteral("OK"));
+            runTask(std::move(task));
+        }
+        EXPECT_EQ(launcher.launched.size(), 1) << logLines.join('\n').toStdString();
+    }
+};
+
 } // namespace
+
+// A styling batch that fails is logged and the export completes without the logo (the logo
+// is written only after the styling went through); every other fault leaves what one clean
+// run leaves.
+TEST(CashbookExportSweep, EveryWriteSurvivesALostAnswerOrARefusal)
+{
+    const auto styling = [](int write, const QString &request) {
+        // The first batch update gives the new spreadsheet its tabs; the later ones style it.
+        return write > 1 && request.endsWith(QStringLiteral(":batchUpdate"));
+    };
+    const fakegoogle::SweepResult result = fakegoogle::sweep(
+        QStringLiteral("cashbook export"), [] { return std::make_unique<ExportRun>(); }, styling);
+    std::cout << result.summary().toStdString() << std::endl;
+    EXPECT_GT(result.writes, 0);
+    EXPECT_EQ(result.differences, 0) << result.report.join('\n').toStdString();
+    // What a styling fault prescribes: the logo cell of each tab left empty, nothing else.
+    for (const QString &line : result.prescribedReport) {
+        if (line.startsWith(QStringLiteral("  "))) {
+            EXPECT_TRUE(line.contains(QStringLiteral(": row 1: "))) << line.toStdString();
+        }
+    }
+}

@@ -276,3 +276,58 @@ TEST_F(GatewayFixture, FormattingSendsOneBatchPerTabTogether)
     bad << HideGridlinesOp{idOf("A")} << HideGridlinesOp{424242};
     EXPECT_THROW(testsupport::runTask(sheets.applyFormatting(QColor(), bad, id)), shell::ApiError);
 }
+
+// Each write of adding a tab with its header refused, or applied with its answer lost; the
+// retry (tabs listed again, the same call) and the next row then leave what one clean run
+// leaves: the header in its row and the row under it.
+TEST_F(GatewayFixture, ATabWhoseCreationFailedPartWayGetsItsHeaderOnTheRetry)
+{
+    const QString tab = QStringLiteral("Clients");
+    const CellRow header = textRow({"Name", "Email", "'Quoted"});
+    for (int write = 0; write < 2; ++write)
+        for (const bool lost : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("write %1, %2").arg(write).arg(lost ? "lost" : "refused")
+                             .toStdString());
+            const QString id = server.sheets().addSpreadsheet(QStringLiteral("Book"), {});
+            fakegoogle::Fault fault;
+            fault.writesOnly = true;
+            fault.skip = write;
+            fault.status = lost ? 0 : 503;
+            fault.applyThenDrop = lost;
+            server.addFault(fault);
+            try {
+                testsupport::runTask(sheets.ensureTabWithHeader(
+                    testsupport::runTask(sheets.listTabs(id)), header, id, tab));
+            } catch (const std::exception &) {
+                testsupport::runTask(sheets.ensureTabWithHeader(
+                    testsupport::runTask(sheets.listTabs(id)), header, id, tab));
+            }
+            server.clearFaults();
+            testsupport::runTask(
+                sheets.appendRow(textRow({"Ada", "ada@example.com", "x"}), id, tab));
+
+            const CellRows rows =
+                testsupport::runTask(sheets.readRange(QStringLiteral("A1:C3"), id, tab));
+            ASSERT_EQ(rows.size(), 2);
+            EXPECT_EQ(rows[0], header);
+            EXPECT_EQ(rows[1][0].toText(), QStringLiteral("Ada"));
+            EXPECT_EQ(server.sheets().cell(id, tab, 1, 3).kind, FakeCell::Kind::Text);
+        }
+}
+
+// Sheets takes a new tab's id only when it is unused and non-negative.
+TEST_F(GatewayFixture, SheetsRefusesAnAddedTabWithAnIdInUse)
+{
+    const QString id = server.sheets().addSpreadsheet(QStringLiteral("Book"), {QStringLiteral("A")});
+    const qint64 used = testsupport::runTask(sheets.listTabs(id)).front().second;
+    QJsonObject properties;
+    properties.insert(QStringLiteral("title"), QStringLiteral("B"));
+    properties.insert(QStringLiteral("sheetId"), used);
+    QJsonObject addSheet;
+    addSheet.insert(QStringLiteral("properties"), properties);
+    QJsonObject request;
+    request.insert(QStringLiteral("addSheet"), addSheet);
+    googleapis::SheetsClient client(transport, server.rootUrl());
+    EXPECT_ANY_THROW(testsupport::runTask(client.batchUpdate(id, QJsonArray{request})));
+    EXPECT_EQ(testsupport::runTask(sheets.listTabs(id)).size(), 1);
+}

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -808,6 +809,16 @@ FakeResponse FakeSheets::batchUpdate(const FakeRequest &request, FakeSpreadsheet
             sheet.sheetId = p.contains(QStringLiteral("sheetId"))
                                 ? static_cast<qint64>(p.value(QStringLiteral("sheetId")).toDouble())
                                 : newSheetId();
+            if (sheet.sheetId < 0 || sheet.sheetId > std::numeric_limits<qint32>::max())
+                throw SheetsError{400, QStringLiteral("Invalid requests[%1].addSheet: the sheet "
+                                                      "id must be a non-negative 32-bit integer")
+                                           .arg(i)};
+            for (const auto &other : book.sheets)
+                if (other.sheetId == sheet.sheetId)
+                    throw SheetsError{400, QStringLiteral("Invalid requests[%1].addSheet: Sheet "
+                                                          "with id %2 already exists.")
+                                               .arg(i)
+                                               .arg(sheet.sheetId)};
             sheet.title = title;
             const QJsonObject grid = p.value(QStringLiteral("gridProperties")).toObject();
             sheet.rowCount = grid.value(QStringLiteral("rowCount")).toInt(sheet.rowCount);
@@ -828,6 +839,53 @@ FakeResponse FakeSheets::batchUpdate(const FakeRequest &request, FakeSpreadsheet
             QJsonObject added;
             added.insert(QStringLiteral("properties"), props);
             reply.insert(QStringLiteral("addSheet"), added);
+        } else if (kind == QLatin1String("updateCells")) {
+            // Only the form that writes entered values from a start cell; a range, or any
+            // other field, is refused rather than half applied.
+            if (body.contains(QStringLiteral("range"))
+                || body.value(QStringLiteral("fields")).toString()
+                       != QLatin1String("userEnteredValue"))
+                throw SheetsError{400, QStringLiteral("Invalid requests[%1].updateCells: "
+                                                      "unsupported form").arg(i)};
+            const QJsonObject start = body.value(QStringLiteral("start")).toObject();
+            FakeSheet &sheet = sheetById(
+                book, static_cast<qint64>(start.value(QStringLiteral("sheetId")).toDouble()));
+            const int r0 = start.value(QStringLiteral("rowIndex")).toInt();
+            const int c0 = start.value(QStringLiteral("columnIndex")).toInt();
+            const QJsonArray rows = body.value(QStringLiteral("rows")).toArray();
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                const QJsonArray cells =
+                    rows[r].toObject().value(QStringLiteral("values")).toArray();
+                for (qsizetype c = 0; c < cells.size(); ++c) {
+                    const QJsonObject value = cells[c].toObject()
+                                                  .value(QStringLiteral("userEnteredValue"))
+                                                  .toObject();
+                    // One row of one cell, as writeValues takes rows. (Built by append: a
+                    // braced QJsonArray around another array is a copy for one compiler and a
+                    // nesting for another.)
+                    QJsonArray one;
+                    bool raw = true;
+                    if (value.isEmpty()) {
+                        one.append(QString());
+                    } else if (value.contains(QStringLiteral("stringValue"))) {
+                        one.append(value.value(QStringLiteral("stringValue")).toString());
+                    } else if (value.contains(QStringLiteral("numberValue"))) {
+                        one.append(value.value(QStringLiteral("numberValue")).toDouble());
+                    } else if (value.contains(QStringLiteral("boolValue"))) {
+                        one.append(value.value(QStringLiteral("boolValue")).toBool());
+                    } else if (value.contains(QStringLiteral("formulaValue"))) {
+                        one.append(value.value(QStringLiteral("formulaValue")).toString());
+                        raw = false;
+                    } else {
+                        throw SheetsError{400, QStringLiteral("Invalid requests[%1].updateCells: "
+                                                              "unsupported value").arg(i)};
+                    }
+                    QJsonArray oneRow;
+                    oneRow.append(one);
+                    writeValues(sheet, r0 + static_cast<int>(r), c0 + static_cast<int>(c),
+                                oneRow, nullptr, raw, book.locale);
+                }
+            }
         } else if (kind == QLatin1String("deleteSheet")) {
             const qint64 id = static_cast<qint64>(body.value(QStringLiteral("sheetId")).toDouble());
             sheetById(book, id);
@@ -836,6 +894,26 @@ FakeResponse FakeSheets::batchUpdate(const FakeRequest &request, FakeSpreadsheet
                                                       "can't remove all the sheets in a document.")
                                            .arg(i)};
             book.sheets.removeIf([id](const FakeSheet &s) { return s.sheetId == id; });
+        } else if (kind == QLatin1String("updateSpreadsheetProperties")) {
+            // Only the fields this fake keeps; any other is refused rather than ignored.
+            const QJsonObject p = body.value(QStringLiteral("properties")).toObject();
+            const QStringList fields =
+                body.value(QStringLiteral("fields")).toString().split(QLatin1Char(','),
+                                                                      Qt::SkipEmptyParts);
+            if (fields.isEmpty())
+                throw SheetsError{400, QStringLiteral("Invalid requests[%1]."
+                                                      "updateSpreadsheetProperties: At least one "
+                                                      "field must be updated.").arg(i)};
+            for (const QString &field : fields) {
+                if (field.trimmed() == QLatin1String("locale"))
+                    book.locale = p.value(QStringLiteral("locale")).toString();
+                else
+                    throw SheetsError{400, QStringLiteral("Invalid requests[%1]."
+                                                          "updateSpreadsheetProperties: "
+                                                          "unsupported field %2")
+                                               .arg(i)
+                                               .arg(field)};
+            }
         } else if (kind == QLatin1String("updateSheetProperties")) {
             const QJsonObject p = body.value(QStringLiteral("properties")).toObject();
             const qint64 id = static_cast<qint64>(p.value(QStringLiteral("sheetId")).toDouble());

@@ -251,10 +251,17 @@ QStringList endState(FakeGoogleServer &server)
 
 QString SweepResult::summary() const
 {
-    return QStringLiteral("%1: %2 writes × 2 faults, %3 differences").arg(flow).arg(writes).arg(differences);
+    QString line = QStringLiteral("%1: %2 writes × 2 faults, %3 differences")
+                       .arg(flow)
+                       .arg(writes)
+                       .arg(differences);
+    if (prescribed > 0)
+        line += QStringLiteral(", %1 as prescribed").arg(prescribed);
+    return line;
 }
 
-SweepResult sweep(const QString &flow, const std::function<std::unique_ptr<SweptFlow>()> &make)
+SweepResult sweep(const QString &flow, const std::function<std::unique_ptr<SweptFlow>()> &make,
+                  const PrescribedFault &prescribed)
 {
     SweepResult result;
     result.flow = flow;
@@ -279,12 +286,15 @@ SweepResult sweep(const QString &flow, const std::function<std::unique_ptr<Swept
             const QStringList extra = minus(run.state, clean.state);
             if (missing.isEmpty() && extra.isEmpty())
                 continue;
-            result.differences += int(missing.size() + extra.size());
-            result.report.append(what + QLatin1Char(':'));
+            const bool asPrescribed = prescribed && prescribed(k, clean.writes.at(k));
+            (asPrescribed ? result.prescribed : result.differences) +=
+                int(missing.size() + extra.size());
+            QStringList &report = asPrescribed ? result.prescribedReport : result.report;
+            report.append(what + QLatin1Char(':'));
             for (const QString &line : missing)
-                result.report.append(QStringLiteral("  - ") + line);
+                report.append(QStringLiteral("  - ") + line);
             for (const QString &line : extra)
-                result.report.append(QStringLiteral("  + ") + line);
+                report.append(QStringLiteral("  + ") + line);
         }
     }
     return result;

@@ -18,6 +18,7 @@
 #include "workspace/settings/FilePropertyStore.h"
 
 #include <QColor>
+#include <QHash>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -173,11 +174,23 @@ private:
                                                 ProgressSink progress);
     void log(const QString &line) const;
 
+    // The spreadsheet a failed build made, by workspace and year: the next build of that year
+    // carries on with it instead of making another. Kept until a build of the year completes
+    // (or finds it trashed); lives as long as this service.
+    struct Unfinished
+    {
+        QString spreadsheetId;
+        QString attempt;      // its kCashbookExportAttempt property
+        bool renamed = false; // its title may carry the incomplete suffix
+        bool styled = false;  // its formatting was applied
+    };
+
     Services m_services;
     UserName m_userName;
     CashbookExportTimings m_timings;
     Logger m_log;
     KeyedSerialiser m_serialiser;
+    QHash<QString, Unfinished> m_unfinished;
 };
 
 // The confirmation of the dashboard action, built but not opened.

@@ -13,6 +13,9 @@ inline const QString kReferenceLists = QStringLiteral("kqrpReferenceLists");
 inline const QString kLogbook = QStringLiteral("kqrpLogbook");
 inline const QString kCashbookExportFy = QStringLiteral("kqrpCashbookExportFy");
 inline const QString kUploadMarker = QStringLiteral("kqrpUploadMarker");
+// One build of a cashbook export (a UUID): a retry finds the spreadsheet an earlier, failed
+// build of the same year made, unless the user has trashed it.
+inline const QString kCashbookExportAttempt = QStringLiteral("kqrpCashbookExportAttempt");
 
 // The vehicle logbook's distance unit ("miles" or "kilometres").
 inline const QString kLogbookUnit = QStringLiteral("kqrpLogbookUnit");

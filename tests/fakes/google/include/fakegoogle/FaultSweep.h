@@ -45,11 +45,20 @@ struct SweepResult
     int differences = 0;     // lines that differ from the clean run's, over every faulted run
     QStringList report;      // for each faulted run that differs: the fault, then the lines
     QStringList cleanWrites; // "METHOD path" of each write of the clean run
+    // Lines that differ where the flow's own rules prescribe the outcome of that fault (a step
+    // whose failure is logged and passed over); counted apart, reported in `prescribedReport`.
+    int prescribed = 0;
+    QStringList prescribedReport;
 
-    // "flow: N writes × 2 faults, D differences"
+    // "flow: N writes × 2 faults, D differences", then ", P as prescribed" when there are any.
     QString summary() const;
 };
 
-SweepResult sweep(const QString &flow, const std::function<std::unique_ptr<SweptFlow>()> &make);
+// Says whether the outcome of faulting the clean run's write k (0-based; its "METHOD path")
+// is prescribed by the flow's rules rather than something to mend.
+using PrescribedFault = std::function<bool(int write, const QString &request)>;
+
+SweepResult sweep(const QString &flow, const std::function<std::unique_ptr<SweptFlow>()> &make,
+                  const PrescribedFault &prescribed = {});
 
 } // namespace fakegoogle
