@@ -171,15 +171,10 @@ TEST(ClientFaults, ATabLeftWithoutItsHeaderGetsItBeforeTheFirstClient)
 {
     Gateways gateways{Backend::live};
     ClientStore store{gateways.pair.spreadsheets};
-    const QString refs =
-        gateways.newSpreadsheet(QStringLiteral("Reference Lists"), {QStringLiteral("Categories")});
-    // The tab is added, its header write refused.
-    fakegoogle::Fault refused;
-    refused.method = "PUT";
-    refused.pathContains = kClientsTab;
-    refused.status = 503;
-    gateways.server->addFault(refused);
-    EXPECT_ANY_THROW(runTask(store.upsert(refs, client(QStringLiteral("Acme")))));
+    // A tab made without its header (older versions added it and wrote its header in two
+    // requests, so a lost answer between them left it so).
+    const QString refs = gateways.newSpreadsheet(QStringLiteral("Reference Lists"),
+                                                 {QStringLiteral("Categories"), kClientsTab});
 
     runTask(store.upsert(refs, client(QStringLiteral("Acme"))));
     const auto rows = runTask(gateways.sheets().readRange(QStringLiteral("A1:A"), refs, kClientsTab));
