@@ -91,7 +91,7 @@ QByteArray requestHead(const HttpRequest &request, bool keepAlive)
 HttpExchange::HttpExchange(HttpRequest request, const HttpClientOptions &options,
                            std::optional<HeaderDeadline> deadline)
     : m_request(std::move(request)), m_options(options), m_deadline(deadline),
-      m_reader(m_request.method, options)
+      m_reader(m_request.method, options, m_request.bodySink)
 {
 }
 
@@ -249,6 +249,10 @@ void HttpExchange::settle(HttpResponseReader::Outcome outcome)
         return;
     case HttpResponseReader::Outcome::overlongHead:
         failConnection(kOverlongHead.arg(endpoint()));
+        return;
+    case HttpResponseReader::Outcome::sinkFailed:
+        failConnection(QStringLiteral("Couldn't keep the reply from %1: %2")
+                           .arg(endpoint(), m_request.bodySink->errorString()));
         return;
     }
 }
