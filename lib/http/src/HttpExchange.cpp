@@ -218,18 +218,23 @@ void HttpExchange::onReadyRead()
 
 void HttpExchange::readIncoming()
 {
-    const QByteArray bytes = m_socket->readAll();
-    m_anyByte = m_anyByte || !bytes.isEmpty();
-    const bool headBefore = m_reader.headDone();
-    const HttpResponseReader::Outcome outcome = m_reader.feed(bytes);
-    if (!headBefore && m_reader.headDone()) {
-        for (QTimer *timer : {m_headTimer, m_deadlineTimer})
-            if (timer)
-                timer->stop();
-        if (m_bodyTimer)
-            m_bodyTimer->start();
-    }
-    settle(outcome);
+    // In pieces, so that a large body passes through (into its sink, or onto the body) without a
+    // second whole copy of what the socket holds.
+    constexpr qint64 kPiece = 64 * 1024;
+    do {
+        const QByteArray bytes = m_socket->read(kPiece);
+        m_anyByte = m_anyByte || !bytes.isEmpty();
+        const bool headBefore = m_reader.headDone();
+        const HttpResponseReader::Outcome outcome = m_reader.feed(bytes);
+        if (!headBefore && m_reader.headDone()) {
+            for (QTimer *timer : {m_headTimer, m_deadlineTimer})
+                if (timer)
+                    timer->stop();
+            if (m_bodyTimer)
+                m_bodyTimer->start();
+        }
+        settle(outcome);
+    } while (!m_done && m_socket->bytesAvailable() > 0);
 }
 
 void HttpExchange::settle(HttpResponseReader::Outcome outcome)
