@@ -8,6 +8,10 @@
 namespace http {
 
 namespace {
+constexpr qint64 kReadPiece = 64 * 1024;
+} // namespace
+
+namespace {
 int defaultPort(const QUrl &url)
 {
     return url.scheme() == QLatin1String("https") ? 443 : 80;
@@ -220,9 +224,8 @@ void HttpExchange::readIncoming()
 {
     // In pieces, so that a large body passes through (into its sink, or onto the body) without a
     // second whole copy of what the socket holds.
-    constexpr qint64 kPiece = 64 * 1024;
     do {
-        const QByteArray bytes = m_socket->read(kPiece);
+        const QByteArray bytes = m_socket->read(kReadPiece);
         m_anyByte = m_anyByte || !bytes.isEmpty();
         const bool headBefore = m_reader.headDone();
         const HttpResponseReader::Outcome outcome = m_reader.feed(bytes);
