@@ -4,8 +4,8 @@
 // buffers are not counted. Counters: "vsBareLoop" (the run's time over the bare loop's, near 1
 // when the run adds little), "requests" against "floor" (one listing plus one download per
 // file), and "peakGrowthKiB", how far this process's peak resident size rose during the first
-// run (which comes before any bare loop), against "fileKiB": near one file's size, as each file
-// is dropped once it is saved.
+// run (which comes before any bare loop, after one request as the program has made by then),
+// against "fileKiB": near one file's size, as each file is written to disk as it arrives.
 #include <fakegoogle/FakeGoogleServer.h>
 #include <home/BulkDownload.h>
 #include <http/SocketHttpTransport.h>
@@ -148,6 +148,11 @@ QCoro::Task<void> bareLoop(std::shared_ptr<workspace::DriveGateway> drive, QStri
     }
 }
 
+QCoro::Task<void> firstRequest(std::shared_ptr<workspace::DriveGateway> drive, QString folder)
+{
+    co_await drive->listFilesInFolder(folder);
+}
+
 void bulkDownload(benchmark::State &state)
 {
     Setup s;
@@ -164,6 +169,10 @@ void bulkDownload(benchmark::State &state)
         getrusage(RUSAGE_SELF, &usage);
         return usage.ru_maxrss;
     };
+    // The program has spoken to the server before any bulk download (signed in, listed the
+    // year): the first request's one-time costs (the TLS back end and OpenSSL, loaded with the
+    // first socket, some 7 MiB of mappings) are not the download's.
+    run(firstRequest(s.drive, s.folder));
     for (auto _ : state) {
         s.clearDownloads();
         s.clearRequests();

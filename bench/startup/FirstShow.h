@@ -1,7 +1,9 @@
 #pragma once
 
 // For the start-up children: prints the resident size when the watched window is first shown
-// (the first frame), then ends the event loop from a zero-time timer.
+// (the first frame), then ends the event loop from a zero-time timer. With STARTUP_SMAPS set to
+// a file name, the process's memory map at that moment (/proc/self/smaps) is copied there, for
+// a profile of what the resident size is made of.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -32,6 +34,12 @@ public:
         if (event->type() == QEvent::Show && !m_seen) {
             m_seen = true;
             std::printf("first-frame rss_kib=%ld\n", residentKiB());
+            if (const QString to = qEnvironmentVariable("STARTUP_SMAPS"); !to.isEmpty()) {
+                QFile maps(QStringLiteral("/proc/self/smaps"));
+                QFile copy(to);
+                if (maps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+                    copy.write(maps.readAll());
+            }
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         }

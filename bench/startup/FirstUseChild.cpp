@@ -5,6 +5,10 @@
 //   firstuse_child camera [--preload]           open the camera window (as this machine has it)
 //   firstuse_child heic <file> [--preload]      decode one HEIC photo at full size
 //   firstuse_child pdf <file> [--preload]       open a PDF and rasterise its first page (4x)
+//   firstuse_child cache <folder> [--preload]   open the document cache, write and read one entry
+//   firstuse_child jpeg <file> [--preload]      write one scanned page (decoded first) as a JPEG
+#include <cloudkit/firestore/DocumentCache.h>
+#include <devices/PageStitching.h>
 #include <host/PluginRegistration.h>
 #include <intake/CameraCapture.h>
 #include <intake/ImageDecoding.h>
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QWidget>
 
 #include <dlfcn.h>
@@ -31,6 +36,8 @@ const std::map<QString, QStringList> kFeatureLibraries = {
     {QStringLiteral("camera"), {QStringLiteral("libbrindle_camera.so")}},
     {QStringLiteral("heic"), {QStringLiteral("libbrindle_heif.so")}},
     {QStringLiteral("pdf"), {QStringLiteral("libpdf_raster_plugin.so")}},
+    {QStringLiteral("cache"), {QStringLiteral("libbrindle_leveldb.so")}},
+    {QStringLiteral("jpeg"), {QStringLiteral("libbrindle_jpeg.so")}},
 };
 
 // Hands out registrars on one messenger, as the engine does.
@@ -87,7 +94,11 @@ int main(int argc, char **argv)
     Registry registry;
     viewhost::ScopedDefaultMessenger scope(&registry.messenger);
     host::RegisterAllPlugins(&registry);
-    const QByteArray bytes = input.isEmpty() ? QByteArray() : readFile(input);
+    const QByteArray bytes =
+        input.isEmpty() || feature == QStringLiteral("cache") ? QByteArray() : readFile(input);
+    // The page to write is decoded before the clock, as the stitching has it by then.
+    const QImage page = feature == QStringLiteral("jpeg") ? devices::decodeScannedPage(bytes, 256)
+                                                          : QImage();
 
     if (args.contains(QStringLiteral("--preload"))) {
         // The program's library folder: build/bin, beside this program's folder's parent.
@@ -111,6 +122,15 @@ int main(int argc, char **argv)
     } else if (feature == QStringLiteral("heic")) {
         const std::optional<QImage> image = intake::decodeImageBytes(bytes);
         ok = image && !image->isNull();
+    } else if (feature == QStringLiteral("cache")) {
+        cloudkit::firestore::DocumentCache cache(input);
+        QJsonObject fields;
+        fields.insert(QStringLiteral("name"), QStringLiteral("Workspace"));
+        cache.put(QStringLiteral("workspaces/w1"), {true, fields});
+        const auto read = cache.get(QStringLiteral("workspaces/w1"));
+        ok = read && read->exists;
+    } else if (feature == QStringLiteral("jpeg")) {
+        ok = !page.isNull() && !devices::encodeJpeg444(page, 92).isEmpty();
     } else {
         ok = testsupport::runTask(rasteriseFirstPage(bytes));
     }

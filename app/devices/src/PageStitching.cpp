@@ -1,5 +1,6 @@
 #include "devices/PageStitching.h"
 
+#include <jpegwriter/JpegWriter.h>
 #include <shell/Errors.h>
 
 #include <QBuffer>
@@ -8,12 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace devices {
 
@@ -57,13 +54,6 @@ std::vector<Span> spans(int sourceSize, int targetSize)
             w = static_cast<float>(w / total);
     }
     return out;
-}
-
-[[noreturn]] void failEncoding(j_common_ptr info)
-{
-    char message[JMSG_LENGTH_MAX];
-    (*info->err->format_message)(info, message);
-    throw shell::AppError(QStringLiteral("JPEG encoding failed: ") + QString::fromLatin1(message));
 }
 
 } // namespace
@@ -139,46 +129,12 @@ QImage resizeAreaAverage(const QImage &input, int width, int height)
     return target;
 }
 
-QByteArray encodeJpeg444(const QImage &input, int quality)
+QByteArray encodeJpeg444(const QImage &image, int quality)
 {
-    const QImage image = input.format() == QImage::Format_RGB888
-                             ? input
-                             : input.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    errors.error_exit = failEncoding;
-    unsigned char *output = nullptr;
-    unsigned long outputSize = 0;
-    QByteArray bytes;
-    try {
-        jpeg_create_compress(&info);
-        jpeg_mem_dest(&info, &output, &outputSize);
-        info.image_width = static_cast<JDIMENSION>(image.width());
-        info.image_height = static_cast<JDIMENSION>(image.height());
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, quality, TRUE);
-        for (int c = 0; c < info.num_components; ++c) {
-            info.comp_info[c].h_samp_factor = 1;
-            info.comp_info[c].v_samp_factor = 1;
-        }
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(int(info.next_scanline)));
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        bytes = QByteArray(reinterpret_cast<const char *>(output), qsizetype(outputSize));
-    } catch (...) {
-        jpeg_destroy_compress(&info);
-        std::free(output);
-        throw;
-    }
-    jpeg_destroy_compress(&info);
-    std::free(output);
-    return bytes;
+    jpegwriter::Encoded encoded = jpegwriter::encode444(image, quality);
+    if (encoded.bytes.isEmpty())
+        throw shell::AppError(QStringLiteral("JPEG encoding failed: ") + encoded.error);
+    return std::move(encoded.bytes);
 }
 
 QByteArray stitchScannedPages(const QList<QByteArray> &pages, const StitchLimits &limits)

@@ -55,10 +55,6 @@ QCoro::Task<void> runBulkDownload(std::shared_ptr<workspace::DriveGateway> drive
 {
     if (!hooks.log)
         hooks.log = [](const QString &line) { shell::DiagnosticsLog::instance().append(line); };
-    if (!hooks.save)
-        hooks.save = [](const QByteArray &bytes, const QString &name, const QString &folder) {
-            return shell::FileSaver::writeBytesToDownloads(bytes, name, folder);
-        };
     auto shown = [&hooks] { return !hooks.shown || hooks.shown(); };
     auto changed = [&hooks] {
         if (hooks.changed)
@@ -105,12 +101,15 @@ QCoro::Task<void> runBulkDownload(std::shared_ptr<workspace::DriveGateway> drive
         const QString fileName = spreadsheet ? item.name + QStringLiteral(".xlsx") : item.name;
         std::optional<QString> failure;
         try {
-            QByteArray bytes;
-            if (spreadsheet)
-                bytes = co_await drive->exportSpreadsheetAsXlsx(item.id);
-            else
-                bytes = co_await drive->downloadFile(item.id);
-            hooks.save(bytes, fileName, label);
+            if (spreadsheet) {
+                const QByteArray bytes = co_await drive->exportSpreadsheetAsXlsx(item.id);
+                shell::FileSaver::writeBytesToDownloads(bytes, fileName, label);
+            } else {
+                // Streamed to the disk as it arrives; a failed one leaves nothing behind.
+                auto file = std::make_shared<shell::DownloadFile>(fileName, label);
+                co_await drive->downloadFileTo(item.id, file);
+                file->commit();
+            }
         } catch (...) {
             failure = shell::errorText(std::current_exception());
         }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
@@ -174,10 +175,12 @@ QString FileSaver::saveBytesToDownloads(const QByteArray &bytes, const QString &
     return writeUnique(downloadsFolder(), fileName, bytes);
 }
 
-QString FileSaver::writeBytesToDownloads(const QByteArray &bytes, const QString &fileName,
-                                         const QString &subFolder)
+namespace {
+
+// Downloads/<subFolder>, created when missing; Downloads itself when the name cleans to nothing.
+QString downloadsSubFolder(const QString &subFolder)
 {
-    QString folder = downloadsFolder();
+    QString folder = FileSaver::downloadsFolder();
     const QString sub = sanitizeFileName(subFolder);
     if (!sub.isEmpty()) {
         folder += QLatin1Char('/') + sub;
@@ -185,7 +188,76 @@ QString FileSaver::writeBytesToDownloads(const QByteArray &bytes, const QString 
             throw std::runtime_error(
                 QStringLiteral("Could not create the folder %1").arg(folder).toStdString());
     }
-    return writeUnique(folder, fileName, bytes);
+    return folder;
+}
+
+} // namespace
+
+QString FileSaver::writeBytesToDownloads(const QByteArray &bytes, const QString &fileName,
+                                         const QString &subFolder)
+{
+    return writeUnique(downloadsSubFolder(subFolder), fileName, bytes);
+}
+
+DownloadFile::DownloadFile(QString fileName, const QString &subFolder)
+    : m_folder(downloadsSubFolder(subFolder)), m_fileName(std::move(fileName))
+{
+}
+
+DownloadFile::~DownloadFile() = default; // an uncommitted temporary file removes itself
+
+bool DownloadFile::begin()
+{
+    if (m_file) {
+        if (m_file->resize(0) && m_file->seek(0))
+            return true;
+        m_error = m_file->errorString();
+        return false;
+    }
+    m_file = std::make_unique<QTemporaryFile>(m_folder + QStringLiteral("/.download-XXXXXX.part"));
+    if (m_file->open())
+        return true;
+    m_error = QStringLiteral("Could not create a file in %1: %2").arg(m_folder, m_file->errorString());
+    m_file.reset();
+    return false;
+}
+
+bool DownloadFile::write(const char *data, qsizetype size)
+{
+    if (!m_file && !begin())
+        return false;
+    if (m_file->write(data, size) == size)
+        return true;
+    m_error = QStringLiteral("Could not write %1: %2").arg(m_fileName, m_file->errorString());
+    return false;
+}
+
+QString DownloadFile::commit()
+{
+    if (!m_file && !begin())
+        throw std::runtime_error(m_error.toStdString());
+    // On the disk before the caller tells the user the file is saved.
+    if (!m_file->flush() || ::fsync(m_file->handle()) != 0)
+        throw std::runtime_error(QStringLiteral("Could not write %1: %2")
+                                     .arg(m_fileName, QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
+    const QString name = cleanName(m_fileName);
+    for (int n = 1;; ++n) {
+        const QString path = candidate(m_folder, name, n);
+        if (QFileInfo::exists(path))
+            continue;
+        // QTemporaryFile::rename never replaces an existing file.
+        if (m_file->rename(path)) {
+            m_file->setAutoRemove(false);
+            m_file->close();
+            m_file.reset();
+            return path;
+        }
+        if (QFileInfo::exists(path))
+            continue; // taken between the check and the rename
+        throw std::runtime_error(
+            QStringLiteral("Could not create %1: %2").arg(path, m_file->errorString()).toStdString());
+    }
 }
 
 QString FileSaver::uniqueDownloadFile(const QString &folder, const QString &fileName)

@@ -162,6 +162,12 @@ QCoro::Task<QByteArray> RestDriveGateway::downloadFile(QString fileId)
     co_return co_await m_client.downloadFile(std::move(fileId), true);
 }
 
+QCoro::Task<void> RestDriveGateway::downloadFileTo(QString fileId,
+                                                   std::shared_ptr<http::HttpBodySink> sink)
+{
+    co_await m_client.downloadFileTo(std::move(fileId), true, std::move(sink));
+}
+
 QCoro::Task<QByteArray> RestDriveGateway::exportSpreadsheetAsXlsx(QString fileId)
 {
     co_return co_await m_client.exportFile(std::move(fileId), kXlsxMimeType);

@@ -128,6 +128,20 @@ QCoro::Task<QByteArray> ApiClient::callRaw(QByteArray method, QString path, Quer
     co_return response.body;
 }
 
+QCoro::Task<void> ApiClient::callRawTo(QByteArray method, QString path, QueryParams query,
+                                       std::shared_ptr<http::HttpBodySink> sink)
+{
+    http::HttpRequest request;
+    request.method = method;
+    request.url = urlFor(path, query);
+    request.bodySink = sink;
+    const http::HttpResponse response = co_await sendChecked(std::move(request));
+    if (response.bodyStreamed)
+        co_return;
+    if (!sink->begin() || !sink->write(response.body.constData(), response.body.size()))
+        throw std::runtime_error(sink->errorString().toStdString());
+}
+
 QCoro::Task<QJsonObject> ApiClient::callUpload(QByteArray method, QString path,
                                                QueryParams query, QByteArray contentType,
                                                QByteArray body)

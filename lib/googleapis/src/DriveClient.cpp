@@ -108,6 +108,17 @@ QCoro::Task<QByteArray> DriveClient::downloadFile(QString fileId, bool supportsA
     co_return co_await m_api.callRaw("GET", path, query);
 }
 
+QCoro::Task<void> DriveClient::downloadFileTo(QString fileId, bool supportsAllDrives,
+                                              std::shared_ptr<http::HttpBodySink> sink)
+{
+    const QString path = filePath(fileId);
+    QueryParams query;
+    query.add(QStringLiteral("alt"), QStringLiteral("media"));
+    if (supportsAllDrives)
+        query.add(QStringLiteral("supportsAllDrives"), true);
+    co_await m_api.callRawTo("GET", path, query, std::move(sink));
+}
+
 QCoro::Task<QByteArray> DriveClient::exportFile(QString fileId, QString mimeType)
 {
     const QString path = filePath(fileId) + QStringLiteral("/export");

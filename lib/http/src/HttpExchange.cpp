@@ -8,6 +8,10 @@
 namespace http {
 
 namespace {
+constexpr qint64 kReadPiece = 64 * 1024;
+} // namespace
+
+namespace {
 int defaultPort(const QUrl &url)
 {
     return url.scheme() == QLatin1String("https") ? 443 : 80;
@@ -91,7 +95,7 @@ QByteArray requestHead(const HttpRequest &request, bool keepAlive)
 HttpExchange::HttpExchange(HttpRequest request, const HttpClientOptions &options,
                            std::optional<HeaderDeadline> deadline)
     : m_request(std::move(request)), m_options(options), m_deadline(deadline),
-      m_reader(m_request.method, options)
+      m_reader(m_request.method, options, m_request.bodySink)
 {
 }
 
@@ -218,18 +222,22 @@ void HttpExchange::onReadyRead()
 
 void HttpExchange::readIncoming()
 {
-    const QByteArray bytes = m_socket->readAll();
-    m_anyByte = m_anyByte || !bytes.isEmpty();
-    const bool headBefore = m_reader.headDone();
-    const HttpResponseReader::Outcome outcome = m_reader.feed(bytes);
-    if (!headBefore && m_reader.headDone()) {
-        for (QTimer *timer : {m_headTimer, m_deadlineTimer})
-            if (timer)
-                timer->stop();
-        if (m_bodyTimer)
-            m_bodyTimer->start();
-    }
-    settle(outcome);
+    // In pieces, so that a large body passes through (into its sink, or onto the body) without a
+    // second whole copy of what the socket holds.
+    do {
+        const QByteArray bytes = m_socket->read(kReadPiece);
+        m_anyByte = m_anyByte || !bytes.isEmpty();
+        const bool headBefore = m_reader.headDone();
+        const HttpResponseReader::Outcome outcome = m_reader.feed(bytes);
+        if (!headBefore && m_reader.headDone()) {
+            for (QTimer *timer : {m_headTimer, m_deadlineTimer})
+                if (timer)
+                    timer->stop();
+            if (m_bodyTimer)
+                m_bodyTimer->start();
+        }
+        settle(outcome);
+    } while (!m_done && m_socket->bytesAvailable() > 0);
 }
 
 void HttpExchange::settle(HttpResponseReader::Outcome outcome)
@@ -249,6 +257,10 @@ void HttpExchange::settle(HttpResponseReader::Outcome outcome)
         return;
     case HttpResponseReader::Outcome::overlongHead:
         failConnection(kOverlongHead.arg(endpoint()));
+        return;
+    case HttpResponseReader::Outcome::sinkFailed:
+        failConnection(QStringLiteral("Couldn't keep the reply from %1: %2")
+                           .arg(endpoint(), m_request.bodySink->errorString()));
         return;
     }
 }

@@ -4,8 +4,9 @@
 
 namespace http {
 
-HttpResponseReader::HttpResponseReader(QByteArray method, const HttpClientOptions &options)
-    : m_method(std::move(method)), m_options(options)
+HttpResponseReader::HttpResponseReader(QByteArray method, const HttpClientOptions &options,
+                                       std::shared_ptr<HttpBodySink> sink)
+    : m_method(std::move(method)), m_options(options), m_sink(std::move(sink))
 {
 }
 
@@ -103,6 +104,12 @@ HttpResponseReader::Outcome HttpResponseReader::parseHead()
             continue;
 
         m_response.status = status;
+        m_streaming = m_sink && status >= 200 && status < 300;
+        if (m_streaming) {
+            m_response.bodyStreamed = true;
+            if (!m_sink->begin())
+                return Outcome::sinkFailed;
+        }
         const Outcome headers = readHeadLines(lines);
         if (headers != Outcome::needMore)
             return headers;
@@ -113,6 +120,10 @@ HttpResponseReader::Outcome HttpResponseReader::parseHead()
 
 HttpResponseReader::Outcome HttpResponseReader::appendBody(const QByteArray &bytes)
 {
+    if (m_streaming)
+        return bytes.isEmpty() || m_sink->write(bytes.constData(), bytes.size())
+                   ? Outcome::needMore
+                   : Outcome::sinkFailed;
     if (bodyOverLimit(qint64(m_response.body.size()) + bytes.size()))
         return Outcome::tooLarge;
     m_response.body += bytes;

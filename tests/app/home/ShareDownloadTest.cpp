@@ -320,6 +320,7 @@ struct BulkCase
     QStringList years;   // the year tabs
     QStringList chosen;  // ticked in the chooser (all others unticked)
     QMap<QString, QStringList> files; // year -> file names ("!" first: fails to download;
+                                      // "~" first: the answer is cut off mid-body;
                                       // "#" first: a Google spreadsheet)
     bool missingFolder;  // the first chosen year has no folder in Drive yet
     QString label;
@@ -344,6 +345,11 @@ protected:
                     const QString id =
                         server.sheets().addSpreadsheet(name.mid(1), {QStringLiteral("Sheet1")});
                     server.drive().file(id)->parents = {folder};
+                } else if (name.startsWith(QLatin1Char('~'))) {
+                    const QString id = fileIn(folder, name.mid(1), QByteArray(4096, 'x'));
+                    fakegoogle::Fault cut{"GET", QStringLiteral("/files/") + id};
+                    cut.cutBodyAfter = 1000;
+                    server.addFault(cut);
                 } else if (name.startsWith(QLatin1Char('!'))) {
                     const QString id = fileIn(folder, name.mid(1));
                     server.addFault(fakegoogle::Fault{"GET", QStringLiteral("/files/") + id, 1,
@@ -387,6 +393,10 @@ TEST_F(BulkDownload, Cases)
          "2025",
          "Done — 3 of 3 downloaded, 1 failed to Downloads/2025.\nNot downloaded: b.jpg",
          {"a.jpg", "c.jpg"}},
+        {"one cut off mid-body leaves nothing, not even a part", {"2025"}, {"2025"},
+         {{"2025", {"a.jpg", "~b.jpg"}}}, false, "2025",
+         "Done — 2 of 2 downloaded, 1 failed to Downloads/2025.\nNot downloaded: b.jpg",
+         {"a.jpg"}},
         {"a spreadsheet", {"2025"}, {"2025"}, {{"2025", {"#Mileage"}}}, false, "2025",
          "Done — 1 file downloaded to Downloads/2025.", {"Mileage.xlsx"}},
         {"a name from Drive stays in the sub-folder", {"2025"}, {"2025"}, {{"2025", {"../x"}}},

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -189,6 +190,84 @@ TEST(SocketHttpClient, ALimitOfZeroIsNoLimitForHeadOrBody)
             } catch (const errors::TransportError &e) {
                 EXPECT_TRUE(limited) << e.text().toStdString();
             }
+        }
+    }
+}
+
+// Keeps what is streamed into it; refuses writes past `capacity` bytes.
+class MemorySink : public http::HttpBodySink
+{
+public:
+    bool begin() override
+    {
+        ++begins;
+        bytes.clear();
+        return true;
+    }
+    bool write(const char *data, qsizetype size) override
+    {
+        if (bytes.size() + size > capacity)
+            return false;
+        bytes.append(data, size);
+        return true;
+    }
+    QString errorString() const override { return QStringLiteral("the disk is full"); }
+
+    int begins = 0;
+    QByteArray bytes;
+    qsizetype capacity = 1 << 20;
+};
+
+// A body streamed into a sink is held nowhere else, so the in-memory limit does not apply to
+// it; an error answer is read into the response as usual, and a sink that refuses fails the
+// request with its reason.
+TEST(SocketHttpClient, ASuccessfulBodyStreamsIntoTheSinkPastTheMemoryLimit)
+{
+    const QByteArray body(3000, 'b');
+    struct Case
+    {
+        const char *label;
+        QByteArray reply;
+        int status;             // 0: a transport failure is expected
+        QByteArray streamed;    // into the sink
+        QByteArray inResponse;  // in response.body
+        qsizetype capacity = 1 << 20;
+    };
+    const std::vector<Case> cases{
+        {"length", okAnswer(body).bytes, 200, body, ""},
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7d0\r\n" + body.left(2000) +
+             "\r\n3e8\r\n" + body.mid(2000) + "\r\n0\r\n\r\n",
+         200, body, ""},
+        {"until close", "HTTP/1.0 200 OK\r\n\r\n" + body, 200, body, ""},
+        {"an error answer stays in the response",
+         "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope", 404, "", "nope"},
+        {"a sink that refuses", okAnswer(body).bytes, 0, "", "", 1000},
+    };
+    http::HttpClientOptions options;
+    options.maxBodyBytes = 2000;
+    options.responseBodyTimeout = std::chrono::seconds(5);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedPeer peer([&](int, int, const QByteArray &) {
+            return ScriptedPeer::Action{c.reply, true};
+        });
+        http::SocketHttpClient client(options);
+        auto sink = std::make_shared<MemorySink>();
+        sink->capacity = c.capacity;
+        http::HttpRequest r = request("GET", peer.url(QStringLiteral("/r")));
+        r.bodySink = sink;
+        try {
+            const http::HttpResponse response = runTask(client.send(r));
+            EXPECT_EQ(response.status, c.status);
+            EXPECT_EQ(response.body, c.inResponse);
+            EXPECT_EQ(response.bodyStreamed, c.status == 200);
+            EXPECT_EQ(sink->begins, c.status == 200 ? 1 : 0);
+            EXPECT_EQ(sink->bytes, c.streamed);
+        } catch (const errors::TransportError &e) {
+            EXPECT_EQ(c.status, 0) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("the disk is full")))
+                << e.text().toStdString();
         }
     }
 }

@@ -38,13 +38,13 @@ struct BulkDownloadHooks
     std::function<bool()> shown;                 // false once the dialog has gone
     std::function<void()> changed;               // the state changed: redraw
     std::function<void(const QString &)> log;    // default: the diagnostics log
-    // Where the files go (default: FileSaver::writeBytesToDownloads).
-    std::function<QString(const QByteArray &, const QString &, const QString &)> save;
 };
 
-// Lists the folders (all at once), then fetches and saves each file in turn: spreadsheets as
-// xlsx workbooks named name + ".xlsx", the rest as stored. A failed file is counted, named and
-// logged; the run goes on. "Cancel" stops it after the current file.
+// Lists the folders (all at once), then fetches and saves each file in turn into
+// Downloads/<label>: spreadsheets as xlsx workbooks named name + ".xlsx", the rest as stored,
+// streamed to the disk as they arrive (one file in flight; shell::DownloadFile). A failed file
+// is counted, named and logged, and leaves no file behind; the run goes on. "Cancel" stops it
+// after the current file.
 QCoro::Task<void> runBulkDownload(std::shared_ptr<workspace::DriveGateway> drive,
                                   QStringList folderIds, QString label,
                                   std::shared_ptr<BulkDownloadState> state,

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <http/HttpTransport.h>
+
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
+
+class QTemporaryFile;
 
 namespace shell {
 
@@ -34,6 +40,31 @@ public:
     // Puts the link on the clipboard; the desktop hands no e-mail to a mail program, so the
     // answer is false and the caller asks the user to paste the link.
     static bool shareLinkByEmail(const QString &link, const QString &subject = {});
+};
+
+// A file for a sub-folder of Downloads written as its bytes arrive (a download's body sink):
+// they go into a hidden temporary file in that folder, and commit() puts them on the disk and
+// gives the file the name writeBytesToDownloads would (never replacing a file). Until then no
+// file stands under the name, and one dropped uncommitted takes its temporary file with it.
+class DownloadFile : public http::HttpBodySink
+{
+public:
+    // Creates the sub-folder when missing (throws when it cannot).
+    DownloadFile(QString fileName, const QString &subFolder);
+    ~DownloadFile() override;
+
+    bool begin() override;
+    bool write(const char *data, qsizetype size) override;
+    QString errorString() const override { return m_error; }
+
+    // The path written; throws when the bytes cannot be kept.
+    QString commit();
+
+private:
+    QString m_folder;
+    QString m_fileName;
+    std::unique_ptr<QTemporaryFile> m_file;
+    QString m_error;
 };
 
 // The nine characters that cannot stand in a file name become "_", control characters go, and

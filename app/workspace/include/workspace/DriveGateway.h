@@ -2,10 +2,14 @@
 
 #include "workspace/DriveItem.h"
 
+#include <http/HttpTransport.h>
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace workspace {
 
@@ -25,6 +29,15 @@ public:
     virtual QCoro::Task<QString> uploadFile(QByteArray bytes, QString name, QString mimeType,
                                             QString parentId) = 0;
     virtual QCoro::Task<QByteArray> downloadFile(QString fileId) = 0;
+    // The same content written into the sink; the live form streams it as it arrives, so a
+    // file is never held whole. A sink that refuses the bytes fails the call with its error.
+    virtual QCoro::Task<void> downloadFileTo(QString fileId,
+                                             std::shared_ptr<http::HttpBodySink> sink)
+    {
+        const QByteArray bytes = co_await downloadFile(std::move(fileId));
+        if (!sink->begin() || !sink->write(bytes.constData(), bytes.size()))
+            throw std::runtime_error(sink->errorString().toStdString());
+    }
     virtual QCoro::Task<QByteArray> exportSpreadsheetAsXlsx(QString fileId) = 0;
     virtual QCoro::Task<QString> getFileName(QString fileId) = 0;
     virtual QCoro::Task<void> renameFile(QString fileId, QString newName) = 0;

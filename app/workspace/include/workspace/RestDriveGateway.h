@@ -34,6 +34,8 @@ public:
                                                 QString value) override;
     QCoro::Task<std::optional<QString>> findFileByProperty(QString key, QString value) override;
     QCoro::Task<QByteArray> downloadFile(QString fileId) override;
+    QCoro::Task<void> downloadFileTo(QString fileId,
+                                     std::shared_ptr<http::HttpBodySink> sink) override;
     QCoro::Task<QByteArray> exportSpreadsheetAsXlsx(QString fileId) override;
     QCoro::Task<QString> getFileName(QString fileId) override;
     QCoro::Task<void> renameFile(QString fileId, QString newName) override;

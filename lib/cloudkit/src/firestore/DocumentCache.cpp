@@ -1,9 +1,12 @@
 #include "cloudkit/firestore/DocumentCache.h"
 
-#include <leveldb/db.h>
+#include "LevelDbModule.h"
+
 #include <safejson/SafeJson.h>
+#include <viewhost/OnDemand.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -11,9 +14,19 @@
 namespace cloudkit::firestore {
 
 namespace {
-std::string keyOf(const QString &path)
+QByteArray keyOf(const QString &path)
 {
-    return "doc/" + path.toStdString();
+    return "doc/" + path.toUtf8();
+}
+
+const LevelDbFunctions *levelDb()
+{
+    static const LevelDbFunctions *const functions = [] {
+        auto *entry = viewhost::resolveOnDemandAs<LevelDbFunctionsEntry>(kLevelDbLibrary,
+                                                                         kLevelDbFunctionsSymbol);
+        return entry ? entry() : nullptr;
+    }();
+    return functions;
 }
 } // namespace
 
@@ -23,29 +36,41 @@ DocumentCache::DocumentCache(const QString &directory)
         std::fprintf(stderr, "cloud_firestore: no cache folder; reads need the server\n");
         return;
     }
-    leveldb::Options options;
-    options.create_if_missing = true;
-    leveldb::DB *db = nullptr;
-    const leveldb::Status status =
-        leveldb::DB::Open(options, QDir(directory).absolutePath().toStdString(), &db);
-    if (!status.ok()) {
-        std::fprintf(stderr, "cloud_firestore: cache not opened (%s); reads need the server\n",
-                     status.ToString().c_str());
+    const LevelDbFunctions *functions = levelDb();
+    if (!functions) {
+        std::fprintf(stderr, "cloud_firestore: no cache library; reads need the server\n");
         return;
     }
-    m_db.reset(db);
+    char *error = nullptr;
+    void *db = functions->open(QFile::encodeName(QDir(directory).absolutePath()).constData(), &error);
+    if (!db) {
+        std::fprintf(stderr, "cloud_firestore: cache not opened (%s); reads need the server\n",
+                     error ? error : "unknown error");
+        functions->release(error);
+        return;
+    }
+    m_functions = functions;
+    m_db = db;
 }
 
-DocumentCache::~DocumentCache() = default;
+DocumentCache::~DocumentCache()
+{
+    if (m_db)
+        m_functions->close(m_db);
+}
 
 std::optional<CachedDocument> DocumentCache::get(const QString &path) const
 {
     if (!m_db)
         return std::nullopt;
-    std::string value;
-    if (!m_db->Get(leveldb::ReadOptions(), keyOf(path), &value).ok())
+    const QByteArray key = keyOf(path);
+    char *value = nullptr;
+    std::size_t valueSize = 0;
+    if (!m_functions->get(m_db, key.constData(), std::size_t(key.size()), &value, &valueSize))
         return std::nullopt;
-    const QJsonDocument json = safejson::parseDocument(QByteArray::fromStdString(value));
+    const QByteArray bytes(value, qsizetype(valueSize));
+    m_functions->release(value);
+    const QJsonDocument json = safejson::parseDocument(bytes);
     if (!json.isObject())
         return std::nullopt;
     CachedDocument document;
@@ -64,7 +89,9 @@ void DocumentCache::put(const QString &path, const CachedDocument &document)
         json.insert(QStringLiteral("fields"), document.fields);
     const QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Compact);
     // A lost cache entry only costs an offline read, so the write need not be synced.
-    m_db->Put(leveldb::WriteOptions(), keyOf(path), bytes.toStdString());
+    const QByteArray key = keyOf(path);
+    m_functions->put(m_db, key.constData(), std::size_t(key.size()), bytes.constData(),
+                     std::size_t(bytes.size()));
 }
 
 } // namespace cloudkit::firestore

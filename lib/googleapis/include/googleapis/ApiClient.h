@@ -43,6 +43,10 @@ public:
                                       std::optional<QJsonObject> body);
     // The whole raw body of the answer (media downloads and exports).
     QCoro::Task<QByteArray> callRaw(QByteArray method, QString path, QueryParams query);
+    // The same body written into the sink as it arrives (by the transport when it streams,
+    // else here once the answer is in); an error answer throws as usual.
+    QCoro::Task<void> callRawTo(QByteArray method, QString path, QueryParams query,
+                                std::shared_ptr<http::HttpBodySink> sink);
     // A request to the upload endpoint ("upload/" + service path + path).
     QCoro::Task<QJsonObject> callUpload(QByteArray method, QString path, QueryParams query,
                                         QByteArray contentType, QByteArray body);

@@ -48,6 +48,9 @@ public:
     // files.update of the content only (the metadata stays as it is).
     QCoro::Task<DriveFile> updateMedia(QString fileId, QByteArray media, QByteArray mediaType);
     QCoro::Task<QByteArray> downloadFile(QString fileId, bool supportsAllDrives);
+    // The content written into the sink as it arrives.
+    QCoro::Task<void> downloadFileTo(QString fileId, bool supportsAllDrives,
+                                     std::shared_ptr<http::HttpBodySink> sink);
     QCoro::Task<QByteArray> exportFile(QString fileId, QString mimeType);
 
     QCoro::Task<DrivePermission> createPermission(QString fileId, QJsonObject permission);

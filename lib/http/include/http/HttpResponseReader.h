@@ -14,9 +14,10 @@ namespace http {
 class HttpResponseReader
 {
 public:
-    enum class Outcome { needMore, complete, malformed, tooLarge, overlongHead };
+    enum class Outcome { needMore, complete, malformed, tooLarge, overlongHead, sinkFailed };
 
-    HttpResponseReader(QByteArray method, const HttpClientOptions &options);
+    HttpResponseReader(QByteArray method, const HttpClientOptions &options,
+                       std::shared_ptr<HttpBodySink> sink = nullptr);
 
     // Takes what has arrived and parses as far as it goes.
     Outcome feed(const QByteArray &bytes);
@@ -40,7 +41,7 @@ private:
     }
     bool bodyOverLimit(qint64 bytes) const
     {
-        return m_options.maxBodyBytes > 0 && bytes > m_options.maxBodyBytes;
+        return !m_streaming && m_options.maxBodyBytes > 0 && bytes > m_options.maxBodyBytes;
     }
     enum class Framing { none, length, chunked, untilClose };
     enum class ChunkState { size, data, dataEnd, trailer };
@@ -54,6 +55,8 @@ private:
 
     QByteArray m_method;
     HttpClientOptions m_options;
+    std::shared_ptr<HttpBodySink> m_sink;
+    bool m_streaming = false; // the body goes to m_sink
     Outcome m_outcome = Outcome::needMore;
     bool m_headDone = false;
     bool m_keepAlive = false;

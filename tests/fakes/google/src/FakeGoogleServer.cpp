@@ -202,6 +202,11 @@ void FakeGoogleServer::process(QTcpSocket *socket, FakeRequest request)
             s->abort();
             return;
         }
+        if (fault && fault->cutBodyAfter >= 0 && fault->cutBodyAfter < response.body.size()) {
+            reply(s, response, fault->cutBodyAfter);
+            s->disconnectFromHost();
+            return;
+        }
         reply(s, response);
         auto it = m_connections.find(s);
         if (it != m_connections.end()) {
@@ -238,7 +243,8 @@ FakeResponse FakeGoogleServer::dispatch(const FakeRequest &request)
     return FakeResponse::error(404, QStringLiteral("Not Found"));
 }
 
-void FakeGoogleServer::reply(QTcpSocket *socket, const FakeResponse &response)
+void FakeGoogleServer::reply(QTcpSocket *socket, const FakeResponse &response,
+                             qsizetype cutAfter)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
                       + reason(response.status).toLatin1() + "\r\n";
@@ -249,7 +255,7 @@ void FakeGoogleServer::reply(QTcpSocket *socket, const FakeResponse &response)
     head += "Connection: keep-alive\r\n\r\n";
     socket->write(head);
     if (response.status != 204)
-        socket->write(response.body);
+        socket->write(cutAfter < 0 ? response.body : response.body.left(cutAfter));
 }
 
 } // namespace fakegoogle

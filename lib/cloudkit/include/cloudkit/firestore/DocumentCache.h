@@ -3,14 +3,11 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
-namespace leveldb {
-class DB;
-}
-
 namespace cloudkit::firestore {
+
+struct LevelDbFunctions;
 
 // The last known state of one document: its REST fields, or known to be missing.
 struct CachedDocument
@@ -22,6 +19,7 @@ struct CachedDocument
 // The documents last read or written, kept on disk in a LevelDB database so that reads still
 // answer while the server cannot be reached. One open database per folder (LevelDB locks it);
 // when it cannot be opened the store works without a cache and says why once on standard error.
+// LevelDB itself is loaded with the first cache (bin/libbrindle_leveldb.so).
 class DocumentCache
 {
 public:
@@ -36,7 +34,8 @@ public:
     void put(const QString &path, const CachedDocument &document);
 
 private:
-    std::unique_ptr<leveldb::DB> m_db;
+    const LevelDbFunctions *m_functions = nullptr;
+    void *m_db = nullptr;
 };
 
 } // namespace cloudkit::firestore

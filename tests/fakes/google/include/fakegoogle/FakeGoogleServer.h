@@ -30,6 +30,9 @@ struct Fault
     int skip = 0;                 // matching requests let through before it applies
     bool writesOnly = false;      // only requests that may change something (not GET)
     QByteArray bodyContains = {}; // empty: any
+    // Handle the request and answer its head in full, then close the connection after this
+    // many bytes of the body (negative: the whole body).
+    qsizetype cutBodyAfter = -1;
 };
 
 // One HTTP/1.1 server on 127.0.0.1 (a free port) answering the Drive v3 and Sheets v4 calls
@@ -81,7 +84,8 @@ private:
     void process(QTcpSocket *socket, FakeRequest request);
     FakeResponse dispatch(const FakeRequest &request);
     std::optional<Fault> takeFault(const FakeRequest &request);
-    static void reply(QTcpSocket *socket, const FakeResponse &response);
+    // The head in full and the body, or only its first cutAfter bytes when not negative.
+    static void reply(QTcpSocket *socket, const FakeResponse &response, qsizetype cutAfter = -1);
 
     QTcpServer m_server;
     FakeDrive m_drive;
