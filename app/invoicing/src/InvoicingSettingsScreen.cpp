@@ -1,6 +1,7 @@
 #include "invoicing/InvoicingSettingsScreen.h"
 
 #include "ScreenBits.h"
+#include "InvoicingSettingsParts.h"
 
 #include "invoicing/AppearanceScreen.h"
 #include "invoicing/DocumentActions.h"
@@ -40,31 +41,18 @@
 
 namespace invoicing {
 
+using settingsparts::currentRegion;
+using settingsparts::currentWorkspace;
+using settingsparts::kBusinessNumber;
+using settingsparts::kCustomLabel;
+using settingsparts::kInvoiceLogosFolder;
+using settingsparts::kPaymentLink;
+using settingsparts::log;
+
 namespace {
 
-const QString kInvoiceLogosFolder = QStringLiteral("Invoice Logos");
 const QString kNone = QStringLiteral("None");
 const QString kCustom = QStringLiteral("Custom...");
-
-// Field keys that are not their labels.
-const QString kBusinessNumber = QStringLiteral("businessNumber");
-const QString kPaymentLink = QStringLiteral("paymentLink");
-const QString kCustomLabel = QStringLiteral("Custom label");
-
-void log(const QString &line)
-{
-    shell::DiagnosticsLog::instance().append(QStringLiteral("Invoicing settings: ") + line);
-}
-
-std::optional<workspace::AppWorkspace> currentWorkspace(state::ProviderContainer &c)
-{
-    return c.read(workspace::workspaceProvider).settledValue().value_or(std::nullopt);
-}
-
-std::optional<shell::RegionConfig> currentRegion(state::ProviderContainer &c)
-{
-    return c.read(shell::regionConfigProvider).valueOrNone().value_or(std::nullopt);
-}
 
 QPixmap roundedLogo(const QImage &image, int side)
 {
@@ -116,43 +104,6 @@ std::optional<qint64> wholeNumberField(const QString &text)
 QString sampleDocumentNumber(const QString &prefix, qint64 number)
 {
     return prefix + QString::number(number).rightJustified(4, QLatin1Char('0'));
-}
-
-QString logoFileName(const QString &path)
-{
-    const qsizetype cut =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
-QString logoMimeType(const QString &fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
-    if (extension == QStringLiteral("jpg") || extension == QStringLiteral("jpeg"))
-        return QStringLiteral("image/jpeg");
-    if (extension == QStringLiteral("webp"))
-        return QStringLiteral("image/webp");
-    return QStringLiteral("image/png");
-}
-
-QCoro::Task<std::optional<PickedLogo>> pickLogoImage()
-{
-    std::vector<shell::FileTypeGroup> groups;
-    groups.push_back({QStringLiteral("images"),
-                      QStringList{QStringLiteral("png"), QStringLiteral("jpg"),
-                                  QStringLiteral("jpeg"), QStringLiteral("webp")}});
-    auto picking = shell::FilePicker::pickFiles(QStringLiteral("Choose a logo"), std::move(groups),
-                                                false);
-    const std::optional<QStringList> paths = co_await std::move(picking);
-    if (!paths || paths->isEmpty())
-        co_return std::nullopt;
-    const QString path = paths->first();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw shell::StateError(QStringLiteral("Could not read ") + logoFileName(path) +
-                                QStringLiteral("."));
-    co_return PickedLogo{path, file.readAll()};
 }
 
 // ---- the screen ----
@@ -661,226 +612,6 @@ QCoro::Task<void> InvoicingSettingsScreen::saveInvoicingSettings()
     }
     if (guard) {
         m_saving = false;
-        refresh();
-    }
-}
-
-QCoro::Task<void> InvoicingSettingsScreen::uploadInvoiceLogo()
-{
-    const std::optional<workspace::AppWorkspace> ws = currentWorkspace(m_container);
-    if (!ws || m_uploading)
-        co_return;
-    shell::ScreenGuard guard(this);
-    state::ProviderContainer &container = m_container;
-    std::optional<PickedLogo> picked;
-    try {
-        picked = co_await m_dialogs.pickLogo();
-    } catch (...) {
-        if (guard) {
-            m_error = std::current_exception();
-            m_stack = shell::currentStackText();
-            refresh();
-        }
-        co_return;
-    }
-    if (!guard || !picked)
-        co_return;
-    m_uploading = true;
-    refresh();
-    try {
-        const QString name = logoFileName(picked->path);
-        // The documents would silently leave a logo off that they cannot decode: refuse it
-        // here, before anything is uploaded.
-        if (!decodeLogoImage(picked->bytes))
-            throw shell::StateError(QLatin1Char('"') + name +
-                                    QStringLiteral("\" is not a picture this app can read. "
-                                                   "Choose a PNG, JPEG or WebP image."));
-        const std::optional<InvoiceSettings> stored =
-            co_await state::future(container, invoiceSettingsProvider);
-        const QString folder = ws->subfolderIds.value(kInvoiceLogosFolder).isEmpty()
-                                   ? ws->rootFolderId
-                                   : ws->subfolderIds.value(kInvoiceLogosFolder);
-        std::shared_ptr<workspace::DriveGateway> drive =
-            container.read(workspace::driveGatewayProvider);
-        const QString id = co_await drive->uploadFile(
-            picked->bytes, QStringLiteral("Invoice Logo - ") + name, logoMimeType(name), folder);
-        InvoiceSettings settings = stored.value_or(InvoiceSettings{});
-        settings.logoFileId = id;
-        co_await saveInvoiceSettings(*container.read(workspace::filePropertyStoreProvider),
-                                     ws->referenceListsSpreadsheetId, settings);
-        container.invalidate(invoiceSettingsProvider);
-        log(QStringLiteral("logo uploaded as ") + id);
-        if (guard) {
-            ++m_logoLoad; // a download still running is no longer what the box shows
-            m_logoFileId = id;
-            m_logoBytes = picked->bytes;
-            m_logoState = LogoBoxState::loaded;
-        }
-    } catch (...) {
-        log(QStringLiteral("logo upload failed: ") + shell::errorText(std::current_exception()));
-        if (guard) {
-            m_error = std::current_exception();
-            m_stack = shell::currentStackText();
-        }
-    }
-    if (guard) {
-        m_uploading = false;
-        refresh();
-    }
-}
-
-shell::AppDialog *InvoicingSettingsScreen::buildRemoveLogoDialog(QWidget *context)
-{
-    shell::ConfirmOptions options;
-    options.title = QStringLiteral("Remove logo?");
-    options.text = QStringLiteral("It won't appear on invoices you create from here on \u2014 "
-                                  "you can always add a new one later.");
-    options.confirmLabel = QStringLiteral("Remove");
-    return shell::buildConfirmDialog(context, options);
-}
-
-QCoro::Task<bool> InvoicingSettingsScreen::askRemoveLogo(QWidget *context)
-{
-    const int result = co_await shell::runDialog(buildRemoveLogoDialog(context));
-    co_return result == QDialog::Accepted;
-}
-
-QCoro::Task<void> InvoicingSettingsScreen::removeInvoiceLogo()
-{
-    shell::ScreenGuard guard(this);
-    state::ProviderContainer &container = m_container;
-    const bool yes = co_await m_dialogs.confirmRemoveLogo(this);
-    if (!yes || !guard)
-        co_return;
-    const std::optional<workspace::AppWorkspace> ws = currentWorkspace(container);
-    if (!ws)
-        co_return;
-    try {
-        const std::optional<InvoiceSettings> stored =
-            co_await state::future(container, invoiceSettingsProvider);
-        InvoiceSettings settings = stored.value_or(InvoiceSettings{});
-        settings.logoFileId.clear();
-        co_await saveInvoiceSettings(*container.read(workspace::filePropertyStoreProvider),
-                                     ws->referenceListsSpreadsheetId, settings);
-        container.invalidate(invoiceSettingsProvider);
-        if (guard) {
-            ++m_logoLoad;
-            m_logoFileId.clear();
-            m_logoBytes.clear();
-            m_logoState = LogoBoxState::none;
-            refresh();
-        }
-    } catch (...) {
-        // The logo stays; the reason shows in the panel rather than nowhere.
-        log(QStringLiteral("logo removal failed: ") + shell::errorText(std::current_exception()));
-        if (guard) {
-            m_error = std::current_exception();
-            m_stack = shell::currentStackText();
-            refresh();
-        }
-    }
-}
-
-QCoro::Task<void> InvoicingSettingsScreen::previewSampleDocument(QString kind)
-{
-    const std::optional<shell::RegionConfig> region = currentRegion(m_container);
-    if (!region || m_rendering)
-        co_return;
-    shell::ScreenGuard guard(this);
-    m_rendering = true;
-    m_error = nullptr;
-    m_stack.clear();
-    refresh();
-    try {
-        if (m_logoState == LogoBoxState::loading) {
-            const signalwait::SignalWait settled(this, &InvoicingSettingsScreen::logoLoadSettled);
-            co_await settled.emitted();
-        }
-        if (!guard)
-            co_return;
-        const InvoiceSettings stored = m_container.read(invoiceSettingsProvider)
-                                           .valueOrNone()
-                                           .value_or(std::nullopt)
-                                           .value_or(InvoiceSettings{});
-        InvoiceSettings business = stored;
-        business.businessName = text(QStringLiteral("Business name"));
-        if (business.businessName.isEmpty())
-            business.businessName = kSampleBusinessName;
-        business.businessNumber = text(kBusinessNumber);
-        business.addressLine1 = text(QStringLiteral("Address line 1"));
-        business.addressLine2 = text(QStringLiteral("Address line 2"));
-        business.city = text(QStringLiteral("City"));
-        business.state = text(QStringLiteral("State"));
-        business.postcode = text(QStringLiteral("Postcode"));
-        business.email = text(QStringLiteral("Email"));
-        business.invoiceHeading = text(QStringLiteral("Invoice heading"));
-
-        const bool quote = kind == QStringLiteral("quote");
-        const bool receipt = kind == QStringLiteral("receipt");
-        InvoicePdfRequest r;
-        r.number =
-            quote ? sampleDocumentNumber(QStringLiteral("Q-"),
-                                         wholeNumberField(text(QStringLiteral("Next quote #")))
-                                             .value_or(stored.nextQuoteNumber))
-                  : sampleDocumentNumber(QStringLiteral("INV-"),
-                                         wholeNumberField(text(QStringLiteral("Next invoice #")))
-                                             .value_or(stored.nextInvoiceNumber));
-        r.settings = business;
-        if (quote)
-            r.title = text(QStringLiteral("Quote heading"));
-        else if (receipt)
-            r.title = text(QStringLiteral("Receipt heading"));
-        r.paidStamp = receipt;
-        r.businessNumberLabel = text(kCustomLabel);
-        r.currencySymbol = region->currencySymbol;
-        r.requestedDiscount = 0;
-        r.notes = text(QStringLiteral("Default invoice notes"));
-        r.paymentInstructions = receipt ? QString() : text(QStringLiteral("Payment details"));
-        r.paymentLinkUserName = quote || receipt ? QString() : text(kPaymentLink);
-        r.layout = m_template;
-        const InvoiceStyle &style = stored.style;
-        r.accentColour = style.accentOverride.value_or(shell::appTheme().primary);
-        r.backgroundColour = style.background;
-        r.headingColour = style.heading;
-        r.bodyTextColour = style.bodyText;
-        r.tableLineColour = style.tableLine;
-        r.logoScale = style.logoScale;
-        r.logoPosition = style.logoPosition;
-        if (m_logoState == LogoBoxState::loaded && !m_logoBytes.isEmpty())
-            r.logoBytes = m_logoBytes;
-        r.taxEnabled = !region->taxName.isEmpty();
-        r.taxLabel = region->taxName;
-        r.taxInclusive = region->taxInclusive;
-        const double rate = region->defaultTaxRatePercent == 0 ? 10 : region->defaultTaxRatePercent;
-        r.lineItems = sampleDocumentLines(r.taxEnabled, r.taxInclusive, rate);
-        r.date = QDate::currentDate();
-        r.clientName = kSampleClientName;
-        r.clientEmail = kSampleClientEmail;
-        r.clientAddress = kSampleClientAddress;
-        const bool withLogo = r.logoBytes.has_value();
-        const InvoiceTemplate layout = m_template;
-        const QByteArray pdf = co_await buildInvoicePdf(std::move(r));
-        if (!guard)
-            co_return;
-        PdfPreviewScreen::Options options;
-        options.pdf = pdf;
-        options.viewOnly = true;
-        options.title = QStringLiteral("Preview");
-        options.label = kind + QStringLiteral(" appearance preview, template=") +
-                        storedName(layout) + QStringLiteral(", logo=") +
-                        (withLogo ? QStringLiteral("true") : QStringLiteral("false"));
-        PrintContext print;
-        print.screen = this;
-        print.pages = m_pages;
-        (void)co_await PdfPreviewScreen::open(m_pages, std::move(options), std::move(print));
-    } catch (...) {
-        if (guard) {
-            m_error = std::current_exception();
-            m_stack = shell::currentStackText();
-        }
-    }
-    if (guard) {
-        m_rendering = false;
         refresh();
     }
 }
