@@ -1,53 +1,26 @@
 #include "invoicing/InvoicingSettingsScreen.h"
 
-#include "ScreenBits.h"
 #include "InvoicingSettingsParts.h"
 
-#include "invoicing/AppearanceScreen.h"
-#include "invoicing/DocumentActions.h"
-#include "invoicing/InvoicePdf.h"
 #include "invoicing/InvoiceSettingsProvider.h"
+
+#include "invoicing/InvoicePdf.h"
 #include "invoicing/PdfPreviewScreen.h"
 #include "invoicing/SampleDocument.h"
 
 #include <shell/Async.h>
-#include <shell/DiagnosticsLog.h>
 #include <shell/ErrorCapture.h>
-#include <shell/Errors.h>
-#include <shell/RegionConfigProvider.h>
-#include <shell/platform/FilePicker.h>
-#include <shell/screens/ErrorPanel.h>
-#include <shell/widgets/Dialogs.h>
-#include <shell/widgets/ProgressSpinner.h>
-#include <shell/widgets/SelectableChip.h>
-#include <shell/widgets/SnackMessage.h>
-#include <shell/WriteRefresh.h>
-#include <state/ProviderScope.h>
-#include <workspace/WorkspaceProviders.h>
-#include <workspace/settings/DriveSettings.h>
+#include <shell/theme/AppTheme.h>
 
-#include <QComboBox>
 #include <QCoro/QCoroTask>
 #include <signalwait/SignalWait.h>
-#include <QFile>
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace invoicing {
 
 using settingsparts::currentRegion;
-using settingsparts::currentWorkspace;
 using settingsparts::kBusinessNumber;
 using settingsparts::kCustomLabel;
-using settingsparts::kInvoiceLogosFolder;
 using settingsparts::kPaymentLink;
-using settingsparts::log;
 
 QCoro::Task<void> InvoicingSettingsScreen::previewSampleDocument(QString kind)
 {

@@ -45,7 +45,6 @@ using settingsparts::currentRegion;
 using settingsparts::currentWorkspace;
 using settingsparts::kBusinessNumber;
 using settingsparts::kCustomLabel;
-using settingsparts::kInvoiceLogosFolder;
 using settingsparts::kPaymentLink;
 using settingsparts::log;
 
