@@ -1,5 +1,6 @@
 #include "home/CategoriesColumnsScreen.h"
 
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/screens/ScreenParts.h>
@@ -139,11 +140,8 @@ void CategoriesColumnsScreen::follow()
     if (spinner || !status.isEmpty()) {
         QWidget *widget = nullptr;
         if (spinner) {
-            auto *bar = new QProgressBar(column()->parentWidget());
-            bar->setRange(0, 0);
-            bar->setMaximumWidth(120);
-            bar->setObjectName(QStringLiteral("pageLoading"));
-            widget = bar;
+            widget = shell::buildLoadingIndicator(QStringLiteral("pageLoading"),
+                                                  column()->parentWidget());
         } else {
             auto *text = new QLabel(status, column()->parentWidget());
             text->setWordWrap(true);

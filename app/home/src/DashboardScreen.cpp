@@ -5,6 +5,7 @@
 #include "home/HomePages.h"
 #include "ReprocessEntries.h"
 
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/RegionConfigProvider.h>
@@ -42,11 +43,7 @@ const QString kExportText = QStringLiteral("Share / Download Cashbook");
 
 QWidget *spinner(QWidget *parent, const QString &name)
 {
-    auto *bar = new QProgressBar(parent);
-    bar->setObjectName(name);
-    bar->setRange(0, 0);
-    bar->setMaximumWidth(120);
-    return bar;
+    return shell::buildLoadingIndicator(name, parent);
 }
 
 QLabel *plainLabel(const QString &text, const QString &name, QWidget *parent)

@@ -2,13 +2,12 @@
 
 #include "home/HomePages.h"
 
-#include <shell/screens/ErrorPanel.h>
+#include <shell/screens/PageScaffold.h>
 #include <shell/screens/ScreenParts.h>
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
-#include <QProgressBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,8 +29,9 @@ ImportHistoryScreen::ImportHistoryScreen(state::ProviderContainer &container, Pa
     setAutoFillBackground(true);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(pageHeader(this, QStringLiteral("Import history"), std::move(close)));
-    m_body = new QVBoxLayout;
-    outer->addLayout(m_body, 1);
+    m_body = new shell::PageBody(QStringLiteral("Import history"),
+                                 {QStringLiteral("historyLoading"), QString()}, this);
+    outer->addWidget(m_body, 1);
     display(container.read(intake::importedEmailReceiptsProvider));
     m_subscription = container.listen(intake::importedEmailReceiptsProvider,
                                       [this](const auto &, const auto &next) { display(next); });
@@ -40,36 +40,15 @@ ImportHistoryScreen::ImportHistoryScreen(state::ProviderContainer &container, Pa
 void ImportHistoryScreen::display(
     const state::AsyncValue<QList<intake::ImportedEmailReceipt>> &list)
 {
-    if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
-    if (list.isLoading() && !list.hasValue()) {
-        auto *spinner = new QProgressBar(this);
-        spinner->setObjectName(QStringLiteral("historyLoading"));
-        spinner->setRange(0, 0);
-        spinner->setMaximumWidth(120);
-        m_content = spinner;
-        m_body->addWidget(spinner, 1, Qt::AlignCenter);
+    if (!m_body->showUnlessReady(list))
         return;
-    }
-    if (list.hasError() && !list.hasValue()) {
-        auto *panel = new shell::ErrorPanel(QStringLiteral("Import history"), list.error(),
-                                            list.stackTrace(), nullptr, this);
-        panel->setContentsMargins(16, 16, 16, 16);
-        m_content = panel;
-        m_body->addWidget(panel, 1);
-        return;
-    }
     const QList<intake::ImportedEmailReceipt> rows =
         list.valueOrNone().value_or(QList<intake::ImportedEmailReceipt>());
     if (rows.isEmpty()) {
         QLabel *text = shell::centredText(QString::fromUtf8(kImportHistoryEmptyText), this);
         text->setObjectName(QStringLiteral("historyEmpty"));
         text->setContentsMargins(24, 24, 24, 24);
-        m_content = text;
-        m_body->addWidget(text, 1);
+        m_body->showContent(text);
         return;
     }
     auto *table = new QTableWidget(int(rows.size()), 3, this);
@@ -91,8 +70,7 @@ void ImportHistoryScreen::display(
     table->setColumnWidth(0, std::min(table->columnWidth(0), 200));
     table->setColumnWidth(2, std::min(table->columnWidth(2), 220));
     table->setContentsMargins(16, 16, 16, 16);
-    m_content = table;
-    m_body->addWidget(table, 1);
+    m_body->showContent(table);
 }
 
 QWidget *buildImportHistoryPage(const HomeContext &context, PageClose close)

@@ -3,6 +3,7 @@
 #include "home/HomePages.h"
 
 #include <intake/MerchantDetectionProviders.h>
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/ErrorCapture.h>
 #include <shell/screens/ErrorPanel.h>
@@ -143,18 +144,12 @@ MerchantDetectionScreen::MerchantDetectionScreen(state::ProviderContainer &conta
                                                "possible merchant-name match at all."),
                                 m_form));
 
-    m_progress = new QProgressBar(m_form);
-    m_progress->setObjectName(QStringLiteral("saveProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumHeight(4);
+    m_progress = shell::buildBusyBar(QStringLiteral("saveProgress"), m_form);
     m_progress->setVisible(false);
     column->addWidget(m_progress);
-    m_errorSlot = new QWidget(m_form);
+    m_errorSlot = new shell::ErrorSlot(QStringLiteral("Merchant detection settings"), m_form);
     m_errorSlot->setObjectName(QStringLiteral("saveErrorSlot"));
-    auto *slot = new QVBoxLayout(m_errorSlot);
-    slot->setContentsMargins(0, 0, 0, 0);
-    m_errorSlot->setVisible(false);
+    m_errorSlot->setPanelName(QStringLiteral("saveError"));
     column->addWidget(m_errorSlot);
     m_body->addWidget(m_form);
     m_body->addStretch(1);
@@ -189,11 +184,8 @@ void MerchantDetectionScreen::display(
             text->setObjectName(QStringLiteral("loadError"));
             status = text;
         } else {
-            auto *spinner = new QProgressBar(m_form->parentWidget());
-            spinner->setObjectName(QStringLiteral("settingsLoading"));
-            spinner->setRange(0, 0);
-            spinner->setMaximumWidth(120);
-            status = spinner;
+            status = shell::buildLoadingIndicator(QStringLiteral("settingsLoading"),
+                                                  m_form->parentWidget());
         }
         m_status = status;
         m_body->insertWidget(0, status);
@@ -347,17 +339,7 @@ void MerchantDetectionScreen::setSaving(bool saving)
     m_wholeMatch->setEnabled(!saving);
     m_lengthField->setEnabled(!saving);
     m_progress->setVisible(saving);
-    for (QWidget *old : m_errorSlot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        old->hide();
-        old->deleteLater();
-    }
-    if (m_error) {
-        auto *panel = new shell::ErrorPanel(QStringLiteral("Merchant detection settings"), m_error,
-                                            m_stack, nullptr, m_errorSlot);
-        panel->setObjectName(QStringLiteral("saveError"));
-        m_errorSlot->layout()->addWidget(panel);
-    }
-    m_errorSlot->setVisible(m_error != nullptr);
+    m_errorSlot->showError(m_error, m_stack);
 }
 
 QWidget *buildMerchantDetectionPage(const HomeContext &context, PageClose close)

@@ -2,6 +2,7 @@
 
 #include "home/HomePages.h"
 
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/ErrorCapture.h>
 #include <shell/screens/ErrorPanel.h>
@@ -172,19 +173,13 @@ ReferenceListScreen::ReferenceListScreen(state::ProviderContainer &container,
     addRow->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_addRow);
 
-    m_progress = new QProgressBar(inner);
-    m_progress->setObjectName(QStringLiteral("changeProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumHeight(4);
+    m_progress = shell::buildBusyBar(QStringLiteral("changeProgress"), inner);
     m_progress->setVisible(false);
     column->addWidget(m_progress);
 
-    m_errorSlot = new QWidget(inner);
+    m_errorSlot = new shell::ErrorSlot(m_texts.errorContext, inner);
     m_errorSlot->setObjectName(QStringLiteral("changeErrorSlot"));
-    auto *slotColumn = new QVBoxLayout(m_errorSlot);
-    slotColumn->setContentsMargins(0, 0, 0, 0);
-    m_errorSlot->setVisible(false);
+    m_errorSlot->setPanelName(QStringLiteral("changeError"));
     column->addWidget(m_errorSlot);
     column->addStretch(1);
     scroll->setWidget(inner);
@@ -229,11 +224,8 @@ void ReferenceListScreen::display(const state::AsyncValue<QStringList> &list)
         return;
     }
     if (!loaded) {
-        auto *spinner = new QProgressBar(content);
-        spinner->setObjectName(QStringLiteral("listLoading"));
-        spinner->setRange(0, 0);
-        spinner->setMaximumWidth(120);
-        column->addWidget(spinner, 0, Qt::AlignCenter);
+        column->addWidget(shell::buildLoadingIndicator(QStringLiteral("listLoading"), content), 0,
+                          Qt::AlignCenter);
         m_errorSlot->setVisible(false);
         m_progress->setVisible(false);
         return;
@@ -344,17 +336,7 @@ void ReferenceListScreen::setBusy(bool busy)
 
 void ReferenceListScreen::showError()
 {
-    for (QWidget *old : m_errorSlot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        old->hide();
-        old->deleteLater();
-    }
-    if (m_error) {
-        auto *panel = new shell::ErrorPanel(m_texts.errorContext, m_error, m_stack, nullptr,
-                                            m_errorSlot);
-        panel->setObjectName(QStringLiteral("changeError"));
-        m_errorSlot->layout()->addWidget(panel);
-    }
-    m_errorSlot->setVisible(m_error != nullptr);
+    m_errorSlot->showError(m_error, m_stack);
 }
 
 void ReferenceListScreen::submitAdd()

@@ -2,6 +2,7 @@
 
 #include "home/HomePages.h"
 
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/ErrorCapture.h>
 #include <shell/RegionConfigProvider.h>
@@ -92,12 +93,11 @@ void markInvalid(QLineEdit *field, bool invalid)
 // ---- the action frame ----
 
 SettingsAction::SettingsAction(QString label, QWidget *page)
-    : QObject(page), m_label(std::move(label)), m_slot(new QWidget(page))
+    : QObject(page), m_label(std::move(label)), m_slot(new shell::ErrorSlot(m_label, page))
 {
     m_slot->setObjectName(QStringLiteral("saveErrorSlot"));
-    auto *layout = new QVBoxLayout(m_slot);
-    layout->setContentsMargins(0, 16, 0, 0);
-    m_slot->setVisible(false);
+    m_slot->setPanelName(QStringLiteral("saveError"));
+    m_slot->layout()->setContentsMargins(0, 16, 0, 0);
 }
 
 QCoro::Task<bool> SettingsAction::run(std::function<QCoro::Task<void>()> action)
@@ -131,16 +131,7 @@ QCoro::Task<bool> SettingsAction::run(std::function<QCoro::Task<void>()> action)
 
 void SettingsAction::showError()
 {
-    for (QWidget *old : m_slot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        old->hide();
-        old->deleteLater();
-    }
-    if (m_error) {
-        auto *panel = new shell::ErrorPanel(m_label, m_error, m_trace, nullptr, m_slot);
-        panel->setObjectName(QStringLiteral("saveError"));
-        m_slot->layout()->addWidget(panel);
-    }
-    m_slot->setVisible(m_error != nullptr);
+    m_slot->showError(m_error, m_trace);
 }
 
 // ---- the page frame ----
@@ -178,11 +169,7 @@ QString SettingsPage::title() const
 
 QProgressBar *SettingsPage::addBusyBar()
 {
-    auto *bar = new QProgressBar(m_column->parentWidget());
-    bar->setObjectName(QStringLiteral("saveProgress"));
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumHeight(4);
+    auto *bar = shell::buildBusyBar(QStringLiteral("saveProgress"), m_column->parentWidget());
     bar->setVisible(false);
     m_column->addWidget(bar);
     return bar;
@@ -402,10 +389,8 @@ void BusinessUseScreen::rebuild()
     const bool ready = names && percentages && referenceListsId(m_container);
     if (!ready) {
         if (!m_status) {
-            auto *spinner = new QProgressBar(column()->parentWidget());
-            spinner->setObjectName(QStringLiteral("pageLoading"));
-            spinner->setRange(0, 0);
-            spinner->setMaximumWidth(120);
+            auto *spinner = shell::buildLoadingIndicator(QStringLiteral("pageLoading"),
+                                                         column()->parentWidget());
             column()->insertWidget(0, spinner, 0, Qt::AlignHCenter);
             m_status = spinner;
         }

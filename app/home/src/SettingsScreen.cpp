@@ -2,6 +2,7 @@
 
 #include "home/HomePages.h"
 
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/auth/StackText.h>
 #include <shell/screens/ErrorPanel.h>
@@ -220,11 +221,7 @@ SettingsScreen::SettingsScreen(HomeContext context, PageClose close, QWidget *pa
                 shell::launchDetached(setLinkSharing(wanted),
                                       QStringLiteral("Settings: link sharing"));
             });
-            m_sharingBar = new QProgressBar(card);
-            m_sharingBar->setObjectName(QStringLiteral("sharingBar"));
-            m_sharingBar->setRange(0, 0);
-            m_sharingBar->setTextVisible(false);
-            m_sharingBar->setMaximumHeight(4);
+            m_sharingBar = shell::buildBusyBar(QStringLiteral("sharingBar"), card);
             m_sharingBar->hide();
             m_sharingColumn->addWidget(m_sharingBar);
         } else {

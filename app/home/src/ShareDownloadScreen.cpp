@@ -3,6 +3,7 @@
 #include "home/BulkDownload.h"
 #include "home/HomePages.h"
 
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/FileSaver.h>
@@ -121,11 +122,7 @@ ShareCard::ShareCard(const QString &title, const QString &text, QWidget *parent)
     auto *row = new QHBoxLayout;
     row->setObjectName(QStringLiteral("actions"));
     m_column->addLayout(row);
-    m_bar = new QProgressBar(this);
-    m_bar->setRange(0, 0);
-    m_bar->setTextVisible(false);
-    m_bar->setMaximumHeight(4);
-    m_bar->setObjectName(QStringLiteral("busyBar"));
+    m_bar = shell::buildBusyBar(QStringLiteral("busyBar"), this);
     m_column->addWidget(m_bar);
     m_phase = new QLabel(this);
     m_phase->setObjectName(QStringLiteral("phase"));

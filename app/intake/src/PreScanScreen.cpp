@@ -3,6 +3,7 @@
 #include <shell/Async.h>
 #include <shell/EnumText.h>
 #include <shell/Errors.h>
+#include <shell/screens/ErrorSlot.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/screens/ErrorReport.h>
 #include <shell/screens/PageAppBar.h>
@@ -229,10 +230,9 @@ void PreScanScreen::build()
     m_spinner = spinner;
     content->addWidget(m_spinner, 0, Qt::AlignHCenter);
 
-    m_errorHolder = new QWidget;
+    m_errorHolder = new shell::ErrorSlot(QStringLiteral("Load inbox"));
     m_errorHolder->setObjectName(QStringLiteral("loadErrorHolder"));
-    auto *errorColumn = new QVBoxLayout(m_errorHolder);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
+    m_errorHolder->setPanelName(QStringLiteral("loadErrorPanel"));
     content->addWidget(m_errorHolder);
 
     m_listing = new QWidget;
@@ -363,19 +363,7 @@ void PreScanScreen::display(const BulkOcrProgress &p)
     m_stop->setVisible(p.running);
     m_spinner->setVisible(p.loadingInbox);
     const bool failedListing = !p.loadingInbox && p.loadError;
-    if (m_errorPanel && (!failedListing ||
-                         static_cast<shell::ErrorPanel *>(m_errorPanel)->error() != p.loadError)) {
-        m_errorPanel->deleteLater();
-        m_errorPanel->hide();
-        m_errorPanel = nullptr;
-    }
-    if (failedListing && !m_errorPanel) {
-        m_errorPanel = new shell::ErrorPanel(QStringLiteral("Load inbox"), p.loadError,
-                                             p.loadErrorTrace, nullptr, m_errorHolder);
-        m_errorPanel->setObjectName(QStringLiteral("loadErrorPanel"));
-        m_errorHolder->layout()->addWidget(m_errorPanel);
-    }
-    m_errorHolder->setVisible(failedListing);
+    m_errorHolder->showError(failedListing ? p.loadError : nullptr, p.loadErrorTrace);
     m_listing->setVisible(!p.loadingInbox && !failedListing);
     if (!m_listing->isVisibleTo(this))
         return;

@@ -5,6 +5,7 @@
 #include <shell/ErrorCapture.h>
 #include <shell/Errors.h>
 #include <shell/screens/ErrorPanel.h>
+#include <shell/screens/ErrorSlot.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/SnackMessage.h>
 
@@ -78,9 +79,8 @@ RubbishRestoreScreen::RubbishRestoreScreen(RubbishRestoreServices services,
     m_listColumn->addStretch(1);
     scroll->setWidget(m_list);
     column->addWidget(scroll, 1);
-    m_errorHolder = new QWidget(this);
-    auto *errorColumn = new QVBoxLayout(m_errorHolder);
-    errorColumn->setContentsMargins(16, 16, 16, 16);
+    m_errorHolder = new shell::ErrorSlot(QStringLiteral("Restore from Rubbish"), this);
+    m_errorHolder->layout()->setContentsMargins(16, 16, 16, 16);
     column->addWidget(m_errorHolder);
     m_restore = new QPushButton(this);
     m_restore->setObjectName(QStringLiteral("restoreButton"));
@@ -279,14 +279,7 @@ void RubbishRestoreScreen::refresh()
             m_listColumn->insertWidget(row++, box);
         }
     }
-    delete m_errorPanel;
-    m_errorHolder->setVisible(bool(m_restoreError));
-    if (m_restoreError) {
-        m_errorPanel = new shell::ErrorPanel(QStringLiteral("Restore from Rubbish"),
-                                             m_restoreError, m_restoreTrace, nullptr,
-                                             m_errorHolder);
-        m_errorHolder->layout()->addWidget(m_errorPanel);
-    }
+    m_errorHolder->showError(m_restoreError, m_restoreTrace);
     m_restore->setVisible(listed);
     m_restore->setText(restoreButtonText());
     m_restore->setEnabled(!m_selected.isEmpty() && !m_restoring);

@@ -2,6 +2,7 @@
 
 #include "invoicing/InvoiceProviders.h"
 
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/ErrorCapture.h>
 #include <shell/RegionConfigProvider.h>
@@ -27,15 +28,6 @@
 namespace invoicing {
 
 namespace {
-
-QProgressBar *spinner()
-{
-    auto *bar = new QProgressBar;
-    bar->setRange(0, 0); // an indicator without a known end
-    bar->setTextVisible(false);
-    bar->setMaximumHeight(4);
-    return bar;
-}
 
 std::optional<workspace::AppWorkspace> currentWorkspace(state::ProviderContainer &c)
 {
@@ -190,7 +182,7 @@ void ClientsScreen::rebuild()
     }
     const auto clients = m_container.read(clientListProvider);
     if (!clients.hasValue() && clients.isLoading()) {
-        m_content->addWidget(spinner());
+        m_content->addWidget(shell::buildBusyBar(QString()));
     } else if (!clients.hasValue() && clients.hasError()) {
         auto *failed = new QLabel(QStringLiteral("Could not load clients: ") +
                                   shell::errorText(clients.error()));
@@ -216,7 +208,7 @@ void ClientsScreen::rebuild()
         for (const ClientRecord &client : list)
             m_content->addWidget(clientRow(client));
         if (m_busy)
-            m_content->addWidget(spinner());
+            m_content->addWidget(shell::buildBusyBar(QString()));
         if (m_error)
             m_content->addWidget(
                 new shell::ErrorPanel(QStringLiteral("Client update"), m_error, m_stack));

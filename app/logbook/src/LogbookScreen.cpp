@@ -5,6 +5,7 @@
 #include "logbook/SyncPrompt.h"
 #include "logbook/TripEditorScreen.h"
 
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/FileSaver.h>
@@ -341,12 +342,7 @@ void LogbookScreen::rebuild()
     }
     if (!synced.hasValue()) {
         m_content->addStretch(1);
-        auto *bar = new QProgressBar;
-        bar->setObjectName(QStringLiteral("loading"));
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setMaximumHeight(4);
-        m_content->addWidget(bar);
+        m_content->addWidget(shell::buildBusyBar(QStringLiteral("loading")));
         m_content->addWidget(
             centredText(QStringLiteral("Loading your Vehicle Logbook…"), QStringLiteral("loadingText")));
         m_content->addWidget(centredText(

@@ -12,6 +12,10 @@
 
 class QVBoxLayout;
 
+namespace shell {
+class PageBody;
+}
+
 namespace home {
 
 inline constexpr const char *kImportHistoryEmptyText =
@@ -31,8 +35,7 @@ public:
     void display(const state::AsyncValue<QList<intake::ImportedEmailReceipt>> &list);
 
 private:
-    QVBoxLayout *m_body;
-    QWidget *m_content = nullptr;
+    shell::PageBody *m_body;
     state::Subscription m_subscription;
 };
 

@@ -24,6 +24,10 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
+namespace shell {
+class ErrorSlot;
+}
+
 namespace home {
 
 class FlowBox;
@@ -76,7 +80,7 @@ private:
     QCheckBox *m_wholeMatch;
     QLineEdit *m_lengthField;
     QProgressBar *m_progress;
-    QWidget *m_errorSlot;
+    shell::ErrorSlot *m_errorSlot;
     state::Subscription m_subscription;
 };
 

@@ -34,6 +34,10 @@ namespace workspace {
 class ReferenceListsService;
 }
 
+namespace shell {
+class ErrorSlot;
+}
+
 namespace home {
 
 // The rename dialog: a field "Name" pre-filled with the current name; "Rename" (or Enter)
@@ -125,7 +129,7 @@ private:
     QLineEdit *m_field;
     QPushButton *m_add;
     QProgressBar *m_progress;
-    QWidget *m_errorSlot;
+    shell::ErrorSlot *m_errorSlot;
     QStringList m_shown;
     state::Subscription m_subscription;
 };

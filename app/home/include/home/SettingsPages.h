@@ -6,6 +6,8 @@
 
 #include "home/HomeDestinations.h"
 
+#include <shell/screens/ErrorSlot.h>
+
 #include <shell/RegionConfig.h>
 #include <shell/RegionOptions.h>
 #include <state/AsyncValue.h>
@@ -61,7 +63,7 @@ private:
     void showError();
 
     QString m_label;
-    QWidget *m_slot;
+    shell::ErrorSlot *m_slot;
     bool m_busy = false;
     std::exception_ptr m_error;
     QString m_trace;

@@ -26,6 +26,7 @@ class QVBoxLayout;
 namespace shell {
 class AppDialog;
 class ElidedLabel;
+class ErrorSlot;
 } // namespace shell
 
 namespace intake {
@@ -77,8 +78,7 @@ private:
 
     QToolButton *m_stop = nullptr;
     QWidget *m_spinner = nullptr;
-    QWidget *m_errorHolder = nullptr;
-    QWidget *m_errorPanel = nullptr;
+    shell::ErrorSlot *m_errorHolder = nullptr;
     QWidget *m_listing = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progressBar = nullptr;

@@ -5,6 +5,7 @@
 // try. The cashbook is not touched: a restored file comes back as a new, unsaved receipt.
 
 #include <shell/screens/ErrorPanel.h>
+#include <shell/screens/ErrorSlot.h>
 #include <workspace/AppWorkspace.h>
 #include <workspace/DriveGateway.h>
 #include <workspace/DriveItem.h>
@@ -62,7 +63,7 @@ public:
     QString actionText() const;
     QString restoreButtonText() const;
     QString messageText() const;
-    shell::ErrorPanel *errorPanel() const { return m_errorPanel; }
+    shell::ErrorPanel *errorPanel() const { return m_errorHolder->panel(); }
     int reloads() const { return m_reloads; }
     int restoresFinished() const { return m_restoresFinished; }
 
@@ -85,8 +86,7 @@ private:
     QLabel *m_message = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
-    QWidget *m_errorHolder = nullptr;
-    QPointer<shell::ErrorPanel> m_errorPanel;
+    shell::ErrorSlot *m_errorHolder = nullptr;
     QPushButton *m_restore = nullptr;
 };
 

@@ -24,6 +24,7 @@ void ErrorSlot::showError(const std::exception_ptr &error, const QString &stack)
     m_panel = nullptr;
     if (error) {
         m_panel = new ErrorPanel(m_context, error, stack, nullptr, this);
+        m_panel->setObjectName(m_panelName);
         m_column->addWidget(m_panel);
     }
     setVisible(error != nullptr);

@@ -23,12 +23,15 @@ public:
 
     // Shows the panel for the error, or nothing for none.
     void showError(const std::exception_ptr &error, const QString &stack);
+    // The object name each new panel gets.
+    void setPanelName(const QString &name) { m_panelName = name; }
     ErrorPanel *panel() const { return m_panel; }
 
 private:
     QString m_context;
     std::exception_ptr m_error;
     QString m_stack;
+    QString m_panelName;
     ErrorPanel *m_panel = nullptr;
     QVBoxLayout *m_column;
 };
