@@ -9,6 +9,7 @@
 #include <intake/BulkOcrController.h>
 #include <intake/PreScanScreen.h>
 #include <review/process/ProcessReceiptScreen.h>
+#include <shell/screens/PageScaffold.h>
 #include <shell/AppProviders.h>
 #include <shell/Async.h>
 #include <shell/DiagnosticsLog.h>
@@ -377,15 +378,7 @@ void HomeScreen::rebuild()
 {
     // Everything below the layout is rebuilt from the state; the counts live in providers, so
     // nothing is lost.
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of the tree at once, so nothing finds the old widgets before they are gone.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    shell::clearLayout(m_bodyLayout);
     const auto config = m_context.container->read(shell::regionConfigProvider).valueOrNone();
     const QString business = config && *config ? (*config)->businessName : QString();
 

@@ -5,6 +5,7 @@
 
 #include <intake/ReceiptRefreshTicks.h>
 #include <invoicing/InvoiceListProvider.h>
+#include <shell/screens/PageScaffold.h>
 #include <shell/screens/ScreenParts.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/PulseHalo.h>
@@ -247,15 +248,7 @@ CountCell *HomeStatsStrip::cell(const QString &label) const
 void HomeStatsStrip::rebuild()
 {
     QLayout *column = layout();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of the tree at once, so nothing finds the old widgets before they are gone.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    shell::clearLayout(column);
     const auto processed = keptValueCell(m_container.read(homeProcessedCountProvider));
     const auto deleted = keptValueCell(m_container.read(homeDeletedCountProvider));
     const auto remaining = remainingCell(m_container.read(homeRemainingCountProvider));

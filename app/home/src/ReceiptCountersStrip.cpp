@@ -4,6 +4,7 @@
 #include "home/HomeStatsStrip.h"
 
 #include <intake/ReceiptRefreshTicks.h>
+#include <shell/screens/PageScaffold.h>
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -53,14 +54,7 @@ void HomeReceiptCountersStrip::rebuild()
 {
     ++m_rebuilds;
     QLayout *row = layout();
-    while (QLayoutItem *item = row->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    shell::clearLayout(row);
     const auto boxed = [this, row](CountCell *cell) {
         auto *box = new QFrame(this);
         box->setObjectName(QStringLiteral("countBox"));

@@ -170,16 +170,7 @@ ClientsScreen::ClientsScreen(state::ProviderContainer &container, Dialogs dialog
 
 void ClientsScreen::rebuild()
 {
-    while (QLayoutItem *item = m_content->takeAt(0)) {
-        // Out of the tree at once, deleted later: the row whose click started this may still
-        // be delivering its signal.
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    shell::clearLayout(m_content);
     const auto clients = m_container.read(clientListProvider);
     if (!clients.hasValue() && clients.isLoading()) {
         m_content->addWidget(shell::buildBusyBar(QString()));

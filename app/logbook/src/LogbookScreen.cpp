@@ -304,16 +304,7 @@ DistanceUnit LogbookScreen::unit() const
 void LogbookScreen::rebuild()
 {
     m_unbuilt.clear();
-    while (QLayoutItem *item = m_content->takeAt(0)) {
-        // Out of the tree at once, deleted later: the button whose click started this may
-        // still be delivering its signal.
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    shell::clearLayout(m_content);
     const auto synced = m_container.read(syncedTripsProvider);
     m_add->setVisible(synced.hasValue());
     m_add->adjustSize();

@@ -27,6 +27,18 @@ QProgressBar *buildLoadingIndicator(const QString &objectName, QWidget *parent)
     return bar;
 }
 
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
 PageBody::PageBody(QString errorContext, PageBodyNames names, QWidget *parent)
     : QWidget(parent), m_context(std::move(errorContext)), m_names(std::move(names))
 {

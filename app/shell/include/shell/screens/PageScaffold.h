@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 
+class QLayout;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -27,6 +28,10 @@ QProgressBar *buildBusyBar(const QString &objectName, QWidget *parent = nullptr)
 
 // The small indicator without a known end that a page shows while its first load runs.
 QProgressBar *buildLoadingIndicator(const QString &objectName, QWidget *parent = nullptr);
+
+// Empties a layout a page rebuilds in place. Each widget leaves the tree at once (so nothing finds
+// it) and is deleted later: the one whose click led here may still be delivering its signal.
+void clearLayout(QLayout *layout);
 
 // The object names a body gives what it shows, for the page's tests and styles.
 struct PageBodyNames
