@@ -71,16 +71,8 @@ MerchantDetectionScreen::MerchantDetectionScreen(state::ProviderContainer &conta
 {
     setObjectName(QStringLiteral("merchantDetectionScreen"));
     setAutoFillBackground(true);
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(pageHeader(this, QStringLiteral("Merchant Detection"), std::move(close)));
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    m_body = new QVBoxLayout(inner);
-    m_body->setContentsMargins(16, 8, 16, 16);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
+    m_body = scrollingPage(this, QStringLiteral("Merchant Detection"), std::move(close), -1);
+    QWidget *inner = m_body->parentWidget();
 
     m_form = new QWidget(inner);
     auto *column = new QVBoxLayout(m_form);

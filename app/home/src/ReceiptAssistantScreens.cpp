@@ -197,17 +197,9 @@ ReceiptAssistantScreen::ReceiptAssistantScreen(HomeContext context, PageClose cl
 {
     setObjectName(QStringLiteral("receiptAssistantScreen"));
     setAutoFillBackground(true);
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(pageHeader(this, QStringLiteral("Receipt Assistant"), std::move(close)));
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(12);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
+    QVBoxLayout *column =
+        scrollingPage(this, QStringLiteral("Receipt Assistant"), std::move(close), 12);
+    QWidget *inner = column->parentWidget();
 
     auto *heading = new QLabel(QStringLiteral("Receipt Assistant"), inner);
     heading->setFont(shell::fontWithWeight(heading->font(), 700, 1.15));
@@ -330,17 +322,7 @@ LearnedWordsScreen::LearnedWordsScreen(state::ProviderContainer &container, Page
 {
     setObjectName(QStringLiteral("learnedWordsScreen"));
     setAutoFillBackground(true);
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(pageHeader(this, QStringLiteral("Review learned words"), std::move(close)));
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    m_body = new QVBoxLayout(inner);
-    m_body->setContentsMargins(16, 8, 16, 16);
-    m_body->setSpacing(0);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
+    m_body = scrollingPage(this, QStringLiteral("Review learned words"), std::move(close), 0);
     shell::launchDetached(reload(), QStringLiteral("Receipt Assistant: load learned words"));
 }
 

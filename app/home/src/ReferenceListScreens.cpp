@@ -138,16 +138,8 @@ ReferenceListScreen::ReferenceListScreen(state::ProviderContainer &container,
     : QWidget(parent), m_container(container), m_texts(std::move(texts))
 {
     setAutoFillBackground(true);
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(pageHeader(this, m_texts.title, std::move(close)));
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(12);
+    QVBoxLayout *column = scrollingPage(this, m_texts.title, std::move(close), 12);
+    QWidget *inner = column->parentWidget();
     if (!m_texts.intro.isEmpty()) {
         auto *intro = new QLabel(m_texts.intro, inner);
         intro->setObjectName(QStringLiteral("listIntro"));
@@ -182,8 +174,6 @@ ReferenceListScreen::ReferenceListScreen(state::ProviderContainer &container,
     m_errorSlot->setPanelName(QStringLiteral("changeError"));
     column->addWidget(m_errorSlot);
     column->addStretch(1);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
 
     connect(m_add, &QPushButton::clicked, this, [this] { submitAdd(); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { submitAdd(); });

@@ -141,19 +141,9 @@ SettingsPage::SettingsPage(state::ProviderContainer &container, const QString &t
     : QWidget(parent), m_container(container)
 {
     setAutoFillBackground(true);
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(pageHeader(this, title, std::move(close)));
+    m_column = scrollingPage(this, title, std::move(close), 12);
     m_title = findChild<QLabel *>(QStringLiteral("pageTitle"));
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    m_column = new QVBoxLayout(inner);
-    m_column->setContentsMargins(16, 8, 16, 16);
-    m_column->setSpacing(12);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
-    m_action = new SettingsAction(actionLabel, inner);
+    m_action = new SettingsAction(actionLabel, m_column->parentWidget());
 }
 
 void SettingsPage::setTitle(const QString &title)
