@@ -7,7 +7,7 @@
 // run (which comes before any bare loop), against "fileKiB": near one file's size, as each file
 // is dropped once it is saved.
 #include <fakegoogle/FakeGoogleServer.h>
-#include <home/BulkDownload.h>
+#include <home/sharing/BulkDownload.h>
 #include <http/SocketHttpTransport.h>
 #include <shell/FileSaver.h>
 #include <workspace/RestDriveGateway.h>

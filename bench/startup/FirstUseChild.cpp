@@ -6,8 +6,8 @@
 //   firstuse_child heic <file> [--preload]      decode one HEIC photo at full size
 //   firstuse_child pdf <file> [--preload]       open a PDF and rasterise its first page (4x)
 #include <host/PluginRegistration.h>
-#include <intake/CameraCapture.h>
-#include <intake/ImageDecoding.h>
+#include <intake/photos/CameraCapture.h>
+#include <intake/photos/ImageDecoding.h>
 #include <shell/platform/PdfRaster.h>
 #include <testsupport/RunTask.h>
 #include <viewhost/Engine.h>

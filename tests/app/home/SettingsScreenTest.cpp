@@ -3,7 +3,7 @@
 
 #include "HomeFixture.h"
 
-#include <home/SettingsScreen.h>
+#include <home/settings/SettingsScreen.h>
 #include <onboarding/OnboardingScreen.h>
 #include <workspace/picker/ProjectFolderPicker.h>
 

@@ -4,7 +4,7 @@
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
 #include <intake/ProcessedFileNaming.h>
-#include <intake/RubbishRestoreScreen.h>
+#include <intake/delete/RubbishRestoreScreen.h>
 #include <review/reprocess/EditReceiptsListScreen.h>
 #include <review/reprocess/ReprocessOperations.h>
 #include <review/reprocess/ReprocessReceiptScreen.h>

@@ -5,8 +5,8 @@
 #include <fakegoogle/FakeGoogleServer.h>
 #include <fakegoogle/FaultSweep.h>
 #include <http/SocketHttpTransport.h>
-#include <intake/LocalOcrCacheStore.h>
-#include <intake/OcrCacheService.h>
+#include <intake/ocr/LocalOcrCacheStore.h>
+#include <intake/ocr/OcrCacheService.h>
 #include <review/process/ProcessReceiptScreen.h>
 #include <review/form/ReceiptFormRules.h>
 #include <review/save/SaveDialogs.h>
