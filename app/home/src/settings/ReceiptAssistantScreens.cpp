@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include <algorithm>
 
 namespace home {
@@ -208,25 +210,23 @@ ReceiptAssistantScreen::ReceiptAssistantScreen(HomeContext context, PageClose cl
         QStringLiteral("Receipt Assistant learns from how you fill in receipts, so the same "
                        "choices show up on their own next time instead of you retyping them:"),
         inner));
-    column->addWidget(new ExplanationRow(
-        shell::IconShape::Storefront,
-        QStringLiteral("Category and Item — if you always pick \"Phone\" for Telstra or "
-                       "\"Internet\" for Starlink, those fill in on their own for that merchant "
-                       "next time."),
-        inner));
-    column->addWidget(new ExplanationRow(
-        shell::IconShape::FuelPump,
-        QStringLiteral("Partial totals — if you only ever enter part of a receipt (e.g. just the "
-                       "fuel line on a servo receipt that also has snacks), that line is offered "
-                       "first instead of the receipt's full total."),
-        inner));
-    column->addWidget(new ExplanationRow(
-        shell::IconShape::Sparkle,
-        QStringLiteral("New items — only when none of the above has an answer yet (e.g. a "
-                       "brand-new product), the scanned text is sent to Google's Gemini AI to "
-                       "suggest which of your existing items it matches, such as turning a "
-                       "scanned \"Pedigree Adult 15kg\" into your own \"Dog food\" item."),
-        inner));
+    const std::pair<shell::IconShape, QString> explanations[] = {
+        {shell::IconShape::Storefront,
+         QStringLiteral("Category and Item — if you always pick \"Phone\" for Telstra or "
+                        "\"Internet\" for Starlink, those fill in on their own for that merchant "
+                        "next time.")},
+        {shell::IconShape::FuelPump,
+         QStringLiteral("Partial totals — if you only ever enter part of a receipt (e.g. just the "
+                        "fuel line on a servo receipt that also has snacks), that line is offered "
+                        "first instead of the receipt's full total.")},
+        {shell::IconShape::Sparkle,
+         QStringLiteral("New items — only when none of the above has an answer yet (e.g. a "
+                        "brand-new product), the scanned text is sent to Google's Gemini AI to "
+                        "suggest which of your existing items it matches, such as turning a "
+                        "scanned \"Pedigree Adult 15kg\" into your own \"Dog food\" item.")},
+    };
+    for (const auto &[icon, text] : explanations)
+        column->addWidget(new ExplanationRow(icon, text, inner));
     column->addWidget(paragraph(
         QStringLiteral("Every suggestion is shown to you as an editable field before saving — "
                        "nothing is ever filled in and saved without you seeing it first. Turning "
