@@ -567,14 +567,14 @@ QWidget *HomeScreen::emailNudgeSlot(QWidget *parent)
     return card;
 }
 
-QWidget *HomeScreen::buildMenu()
+QVBoxLayout *HomeScreen::menuColumn(QWidget *content, const QString &name, int margin,
+                                     int maxWidth)
 {
-    auto *content = new QWidget;
     auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(24, 24, 24, 24);
+    centre->setContentsMargins(margin, margin, margin, margin);
     auto *columnHost = new QWidget(content);
-    columnHost->setObjectName(QStringLiteral("homeWideMenu"));
-    columnHost->setMaximumWidth(1100);
+    columnHost->setObjectName(name);
+    columnHost->setMaximumWidth(maxWidth);
     centre->addWidget(columnHost);
     auto *column = new QVBoxLayout(columnHost);
     column->setContentsMargins(0, 0, 0, 0);
@@ -582,6 +582,14 @@ QWidget *HomeScreen::buildMenu()
     if (QWidget *banner = importErrorBanner(columnHost))
         column->addWidget(banner);
     column->addWidget(emailNudgeSlot(columnHost));
+    return column;
+}
+
+QWidget *HomeScreen::buildMenu()
+{
+    auto *content = new QWidget;
+    QVBoxLayout *column = menuColumn(content, QStringLiteral("homeWideMenu"), 24, 1100);
+    QWidget *columnHost = column->parentWidget();
     column->addWidget(queueButton(columnHost, false), 0, Qt::AlignHCenter);
     column->addSpacing(20);
 
@@ -619,18 +627,8 @@ QWidget *HomeScreen::buildMenu()
 QWidget *HomeScreen::buildCompactMenu()
 {
     auto *content = new QWidget;
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(16, 16, 16, 16);
-    auto *columnHost = new QWidget(content);
-    columnHost->setObjectName(QStringLiteral("homeCompactMenu"));
-    columnHost->setMaximumWidth(700);
-    centre->addWidget(columnHost);
-    auto *column = new QVBoxLayout(columnHost);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new HomeStatsStrip(*m_context.container, columnHost));
-    if (QWidget *banner = importErrorBanner(columnHost))
-        column->addWidget(banner);
-    column->addWidget(emailNudgeSlot(columnHost));
+    QVBoxLayout *column = menuColumn(content, QStringLiteral("homeCompactMenu"), 16, 700);
+    QWidget *columnHost = column->parentWidget();
     column->addWidget(queueButton(columnHost, true));
     column->addSpacing(16);
     // The Wi-Fi tile needs the local-file service, which the desktop always has.

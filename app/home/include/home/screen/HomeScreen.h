@@ -140,6 +140,9 @@ private:
     void rebuild();
     QWidget *buildMenu();
     QWidget *buildCompactMenu();
+    // The top both menus share, in `content`: a centred column (named, at most `maxWidth` wide)
+    // with the stats strip, the import error banner and the e-mail nudge; gives the column.
+    QVBoxLayout *menuColumn(QWidget *content, const QString &name, int margin, int maxWidth);
     QWidget *sectionCard(const QString &title, const std::vector<QWidget *> &entries,
                          QWidget *parent);
     QWidget *moreCard(const std::vector<QWidget *> &entries, QWidget *parent);
