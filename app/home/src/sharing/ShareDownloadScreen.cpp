@@ -316,40 +316,39 @@ QCoro::Task<void> ShareDownloadScreen::runCardAction(ShareCard *card, Action act
     card->setBusy(false);
 }
 
+QCoro::Task<void> ShareDownloadScreen::runCardSteps(ShareCard *card, Steps steps)
+{
+    Action action = [this, steps] { return (this->*steps)(); };
+    co_await runCardAction(card, std::move(action));
+}
+
 QCoro::Task<void> ShareDownloadScreen::downloadCashbook()
 {
-    Action action = [this] { return cashbookDownloadSteps(); };
-    co_await runCardAction(m_cashbook, std::move(action));
+    return runCardSteps(m_cashbook, &ShareDownloadScreen::cashbookDownloadSteps);
 }
 QCoro::Task<void> ShareDownloadScreen::copyCashbookLink()
 {
-    Action action = [this] { return cashbookLinkSteps(); };
-    co_await runCardAction(m_cashbook, std::move(action));
+    return runCardSteps(m_cashbook, &ShareDownloadScreen::cashbookLinkSteps);
 }
 QCoro::Task<void> ShareDownloadScreen::openInSheets()
 {
-    Action action = [this] { return openInSheetsSteps(); };
-    co_await runCardAction(m_cashbook, std::move(action));
+    return runCardSteps(m_cashbook, &ShareDownloadScreen::openInSheetsSteps);
 }
 QCoro::Task<void> ShareDownloadScreen::downloadProcessedReceipts()
 {
-    Action action = [this] { return bulkDownloadSteps(); };
-    co_await runCardAction(m_receipts, std::move(action));
+    return runCardSteps(m_receipts, &ShareDownloadScreen::bulkDownloadSteps);
 }
 QCoro::Task<void> ShareDownloadScreen::copyFolderLink()
 {
-    Action action = [this] { return folderLinkSteps(); };
-    co_await runCardAction(m_receipts, std::move(action));
+    return runCardSteps(m_receipts, &ShareDownloadScreen::folderLinkSteps);
 }
 QCoro::Task<void> ShareDownloadScreen::emailFolderLink()
 {
-    Action action = [this] { return emailLinkSteps(); };
-    co_await runCardAction(m_receipts, std::move(action));
+    return runCardSteps(m_receipts, &ShareDownloadScreen::emailLinkSteps);
 }
 QCoro::Task<void> ShareDownloadScreen::openInDrive()
 {
-    Action action = [this] { return openInDriveSteps(); };
-    co_await runCardAction(m_receipts, std::move(action));
+    return runCardSteps(m_receipts, &ShareDownloadScreen::openInDriveSteps);
 }
 
 QCoro::Task<std::optional<QString>> ShareDownloadScreen::pickFinancialYear(QString cashbookId)

@@ -111,6 +111,9 @@ public:
 private:
     using Action = std::function<QCoro::Task<void>()>;
     QCoro::Task<void> runCardAction(ShareCard *card, Action action);
+    // One card's action made of one of the step functions below.
+    using Steps = QCoro::Task<void> (ShareDownloadScreen::*)();
+    QCoro::Task<void> runCardSteps(ShareCard *card, Steps steps);
     void applyWorkspace();
     void launch(ShareCard *card, Action action, const QString &origin);
 
