@@ -7,7 +7,7 @@
 // run (which comes before any bare loop, after one request as the program has made by then),
 // against "fileKiB": near one file's size, as each file is written to disk as it arrives.
 #include <fakegoogle/FakeGoogleServer.h>
-#include <home/BulkDownload.h>
+#include <home/sharing/BulkDownload.h>
 #include <http/SocketHttpTransport.h>
 #include <shell/FileSaver.h>
 #include <workspace/RestDriveGateway.h>

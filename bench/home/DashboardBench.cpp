@@ -2,7 +2,7 @@
 // then its figures) against the floor of decoding those rows from the sheet: the counter
 // "vsDecode" should stay well under 1. A month holding all 10,000 rows against a bare table
 // widget of the same cells: "vsBareTable" should stay near 1.
-#include <home/CashbookViews.h>
+#include <home/dashboard/CashbookViews.h>
 #include <workspace/cashbook/CashbookExport.h>
 #include <workspace/cashbook/CashbookSummary.h>
 #include <workspace/cashbook/ReceiptEntry.h>

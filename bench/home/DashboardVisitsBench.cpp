@@ -3,7 +3,7 @@
 // each visit made. The second visit reads the year again ("rowsSeen" is the first visit's rows
 // plus one) and makes no more requests than the first ("secondVsFirst" at most 1).
 #include <fakegoogle/FakeGoogleServer.h>
-#include <home/DashboardScreen.h>
+#include <home/dashboard/DashboardScreen.h>
 #include <http/SocketHttpTransport.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>

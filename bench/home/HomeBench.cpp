@@ -3,7 +3,7 @@
 // and "vsSlowestFolder": the whole count's time over the slowest folder counted alone, which is
 // near 1 while the folders are counted at once.
 #include <fakegoogle/FakeGoogleServer.h>
-#include <home/HomeStats.h>
+#include <home/screen/HomeStats.h>
 #include <http/SocketHttpTransport.h>
 #include <workspace/RestDriveGateway.h>
 

@@ -3,7 +3,7 @@
 // for new items and one batch rewrite for known ones; the merchant: one append or rewrite).
 // Counted on a warm workspace (both tabs made), for a receipt of four items, new and then known.
 
-#include "intake/ReceiptAssistantStores.h"
+#include "intake/assistant/ReceiptAssistantStores.h"
 
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>

@@ -1,10 +1,10 @@
 // Receipt reading speed: the local OCR engine (preparation, the program run, reading its
 // outputs) against a bare run of the same program on the same image, and the field extraction
 // of one recognised page.
-#include "intake/LocalOcrImagePreparation.h"
-#include "intake/LocalOcrProgramEngine.h"
-#include "intake/OcrGeometry.h"
-#include "intake/ReceiptFieldExtraction.h"
+#include "intake/ocr/LocalOcrImagePreparation.h"
+#include "intake/ocr/LocalOcrProgramEngine.h"
+#include "intake/ocr/OcrGeometry.h"
+#include "intake/extraction/ReceiptFieldExtraction.h"
 
 #include <testsupport/RunTask.h>
 

@@ -2,10 +2,10 @@
 // plug-in against pdftoppm rendering the same two sizes (4× and 1.5×), whose ratio should stay
 // near 1; and a local cache hit of a 3-page receipt (read, parse, rebuild, re-extract) against
 // reading and parsing its JSON alone.
-#include "intake/LocalOcrCacheStore.h"
-#include "intake/OcrCacheEntry.h"
-#include "intake/OcrFormFields.h"
-#include "intake/ReceiptPageImages.h"
+#include "intake/ocr/LocalOcrCacheStore.h"
+#include "intake/ocr/OcrCacheEntry.h"
+#include "intake/extraction/OcrFormFields.h"
+#include "intake/photos/ReceiptPageImages.h"
 
 #include <pdf_raster/PdfRasterPlugin.h>
 #include <testsupport/RunTask.h>

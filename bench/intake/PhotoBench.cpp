@@ -3,9 +3,9 @@
 // 24-megapixel photo holds the full decode and the cropped part at once, so its peak memory is
 // about two decodes ("memoryRatio" against one decode, expect about 2).
 
-#include <intake/AutoCrop.h>
-#include <intake/CropReceiptScreen.h>
-#include <intake/ImageDecoding.h>
+#include <intake/photos/AutoCrop.h>
+#include <intake/photos/CropReceiptScreen.h>
+#include <intake/photos/ImageDecoding.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // The pre-scan's own cost: a fast run over 20 one-page receipts (listing, file cache, the page
 // loop, cache writes) against the local OCR engine alone on the same images; and the Drive
 // requests one imported file costs on the fake Google server, with and without pre-scan.
-#include "intake/BulkOcrController.h"
-#include "intake/ImportReceipts.h"
-#include "intake/LocalOcrCacheStore.h"
-#include "intake/LocalOcrImagePreparation.h"
-#include "intake/LocalOcrProgramEngine.h"
+#include "intake/prescan/BulkOcrController.h"
+#include "intake/import/ImportReceipts.h"
+#include "intake/ocr/LocalOcrCacheStore.h"
+#include "intake/ocr/LocalOcrImagePreparation.h"
+#include "intake/ocr/LocalOcrProgramEngine.h"
 
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>

@@ -1,7 +1,7 @@
 // One appearance preview (the sample invoice built and its first page rendered for display)
 // against building the sample alone. Both must stay well under the 400 ms the screen waits for
 // the next edit, or rapid edits would queue previews behind each other.
-#include <invoicing/AppearanceScreen.h>
+#include <invoicing/settings/AppearanceScreen.h>
 
 #include <pdf_raster/PdfRasterPlugin.h>
 #include <testsupport/RunTask.h>

@@ -1,5 +1,5 @@
 // Time to lay out and write one document per template.
-#include <invoicing/InvoicePdf.h>
+#include <invoicing/documents/InvoicePdf.h>
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 //   and the viewer shown), against decoding its pages alone: the counter "vsDecodeAlone";
 // - painting one page with 200 OCR boxes at 500 %, against painting the bare image the same
 //   way: the counter "vsBareImage".
-#include <intake/LocalOcrCacheStore.h>
-#include <intake/OcrCacheService.h>
-#include <intake/OcrPageLoop.h>
-#include <intake/ReceiptPageImages.h>
+#include <intake/ocr/LocalOcrCacheStore.h>
+#include <intake/ocr/OcrCacheService.h>
+#include <intake/ocr/OcrPageLoop.h>
+#include <intake/photos/ReceiptPageImages.h>
 #include <review/process/ProcessReceiptScreen.h>
 #include <review/process/ReceiptPageViewer.h>
 #include <shell/caches/ReceiptFileCache.h>

@@ -10,8 +10,8 @@
 #include <cloudkit/firestore/DocumentCache.h>
 #include <devices/PageStitching.h>
 #include <host/PluginRegistration.h>
-#include <intake/CameraCapture.h>
-#include <intake/ImageDecoding.h>
+#include <intake/photos/CameraCapture.h>
+#include <intake/photos/ImageDecoding.h>
 #include <shell/platform/PdfRaster.h>
 #include <testsupport/RunTask.h>
 #include <viewhost/Engine.h>

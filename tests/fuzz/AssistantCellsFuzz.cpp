@@ -3,8 +3,8 @@
 // reads comes back the same after writing; nothing crashes.
 #include "FuzzText.h"
 
-#include <intake/ReceiptAssistantCells.h>
-#include <intake/ReceiptAssistantText.h>
+#include <intake/assistant/ReceiptAssistantCells.h>
+#include <intake/assistant/ReceiptAssistantText.h>
 
 #include <cstdlib>
 

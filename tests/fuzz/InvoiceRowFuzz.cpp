@@ -3,7 +3,7 @@
 // gives a record or none, and a record encodes back and decodes to a record again.
 #include "FuzzText.h"
 
-#include <invoicing/InvoiceRecord.h>
+#include <invoicing/records/InvoiceRecord.h>
 
 #include <cstdlib>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // or the documented exception for broken JSON — never a crash or another failure.
 #include "FuzzText.h"
 
-#include <invoicing/InvoiceSettings.h>
+#include <invoicing/settings/InvoiceSettings.h>
 
 #include <nlohmann/json.hpp>
 

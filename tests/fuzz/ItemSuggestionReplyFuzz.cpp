@@ -2,7 +2,7 @@
 // listed. Labels come back trimmed, unique ignoring case and never listed; nothing crashes.
 #include "FuzzText.h"
 
-#include <intake/ItemSuggestion.h>
+#include <intake/assistant/ItemSuggestion.h>
 
 #include <QSet>
 

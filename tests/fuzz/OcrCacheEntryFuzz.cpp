@@ -1,7 +1,7 @@
 // The OCR cache entry reader takes files other devices left in the shared Drive folder: any
 // input must give an entry or none, never a crash, a hang or an exception; an entry read must
 // write back to JSON that reads as the same entry.
-#include <intake/OcrCacheEntry.h>
+#include <intake/ocr/OcrCacheEntry.h>
 
 #include <cstddef>
 #include <cstdint>

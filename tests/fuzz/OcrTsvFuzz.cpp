@@ -2,7 +2,7 @@
 // Every word and line box holds text, and a line holds the words that make it.
 #include "FuzzText.h"
 
-#include <intake/LocalOcrTsv.h>
+#include <intake/ocr/LocalOcrTsv.h>
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 // the confirmation link read the same fields without failing.
 #include <cloudkit/firestore/FirestoreError.h>
 #include <cloudkit/firestore/FirestoreValues.h>
-#include <intake/InboundRecords.h>
+#include <intake/email/InboundRecords.h>
 #include <safejson/SafeJson.h>
 
 #include <QJsonDocument>

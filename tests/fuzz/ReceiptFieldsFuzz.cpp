@@ -2,7 +2,7 @@
 // the page, read in each date order. Proposals are found or not; nothing crashes.
 #include "FuzzText.h"
 
-#include <intake/ReceiptFieldExtraction.h>
+#include <intake/extraction/ReceiptFieldExtraction.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -4,9 +4,9 @@
 
 #include "Gallery.h"
 
-#include <home/ReceiptAssistantScreens.h>
-#include <intake/ItemSuggestion.h>
-#include <intake/ReceiptAssistantProviders.h>
+#include <home/settings/ReceiptAssistantScreens.h>
+#include <intake/assistant/ItemSuggestion.h>
+#include <intake/assistant/ReceiptAssistantProviders.h>
 #include <review/form/ReceiptAssistantForm.h>
 #include <review/form/ReceiptFormModel.h>
 #include <shell/Async.h>

@@ -4,9 +4,9 @@
 
 #include "Gallery.h"
 
-#include "home/CashbookOptionsCard.h"
-#include "home/CashbookViews.h"
-#include "home/DashboardScreen.h"
+#include "home/dashboard/CashbookOptionsCard.h"
+#include "home/dashboard/CashbookViews.h"
+#include "home/dashboard/DashboardScreen.h"
 
 #include <shell/RegionConfigProvider.h>
 #include <state/ProviderScope.h>

@@ -2,13 +2,13 @@
 #include "Gallery.h"
 
 #include <devices/PrintOptionsSheet.h>
-#include <invoicing/CreateInvoiceScreen.h>
-#include <invoicing/DocumentActions.h>
-#include <invoicing/DocumentGenerationDialog.h>
-#include <invoicing/InvoiceListProvider.h>
-#include <invoicing/InvoiceProviders.h>
-#include <invoicing/InvoiceSettingsProvider.h>
-#include <invoicing/PdfPreviewScreen.h>
+#include <invoicing/editor/CreateInvoiceScreen.h>
+#include <invoicing/documents/DocumentActions.h>
+#include <invoicing/documents/DocumentGenerationDialog.h>
+#include <invoicing/records/InvoiceListProvider.h>
+#include <invoicing/records/InvoiceProviders.h>
+#include <invoicing/settings/InvoiceSettingsProvider.h>
+#include <invoicing/documents/PdfPreviewScreen.h>
 #include <shell/Async.h>
 #include <shell/RegionConfigProvider.h>
 #include <workspace/ReferenceListsProviders.h>

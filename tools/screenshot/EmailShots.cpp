@@ -4,9 +4,9 @@
 
 #include "Gallery.h"
 
-#include <intake/AddressChooserDialog.h>
-#include <intake/EmailImportScreen.h>
-#include <intake/EmailOnboardingStep.h>
+#include <intake/email/AddressChooserDialog.h>
+#include <intake/email/EmailImportScreen.h>
+#include <intake/email/EmailOnboardingStep.h>
 #include <state/ProviderScope.h>
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "Gallery.h"
 
-#include "intake/OcrPageLoop.h"
+#include "intake/ocr/OcrPageLoop.h"
 #include "shell/DiagnosticsLog.h"
 #include "shell/diagnostics/DiagnosticsScreen.h"
 #include "shell/theme/AppLogo.h"

@@ -3,14 +3,14 @@
 
 #include "Gallery.h"
 
-#include <home/EmailNudge.h>
-#include <home/HomeScreen.h>
-#include <home/HomeStats.h>
-#include <home/ImportHistoryScreen.h>
-#include <home/SettingsScreen.h>
-#include <home/UpdateNotice.h>
-#include <intake/ImportedEmailReceipts.h>
-#include <invoicing/InvoiceListProvider.h>
+#include <home/screen/EmailNudge.h>
+#include <home/screen/HomeScreen.h>
+#include <home/screen/HomeStats.h>
+#include <home/entries/ImportHistoryScreen.h>
+#include <home/settings/SettingsScreen.h>
+#include <home/screen/UpdateNotice.h>
+#include <intake/email/ImportedEmailReceipts.h>
+#include <invoicing/records/InvoiceListProvider.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/widgets/Dialogs.h>

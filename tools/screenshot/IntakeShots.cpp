@@ -3,10 +3,10 @@
 
 #include "Gallery.h"
 
-#include "intake/BulkOcrController.h"
-#include "intake/ImportReceiptsScreen.h"
-#include "intake/LocalOcrCacheStore.h"
-#include "intake/PreScanScreen.h"
+#include "intake/prescan/BulkOcrController.h"
+#include "intake/import/ImportReceiptsScreen.h"
+#include "intake/ocr/LocalOcrCacheStore.h"
+#include "intake/prescan/PreScanScreen.h"
 #include "shell/Async.h"
 #include "shell/Errors.h"
 #include "workspace/demo/DemoGateways.h"

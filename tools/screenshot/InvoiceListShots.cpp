@@ -2,12 +2,12 @@
 // Invoicing settings.
 #include "Gallery.h"
 
-#include <invoicing/AppearanceScreen.h>
-#include <invoicing/DocumentActionDialogs.h>
-#include <invoicing/InvoiceListProvider.h>
-#include <invoicing/InvoiceSettingsProvider.h>
-#include <invoicing/InvoicesScreens.h>
-#include <invoicing/InvoicingSettingsScreen.h>
+#include <invoicing/settings/AppearanceScreen.h>
+#include <invoicing/documents/DocumentActionDialogs.h>
+#include <invoicing/records/InvoiceListProvider.h>
+#include <invoicing/settings/InvoiceSettingsProvider.h>
+#include <invoicing/records/InvoicesScreens.h>
+#include <invoicing/settings/InvoicingSettingsScreen.h>
 #include <shell/RegionConfigProvider.h>
 #include <workspace/WorkspaceProviders.h>
 #include <workspace/demo/DemoGateways.h>

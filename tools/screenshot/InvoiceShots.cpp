@@ -1,9 +1,9 @@
 // The four document templates, painted as they come out of the PDF generator.
 #include "Gallery.h"
 
-#include <invoicing/ClientsScreen.h>
-#include <invoicing/DocumentTemplates.h>
-#include <invoicing/InvoiceProviders.h>
+#include <invoicing/clients/ClientsScreen.h>
+#include <invoicing/documents/DocumentTemplates.h>
+#include <invoicing/records/InvoiceProviders.h>
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/RegionConfigProvider.h>

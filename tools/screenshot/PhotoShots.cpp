@@ -3,9 +3,9 @@
 
 #include "Gallery.h"
 
-#include "intake/AutoCrop.h"
-#include "intake/CameraCapture.h"
-#include "intake/CropReceiptScreen.h"
+#include "intake/photos/AutoCrop.h"
+#include "intake/photos/CameraCapture.h"
+#include "intake/photos/CropReceiptScreen.h"
 
 #include <shell/widgets/BlockingProgressDialog.h>
 #include <shell/widgets/Dialogs.h>

@@ -3,9 +3,9 @@
 
 #include "Gallery.h"
 
-#include <home/MerchantDetectionScreen.h>
-#include <home/ReferenceListScreens.h>
-#include <intake/MerchantDetectionProviders.h>
+#include <home/settings/MerchantDetectionScreen.h>
+#include <home/settings/ReferenceListScreens.h>
+#include <intake/assistant/MerchantDetectionProviders.h>
 #include <shell/AppProviders.h>
 #include <shell/widgets/Dialogs.h>
 #include <state/ProviderScope.h>

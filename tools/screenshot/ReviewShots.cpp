@@ -3,14 +3,14 @@
 
 #include "Gallery.h"
 
-#include <intake/DeleteReceipt.h>
-#include <intake/ReceiptPageImages.h>
+#include <intake/delete/DeleteReceipt.h>
+#include <intake/photos/ReceiptPageImages.h>
 #include <review/DuplicateComparisonView.h>
 #include <review/ReceiptFilePreview.h>
 #include <review/process/ProcessReceiptScreen.h>
 #include <review/reprocess/EditReceiptsListScreen.h>
 #include <review/reprocess/ReprocessReceiptScreen.h>
-#include <intake/RubbishRestoreScreen.h>
+#include <intake/delete/RubbishRestoreScreen.h>
 #include <review/save/SaveDialogs.h>
 #include <shell/Errors.h>
 #include <shell/theme/AppTheme.h>

@@ -4,9 +4,9 @@
 
 #include "Gallery.h"
 
-#include <home/CategoriesColumnsScreen.h>
-#include <home/ClearSpreadsheetScreen.h>
-#include <home/SettingsPages.h>
+#include <home/settings/CategoriesColumnsScreen.h>
+#include <home/settings/ClearSpreadsheetScreen.h>
+#include <home/settings/SettingsPages.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
 #include <state/ProviderScope.h>

@@ -4,9 +4,9 @@
 
 #include "Gallery.h"
 
-#include <home/BulkDownload.h>
-#include <home/SettingsScreen.h>
-#include <home/ShareDownloadScreen.h>
+#include <home/sharing/BulkDownload.h>
+#include <home/settings/SettingsScreen.h>
+#include <home/sharing/ShareDownloadScreen.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
 #include <state/ProviderScope.h>

@@ -9,7 +9,7 @@
 #include "approot/screens/WorkspaceErrorScreen.h"
 
 #include <home/HomeDestinations.h>
-#include <home/HomeScreen.h>
+#include <home/screen/HomeScreen.h>
 #include <onboarding/OnboardingScreen.h>
 
 #include <crashreport/CrashReporter.h>

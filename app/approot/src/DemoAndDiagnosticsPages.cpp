@@ -15,10 +15,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <intake/CameraCapture.h>
-#include <intake/CropReceiptScreen.h>
+#include <intake/photos/CameraCapture.h>
+#include <intake/photos/CropReceiptScreen.h>
 #include <intake/DiagnosticsServicesOf.h>
-#include <intake/OcrCacheProviders.h>
+#include <intake/ocr/OcrCacheProviders.h>
 #include <onboarding/DemoScreen.h>
 
 #include <QTimer>

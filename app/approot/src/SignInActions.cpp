@@ -59,27 +59,4 @@ void recordSignInFailure(SignInPageState &state, const std::exception_ptr &error
     }
 }
 
-ErrorSlot::ErrorSlot(QString contextLabel, QWidget *parent)
-    : QWidget(parent), m_context(std::move(contextLabel))
-{
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    setVisible(false);
-}
-
-void ErrorSlot::showError(const std::exception_ptr &error, const QString &stack)
-{
-    if (error == m_error && stack == m_stack && (m_panel != nullptr) == (error != nullptr))
-        return;
-    m_error = error;
-    m_stack = stack;
-    delete m_panel;
-    m_panel = nullptr;
-    if (error) {
-        m_panel = new ErrorPanel(m_context, error, stack, nullptr, this);
-        m_column->addWidget(m_panel);
-    }
-    setVisible(error != nullptr);
-}
-
 } // namespace shell

@@ -1,30 +1,30 @@
 #include "home/HomeDestinations.h"
 
-#include "home/CategoriesColumnsScreen.h"
-#include "home/ClearSpreadsheetScreen.h"
-#include "home/DashboardScreen.h"
-#include "home/SettingsPages.h"
-#include "IntakeEntries.h"
-#include "ProjectPickerPages.h"
-#include "ReprocessEntries.h"
+#include "home/settings/CategoriesColumnsScreen.h"
+#include "home/settings/ClearSpreadsheetScreen.h"
+#include "home/dashboard/DashboardScreen.h"
+#include "home/settings/SettingsPages.h"
+#include "entries/IntakeEntries.h"
+#include "settings/ProjectPickerPages.h"
+#include "entries/ReprocessEntries.h"
 
 #include "home/HomePages.h"
-#include "home/HomeScreen.h"
-#include "home/ImportHistoryScreen.h"
-#include "home/MerchantDetectionScreen.h"
-#include "home/ReceiptAssistantScreens.h"
-#include "home/ReferenceListScreens.h"
-#include "home/SettingsScreen.h"
-#include "home/ShareDownloadScreen.h"
+#include "home/screen/HomeScreen.h"
+#include "home/entries/ImportHistoryScreen.h"
+#include "home/settings/MerchantDetectionScreen.h"
+#include "home/settings/ReceiptAssistantScreens.h"
+#include "home/settings/ReferenceListScreens.h"
+#include "home/settings/SettingsScreen.h"
+#include "home/sharing/ShareDownloadScreen.h"
 
-#include "home/HomeStats.h"
+#include "home/screen/HomeStats.h"
 
 #include <intake/DiagnosticsServicesOf.h>
-#include <intake/EmailImportScreen.h>
-#include <intake/InboundReceipts.h>
-#include <invoicing/ClientsScreen.h>
-#include <invoicing/InvoicesScreens.h>
-#include <invoicing/InvoicingSettingsScreen.h>
+#include <intake/email/EmailImportScreen.h>
+#include <intake/email/InboundReceipts.h>
+#include <invoicing/clients/ClientsScreen.h>
+#include <invoicing/records/InvoicesScreens.h>
+#include <invoicing/settings/InvoicingSettingsScreen.h>
 #include <logbook/LogbookScreen.h>
 #include <shell/Async.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>

@@ -5,7 +5,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace home {
 
@@ -27,6 +29,22 @@ QHBoxLayout *pageHeader(QWidget *page, const QString &title, PageClose close)
     heading->setFont(font);
     row->addWidget(heading, 1);
     return row;
+}
+
+QVBoxLayout *scrollingPage(QWidget *page, const QString &title, PageClose close, int spacing)
+{
+    auto *outer = new QVBoxLayout(page);
+    outer->addLayout(pageHeader(page, title, std::move(close)));
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(spacing);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+    return column;
 }
 
 FlowLayout::FlowLayout(int gap, QWidget *parent) : QLayout(parent), m_gap(gap)

@@ -1,6 +1,6 @@
 #include "intake/DiagnosticsServicesOf.h"
 
-#include "intake/OcrCacheProviders.h"
+#include "intake/ocr/OcrCacheProviders.h"
 
 #include <state/Providers.h>
 #include <workspace/WorkspaceProviders.h>

@@ -5,6 +5,8 @@
 #include "logbook/SyncPrompt.h"
 #include "logbook/TripEditorScreen.h"
 
+#include <shell/screens/PageAppBar.h>
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/FileSaver.h>
@@ -200,26 +202,11 @@ LogbookScreen::LogbookScreen(state::ProviderContainer &container, Dialogs dialog
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new QWidget;
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, theme.barSurface);
-    barPalette.setColor(QPalette::WindowText, theme.barForeground);
-    bar->setPalette(barPalette);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 10, 8, 10);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("back"));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setIcon(shell::makeIcon(shell::IconShape::ArrowLeft, theme.barForeground, 20));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, &LogbookScreen::backRequested);
-    barRow->addWidget(back);
-    auto *title = new QLabel(kLogbookTitle);
-    title->setObjectName(QStringLiteral("title"));
-    title->setFont(shell::fontWithWeight(title->font(), 700, 1.4));
-    barRow->addWidget(title);
-    barRow->addStretch(1);
+    const shell::PageAppBar appBar =
+        shell::buildPageAppBar(kLogbookTitle, QStringLiteral("title"), 1.4);
+    QWidget *bar = appBar.bar;
+    QHBoxLayout *barRow = appBar.row;
+    connect(appBar.back, &QToolButton::clicked, this, &LogbookScreen::backRequested);
     m_menu = new QToolButton;
     m_menu->setObjectName(QStringLiteral("menu"));
     m_menu->setToolTip(QStringLiteral("More"));
@@ -317,16 +304,7 @@ DistanceUnit LogbookScreen::unit() const
 void LogbookScreen::rebuild()
 {
     m_unbuilt.clear();
-    while (QLayoutItem *item = m_content->takeAt(0)) {
-        // Out of the tree at once, deleted later: the button whose click started this may
-        // still be delivering its signal.
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    shell::clearLayout(m_content);
     const auto synced = m_container.read(syncedTripsProvider);
     m_add->setVisible(synced.hasValue());
     m_add->adjustSize();
@@ -341,12 +319,7 @@ void LogbookScreen::rebuild()
     }
     if (!synced.hasValue()) {
         m_content->addStretch(1);
-        auto *bar = new QProgressBar;
-        bar->setObjectName(QStringLiteral("loading"));
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setMaximumHeight(4);
-        m_content->addWidget(bar);
+        m_content->addWidget(shell::buildBusyBar(QStringLiteral("loading")));
         m_content->addWidget(
             centredText(QStringLiteral("Loading your Vehicle Logbook…"), QStringLiteral("loadingText")));
         m_content->addWidget(centredText(

@@ -3,6 +3,7 @@
 #include "logbook/LogbookProviders.h"
 #include "logbook/LogbookScreen.h"
 
+#include <shell/screens/PageAppBar.h>
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/TextForms.h>
@@ -86,26 +87,11 @@ TripEditorScreen::TripEditorScreen(state::ProviderContainer &container,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new QWidget;
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, theme.barSurface);
-    barPalette.setColor(QPalette::WindowText, theme.barForeground);
-    bar->setPalette(barPalette);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 10, 8, 10);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("back"));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setIcon(shell::makeIcon(shell::IconShape::ArrowLeft, theme.barForeground, 20));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, &TripEditorScreen::backRequested);
-    barRow->addWidget(back);
-    auto *title = new QLabel(m_trip ? QStringLiteral("Edit Trip") : QStringLiteral("Add Trip"));
-    title->setObjectName(QStringLiteral("title"));
-    title->setFont(shell::fontWithWeight(title->font(), 700, 1.4));
-    barRow->addWidget(title);
-    barRow->addStretch(1);
+    const shell::PageAppBar appBar = shell::buildPageAppBar(
+        m_trip ? QStringLiteral("Edit Trip") : QStringLiteral("Add Trip"), QStringLiteral("title"),
+        1.4);
+    QWidget *bar = appBar.bar;
+    connect(appBar.back, &QToolButton::clicked, this, &TripEditorScreen::backRequested);
     column->addWidget(bar);
 
     auto *scroll = new QScrollArea;

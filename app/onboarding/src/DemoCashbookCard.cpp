@@ -2,7 +2,7 @@
 
 #include "onboarding/ExampleSpreadsheet.h"
 
-#include <home/CashbookViews.h>
+#include <home/dashboard/CashbookViews.h>
 #include <shell/TextForms.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>

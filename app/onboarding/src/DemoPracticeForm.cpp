@@ -1,6 +1,6 @@
 #include "onboarding/DemoPracticeForm.h"
 
-#include <intake/ReceiptDateParser.h>
+#include <intake/extraction/ReceiptDateParser.h>
 
 #include <QRegularExpression>
 

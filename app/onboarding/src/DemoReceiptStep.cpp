@@ -3,8 +3,8 @@
 #include "onboarding/DemoPracticeFormView.h"
 #include "onboarding/MerchantNotDetectedNotice.h"
 
-#include <intake/ImageDecoding.h>
-#include <intake/ReceiptFieldExtraction.h>
+#include <intake/photos/ImageDecoding.h>
+#include <intake/extraction/ReceiptFieldExtraction.h>
 #include <review/form/ReceiptForm.h>
 
 #include <shell/Async.h>

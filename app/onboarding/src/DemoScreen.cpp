@@ -3,7 +3,7 @@
 #include "onboarding/DemoCashbookCard.h"
 #include "onboarding/ExampleSpreadsheet.h"
 
-#include <intake/CameraCapture.h>
+#include <intake/photos/CameraCapture.h>
 #include <review/form/FlowLayout.h>
 #include <shell/AppAssets.h>
 #include <shell/Async.h>

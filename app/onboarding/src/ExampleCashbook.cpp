@@ -2,7 +2,7 @@
 
 #include "onboarding/ExampleTable.h"
 
-#include <home/CashbookViews.h>
+#include <home/dashboard/CashbookViews.h>
 #include <shell/TextForms.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/widgets/ScrollableTable.h>

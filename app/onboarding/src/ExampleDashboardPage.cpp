@@ -1,6 +1,6 @@
 #include "onboarding/ExampleDashboardPage.h"
 
-#include <home/DashboardScreen.h>
+#include <home/dashboard/DashboardScreen.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/caches/ReferenceListsLoader.h>
 #include <shell/theme/AppStyle.h>

@@ -8,7 +8,7 @@
 #include "onboarding/ScrollEdgeArrows.h"
 #include "onboarding/SetupAnswerSteps.h"
 
-#include <intake/EmailOnboardingStep.h>
+#include <intake/email/EmailOnboardingStep.h>
 #include <shell/Async.h>
 #include <shell/DiagnosticsReportingSetting.h>
 #include <shell/Errors.h>

@@ -1,10 +1,10 @@
 #include "onboarding/OnboardingState.h"
 
-#include <intake/OcrCacheProviders.h>
+#include <intake/ocr/OcrCacheProviders.h>
 
 #include "onboarding/RegionDefaults.h"
 
-#include <intake/EmailImportScreen.h>
+#include <intake/email/EmailImportScreen.h>
 #include <shell/AppProviders.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/DiagnosticsReportingSetting.h>

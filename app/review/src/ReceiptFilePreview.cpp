@@ -2,8 +2,8 @@
 
 #include "review/ZoomableImageView.h"
 
-#include <intake/ImageDecoding.h>
-#include <intake/ReceiptPageImages.h>
+#include <intake/photos/ImageDecoding.h>
+#include <intake/photos/ReceiptPageImages.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
 #include <shell/widgets/ProgressSpinner.h>

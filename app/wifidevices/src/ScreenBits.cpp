@@ -1,5 +1,6 @@
 #include "ScreenBits.h"
 
+#include <shell/screens/PageAppBar.h>
 #include <shell/theme/AppTheme.h>
 #include <shell/theme/Icons.h>
 
@@ -11,31 +12,12 @@ namespace wifidevices {
 
 QWidget *titleBar(const QString &title, QToolButton **back, QHBoxLayout **row)
 {
-    const shell::AppTheme &theme = shell::appTheme();
-    auto *bar = new QWidget;
-    bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, theme.barSurface);
-    palette.setColor(QPalette::WindowText, theme.barForeground);
-    palette.setColor(QPalette::ButtonText, theme.barForeground);
-    bar->setPalette(palette);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 10, 8, 10);
-    auto *backButton = new QToolButton;
-    backButton->setObjectName(QStringLiteral("back"));
-    backButton->setToolTip(QStringLiteral("Back"));
-    backButton->setIcon(shell::makeIcon(shell::IconShape::ArrowLeft, theme.barForeground, 20));
-    backButton->setAutoRaise(true);
-    barRow->addWidget(backButton);
-    auto *label = new QLabel(title);
-    label->setObjectName(QStringLiteral("title"));
-    label->setFont(shell::fontWithWeight(label->font(), 700, 1.3));
-    barRow->addWidget(label, 1);
+    const shell::PageAppBar appBar = shell::buildPageAppBar(title, QStringLiteral("title"), 1.3);
     if (back)
-        *back = backButton;
+        *back = appBar.back;
     if (row)
-        *row = barRow;
-    return bar;
+        *row = appBar.row;
+    return appBar.bar;
 }
 
 QLabel *errorBox(const QString &objectName)

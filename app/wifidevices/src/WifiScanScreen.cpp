@@ -4,7 +4,7 @@
 #include "wifidevices/ScanFiles.h"
 
 #include <devices/DeviceLog.h>
-#include <intake/CropReceiptScreen.h>
+#include <intake/photos/CropReceiptScreen.h>
 #include <shell/Async.h>
 #include <shell/theme/AppStyle.h>
 #include <shell/theme/AppTheme.h>

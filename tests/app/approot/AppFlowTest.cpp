@@ -5,7 +5,7 @@
 
 #include <approot/screens/StartupScreen.h>
 #include <approot/screens/WorkspaceErrorScreen.h>
-#include <home/HomeScreen.h>
+#include <home/screen/HomeScreen.h>
 #include <onboarding/DemoReceiptStep.h>
 #include <shell/AppProviders.h>
 

@@ -2,7 +2,7 @@
 
 #include <approot/routing/AppRoutes.h>
 #include <approot/screens/IntroTimeline.h>
-#include <home/UpdateNotice.h>
+#include <home/screen/UpdateNotice.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/widgets/Dialogs.h>

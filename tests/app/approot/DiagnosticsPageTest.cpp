@@ -5,7 +5,7 @@
 #include "AppTestSupport.h"
 
 #include <approot/screens/DemoAndDiagnosticsPages.h>
-#include <intake/OcrCacheProviders.h>
+#include <intake/ocr/OcrCacheProviders.h>
 #include <shell/AppProviders.h>
 #include <shell/diagnostics/DiagnosticsScreen.h>
 #include <shell/widgets/SnackMessage.h>

@@ -7,9 +7,9 @@
 
 #include <approot/screens/WorkspaceErrorScreen.h>
 #include <fakegoogle/FakeGoogleServer.h>
-#include <home/HomeStats.h>
+#include <home/screen/HomeStats.h>
 #include <http/SocketHttpTransport.h>
-#include <invoicing/InvoiceListProvider.h>
+#include <invoicing/records/InvoiceListProvider.h>
 #include <onboarding/OnboardingScreen.h>
 #include <onboarding/ReviewStep.h>
 #include <onboarding/ScrollEdgeArrows.h>

@@ -2,7 +2,7 @@
 
 #include "AuthFixture.h"
 
-#include <home/UpdateNotice.h>
+#include <home/screen/UpdateNotice.h>
 #include <shell/BuildConfig.h>
 #include <testsupport/RunTask.h>
 

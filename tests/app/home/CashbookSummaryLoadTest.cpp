@@ -2,7 +2,7 @@
 // appended through the cashbook service, the project's categories and business-use percentages
 // set up by the workspace service, and the Summary and month views built from what was loaded.
 
-#include <home/CashbookViews.h>
+#include <home/dashboard/CashbookViews.h>
 #include <shell/RegionConfigProvider.h>
 #include <state/Container.h>
 #include <testsupport/RunTask.h>

@@ -6,10 +6,10 @@
 #include "ShareFixture.h"
 
 #include <fakegoogle/FaultSweep.h>
-#include <home/ClearSpreadsheetScreen.h>
-#include <home/ClearYears.h>
-#include <invoicing/InvoiceRecord.h>
-#include <invoicing/InvoiceRepository.h>
+#include <home/settings/ClearSpreadsheetScreen.h>
+#include <home/settings/ClearYears.h>
+#include <invoicing/records/InvoiceRecord.h>
+#include <invoicing/records/InvoiceRepository.h>
 #include <shell/Errors.h>
 #include <workspace/InvoicesTab.h>
 

@@ -5,10 +5,10 @@
 // reads again what changed since the last one.
 #include "ShareFixture.h"
 
-#include <home/CashbookViews.h>
-#include <home/ClearYears.h>
-#include <home/DashboardScreen.h>
-#include <invoicing/InvoiceProviders.h>
+#include <home/dashboard/CashbookViews.h>
+#include <home/settings/ClearYears.h>
+#include <home/dashboard/DashboardScreen.h>
+#include <invoicing/records/InvoiceProviders.h>
 #include <shell/WriteRefresh.h>
 #include <workspace/cashbook/CashbookExportProviders.h>
 #include <workspace/cashbook/CashbookSummaryProviders.h>

@@ -1,9 +1,9 @@
 // The dashboard: a year's summary filed from its rows, the Summary and month views, the
 // options card, and the screen over a provider scope of its own.
 
-#include <home/CashbookOptionsCard.h>
-#include <home/CashbookViews.h>
-#include <home/DashboardScreen.h>
+#include <home/dashboard/CashbookOptionsCard.h>
+#include <home/dashboard/CashbookViews.h>
+#include <home/dashboard/DashboardScreen.h>
 #include <shell/Errors.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/screens/ScreenParts.h>

@@ -3,13 +3,13 @@
 // Home over a provider scope of its own: the account, the settings and the counts are plain
 // values the test sets; the router's only route is "/" with the home screen.
 
-#include <home/EmailNudge.h>
-#include <home/HomeScreen.h>
-#include <home/HomeStats.h>
-#include <home/UpdateNotice.h>
-#include <intake/ImportedEmailReceipts.h>
-#include <intake/InboundReceipts.h>
-#include <invoicing/InvoiceListProvider.h>
+#include <home/screen/EmailNudge.h>
+#include <home/screen/HomeScreen.h>
+#include <home/screen/HomeStats.h>
+#include <home/screen/UpdateNotice.h>
+#include <intake/email/ImportedEmailReceipts.h>
+#include <intake/email/InboundReceipts.h>
+#include <invoicing/records/InvoiceListProvider.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
 #include <state/ProviderScope.h>

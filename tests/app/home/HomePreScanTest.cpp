@@ -3,10 +3,10 @@
 #include "HomeFixture.h"
 
 #include <fakes/FakeGateways.h>
-#include <intake/BulkOcrController.h>
-#include <intake/ImportReceipts.h>
-#include <intake/LocalOcrCacheStore.h>
-#include <intake/PreScanScreen.h>
+#include <intake/prescan/BulkOcrController.h>
+#include <intake/import/ImportReceipts.h>
+#include <intake/ocr/LocalOcrCacheStore.h>
+#include <intake/prescan/PreScanScreen.h>
 #include <shell/widgets/PressableCard.h>
 #include <shell/widgets/SnackMessage.h>
 

@@ -7,9 +7,9 @@
 #include <review/process/ProcessReceiptScreen.h>
 
 #include <home/HomeDestinations.h>
-#include <home/HomeStatsStrip.h>
-#include <home/ImportHistoryScreen.h>
-#include <home/ReceiptCountersStrip.h>
+#include <home/screen/HomeStatsStrip.h>
+#include <home/entries/ImportHistoryScreen.h>
+#include <home/screen/ReceiptCountersStrip.h>
 #include <intake/ReceiptRefreshTicks.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/theme/Icons.h>

@@ -3,8 +3,8 @@
 
 #include "GatewayFixture.h"
 
-#include <home/HomeStats.h>
-#include <home/HomeStatsStrip.h>
+#include <home/screen/HomeStats.h>
+#include <home/screen/HomeStatsStrip.h>
 #include <shell/widgets/PulseHalo.h>
 
 #include <QApplication>

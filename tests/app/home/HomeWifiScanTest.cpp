@@ -8,8 +8,8 @@
 #include <fakegoogle/FakeGoogleServer.h>
 #include <fakes/FakeEsclScanner.h>
 #include <http/SocketHttpTransport.h>
-#include <intake/CropReceiptScreen.h>
-#include <intake/PreScan.h>
+#include <intake/photos/CropReceiptScreen.h>
+#include <intake/prescan/PreScan.h>
 #include <testsupport/TestPaths.h>
 #include <wifidevices/ScanFiles.h>
 #include <wifidevices/WifiScanLauncher.h>

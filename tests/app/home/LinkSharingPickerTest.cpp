@@ -4,7 +4,7 @@
 #include "ShareFixture.h"
 
 #include <fakegoogle/FaultSweep.h>
-#include <home/SettingsScreen.h>
+#include <home/settings/SettingsScreen.h>
 #include <shell/screens/ErrorPanel.h>
 #include <workspace/SharingProviders.h>
 #include <workspace/picker/ProjectFolderPicker.h>

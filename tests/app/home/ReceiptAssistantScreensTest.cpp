@@ -2,9 +2,9 @@
 // dialogs answered: the switch from the stored file, the learned words (hidden count-1 rules,
 // sorted cards, empty and failed loads), removing a word and the reset.
 
-#include <home/ReceiptAssistantScreens.h>
+#include <home/settings/ReceiptAssistantScreens.h>
 
-#include <intake/ReceiptAssistantProviders.h>
+#include <intake/assistant/ReceiptAssistantProviders.h>
 #include <shell/PreferenceFiles.h>
 #include <shell/ReceiptAssistantSetting.h>
 #include <shell/widgets/TwoOptionToggle.h>

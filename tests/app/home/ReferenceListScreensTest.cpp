@@ -2,10 +2,10 @@
 // spreadsheet gateway against the fake Google server, with the real dialogs answered.
 
 #include <fakegoogle/FakeGoogleServer.h>
-#include <home/MerchantDetectionScreen.h>
-#include <home/ReferenceListScreens.h>
+#include <home/settings/MerchantDetectionScreen.h>
+#include <home/settings/ReferenceListScreens.h>
 #include <http/SocketHttpTransport.h>
-#include <intake/MerchantDetectionProviders.h>
+#include <intake/assistant/MerchantDetectionProviders.h>
 #include <shell/Async.h>
 #include <shell/caches/ReferenceListsCache.h>
 #include <shell/screens/ErrorPanel.h>

@@ -3,8 +3,8 @@
 
 #include "ShareFixture.h"
 
-#include <home/CategoriesColumnsScreen.h>
-#include <home/SettingsPages.h>
+#include <home/settings/CategoriesColumnsScreen.h>
+#include <home/settings/SettingsPages.h>
 #include <shell/Async.h>
 #include <shell/RegionOptions.h>
 #include <shell/caches/ReferenceListsCache.h>

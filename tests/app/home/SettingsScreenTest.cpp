@@ -5,7 +5,7 @@
 
 #include <shell/theme/Icons.h>
 
-#include <home/SettingsScreen.h>
+#include <home/settings/SettingsScreen.h>
 #include <onboarding/OnboardingScreen.h>
 #include <workspace/picker/ProjectFolderPicker.h>
 

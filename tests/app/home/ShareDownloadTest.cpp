@@ -4,8 +4,8 @@
 
 #include "ShareFixture.h"
 
-#include <home/BulkDownload.h>
-#include <home/ShareDownloadScreen.h>
+#include <home/sharing/BulkDownload.h>
+#include <home/sharing/ShareDownloadScreen.h>
 #include <workspace/cashbook/YearTabs.h>
 
 #include <shell/screens/ErrorPanel.h>

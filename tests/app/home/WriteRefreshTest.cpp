@@ -2,7 +2,7 @@
 // each write of the rule reads again exactly the shown data it names, while screens watch it.
 #include "ShareFixture.h"
 
-#include <invoicing/InvoiceProviders.h>
+#include <invoicing/records/InvoiceProviders.h>
 #include <logbook/LogbookProviders.h>
 #include <logbook/PendingTripStore.h>
 #include <shell/WriteRefresh.h>

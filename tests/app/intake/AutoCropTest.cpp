@@ -4,7 +4,7 @@
 
 #include "TestImages.h"
 
-#include "intake/AutoCrop.h"
+#include "intake/photos/AutoCrop.h"
 
 #include "testsupport/RunTask.h"
 

@@ -1,7 +1,7 @@
 // The camera window as test machines have it: no video input, so it says so and offers an image
 // file instead (through the file dialog's fake); the tip's ending; the photo file's clean-up.
 
-#include "intake/CameraCapture.h"
+#include "intake/photos/CameraCapture.h"
 
 #include "testsupport/RunTask.h"
 

@@ -1,4 +1,4 @@
-#include "intake/CloudOcrEngine.h"
+#include "intake/ocr/CloudOcrEngine.h"
 
 #include "FakeFunctionServer.h"
 

@@ -4,9 +4,9 @@
 
 #include "TestImages.h"
 
-#include "intake/CameraCapture.h"
-#include "intake/CropReceiptScreen.h"
-#include "intake/ImageDecoding.h"
+#include "intake/photos/CameraCapture.h"
+#include "intake/photos/CropReceiptScreen.h"
+#include "intake/photos/ImageDecoding.h"
 
 #include "testsupport/RunTask.h"
 

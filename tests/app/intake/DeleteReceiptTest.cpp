@@ -3,8 +3,8 @@
 
 #include "ReceiptOpsRig.h"
 
-#include <intake/DeleteReceipt.h>
-#include <intake/OcrCacheProviders.h>
+#include <intake/delete/DeleteReceipt.h>
+#include <intake/ocr/OcrCacheProviders.h>
 #include <intake/ReceiptRefreshTicks.h>
 #include <shell/AppProviders.h>
 #include <shell/Errors.h>

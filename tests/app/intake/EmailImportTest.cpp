@@ -1,9 +1,9 @@
 // The e-mail import screen's rules (mail search, filter file, search link, address rule), the
 // address chooser's debounced checks and the screen itself over scripted services.
-#include <intake/AddressChooserDialog.h>
-#include <intake/EmailImportScreen.h>
-#include <intake/InboundAddress.h>
-#include <intake/MailFilter.h>
+#include <intake/email/AddressChooserDialog.h>
+#include <intake/email/EmailImportScreen.h>
+#include <intake/email/InboundAddress.h>
+#include <intake/email/MailFilter.h>
 #include <shell/AppProviders.h>
 #include <shell/widgets/SelectableChip.h>
 #include <shell/widgets/SnackMessage.h>

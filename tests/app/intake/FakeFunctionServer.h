@@ -48,7 +48,7 @@ private:
     bool m_hangAll = false;
 };
 
-#include <intake/CloudOcrEngine.h>
+#include <intake/ocr/CloudOcrEngine.h>
 
 // The function-call envelope as the app's client speaks it, against the server at base: POST
 // {"data": args} to /<name>; 200 gives "result", anything else throws.

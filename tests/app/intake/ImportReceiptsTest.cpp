@@ -5,8 +5,8 @@
 #include "PreScanTestSupport.h"
 #include "QtPrinters.h"
 
-#include "intake/ImportReceipts.h"
-#include "intake/ImportReceiptsScreen.h"
+#include "intake/import/ImportReceipts.h"
+#include "intake/import/ImportReceiptsScreen.h"
 
 #include "testsupport/RunTask.h"
 #include "testsupport/TestPaths.h"

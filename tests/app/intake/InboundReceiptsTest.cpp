@@ -9,7 +9,7 @@
 #include <fakes/FakeFirestoreServer.h>
 #include <fakes/FakeStorageServer.h>
 #include <http/SocketHttpTransport.h>
-#include <intake/InboundReceipts.h>
+#include <intake/email/InboundReceipts.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/platform/DocumentStore.h>
 #include <testsupport/RunTask.h>

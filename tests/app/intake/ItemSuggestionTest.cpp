@@ -1,7 +1,7 @@
 // The AI item suggestion without the backend: the prompt against a golden file, the answer's
 // lines as a table, the log lines, and the request's reading of the function's result.
 
-#include "intake/ItemSuggestion.h"
+#include "intake/assistant/ItemSuggestion.h"
 
 #include "QtPrinters.h"
 

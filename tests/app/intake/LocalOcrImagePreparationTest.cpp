@@ -1,4 +1,4 @@
-#include "intake/LocalOcrImagePreparation.h"
+#include "intake/ocr/LocalOcrImagePreparation.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The engine against small stand-in programs: what it passes, how it reads the outputs, and
 // what happens when the program fails or hangs.
-#include "intake/LocalOcrProgramEngine.h"
+#include "intake/ocr/LocalOcrProgramEngine.h"
 
 #include <testsupport/RunTask.h>
 

@@ -1,4 +1,4 @@
-#include "intake/LocalOcrTsv.h"
+#include "intake/ocr/LocalOcrTsv.h"
 
 #include "QtPrinters.h"
 

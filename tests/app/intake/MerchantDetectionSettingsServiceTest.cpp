@@ -1,8 +1,8 @@
 // The merchant detection settings tab over the live spreadsheet gateway against the fake Google
 // server, and the provider over the workspace.
 
-#include "intake/MerchantDetectionProviders.h"
-#include "intake/MerchantDetectionSettingsService.h"
+#include "intake/assistant/MerchantDetectionProviders.h"
+#include "intake/assistant/MerchantDetectionSettingsService.h"
 
 #include "QtPrinters.h"
 

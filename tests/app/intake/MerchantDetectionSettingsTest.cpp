@@ -1,4 +1,4 @@
-#include "intake/MerchantDetectionSettings.h"
+#include "intake/assistant/MerchantDetectionSettings.h"
 
 #include "QtPrinters.h"
 

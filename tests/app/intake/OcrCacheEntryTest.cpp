@@ -1,7 +1,7 @@
 // The OCR cache entry: its JSON table (the form other devices read and write), the rebuild into
 // page results and a document result.
-#include "intake/OcrCacheEntry.h"
-#include "intake/OcrFormFields.h"
+#include "intake/ocr/OcrCacheEntry.h"
+#include "intake/extraction/OcrFormFields.h"
 
 #include "QtPrinters.h"
 

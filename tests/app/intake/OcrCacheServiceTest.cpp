@@ -1,5 +1,5 @@
-#include "intake/OcrCacheService.h"
-#include "intake/LocalOcrCacheStore.h"
+#include "intake/ocr/OcrCacheService.h"
+#include "intake/ocr/LocalOcrCacheStore.h"
 
 #include <fakes/FakeGateways.h>
 

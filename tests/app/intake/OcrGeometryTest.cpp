@@ -1,4 +1,4 @@
-#include "intake/OcrGeometry.h"
+#include "intake/ocr/OcrGeometry.h"
 
 #include "QtPrinters.h"
 

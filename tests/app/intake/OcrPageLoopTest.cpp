@@ -1,8 +1,8 @@
 // The page loop against a loopback function server that answers, fails or hangs, with the real
 // local OCR program as the fallback and the time-out dialog answered by clicking it.
-#include "intake/OcrPageLoop.h"
-#include "intake/LocalOcrCacheStore.h"
-#include "intake/OcrCacheService.h"
+#include "intake/ocr/OcrPageLoop.h"
+#include "intake/ocr/LocalOcrCacheStore.h"
+#include "intake/ocr/OcrCacheService.h"
 
 #include "FakeFunctionServer.h"
 #include "ReceiptImages.h"
@@ -327,7 +327,7 @@ TEST_F(LoadOcrTest, aClosedScreenReadsNothing)
 
 } // namespace
 
-#include "intake/OcrCacheProviders.h"
+#include "intake/ocr/OcrCacheProviders.h"
 
 #include <shell/auth/AuthErrors.h>
 

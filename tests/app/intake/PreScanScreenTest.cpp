@@ -4,8 +4,8 @@
 #include "PreScanTestSupport.h"
 #include "QtPrinters.h"
 
-#include "intake/BulkOcrController.h"
-#include "intake/PreScanScreen.h"
+#include "intake/prescan/BulkOcrController.h"
+#include "intake/prescan/PreScanScreen.h"
 
 #include "testsupport/RunTask.h"
 

@@ -3,9 +3,9 @@
 // What the pre-scan and import tests share: services over an in-memory Drive, this test's own
 // documents folder, a recorded log, a fake clock and a stand-in OCR step that stores an entry.
 
-#include "intake/LocalOcrCacheStore.h"
-#include "intake/OcrCacheService.h"
-#include "intake/PreScan.h"
+#include "intake/ocr/LocalOcrCacheStore.h"
+#include "intake/ocr/OcrCacheService.h"
+#include "intake/prescan/PreScan.h"
 
 #include <fakes/FakeGateways.h>
 #include <shell/widgets/Dialogs.h>

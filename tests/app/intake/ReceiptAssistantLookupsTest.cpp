@@ -1,7 +1,7 @@
 // The lookups the receipt form reads: empty without a workspace and while the assistant is off,
 // rebuilt when the switch changes, refreshed after a save has learned and after a reset.
 
-#include "intake/ReceiptAssistantProviders.h"
+#include "intake/assistant/ReceiptAssistantProviders.h"
 
 #include "QtPrinters.h"
 

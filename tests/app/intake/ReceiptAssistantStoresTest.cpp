@@ -2,9 +2,9 @@
 // both services over the demo spreadsheet gateway and over the live gateway against the fake
 // Google server.
 
-#include "intake/ReceiptAssistantCells.h"
-#include "intake/ReceiptAssistantStores.h"
-#include "intake/ReceiptAssistantText.h"
+#include "intake/assistant/ReceiptAssistantCells.h"
+#include "intake/assistant/ReceiptAssistantStores.h"
+#include "intake/assistant/ReceiptAssistantText.h"
 
 #include "QtPrinters.h"
 

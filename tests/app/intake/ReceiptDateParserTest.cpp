@@ -1,4 +1,4 @@
-#include "intake/ReceiptDateParser.h"
+#include "intake/extraction/ReceiptDateParser.h"
 
 #include "QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "intake/ReceiptFieldExtraction.h"
+#include "intake/extraction/ReceiptFieldExtraction.h"
 
 #include "QtPrinters.h"
 

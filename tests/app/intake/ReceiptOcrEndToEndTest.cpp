@@ -1,13 +1,13 @@
 // Receipts drawn here are read by the real local OCR program and then by the field extraction,
 // the way the page loop runs the fallback engine: prepare, recognise, scale back, extract.
-#include "intake/LocalOcrImagePreparation.h"
-#include "intake/LocalOcrProgramEngine.h"
-#include "intake/OcrGeometry.h"
-#include "intake/ReceiptFieldExtraction.h"
+#include "intake/ocr/LocalOcrImagePreparation.h"
+#include "intake/ocr/LocalOcrProgramEngine.h"
+#include "intake/ocr/OcrGeometry.h"
+#include "intake/extraction/ReceiptFieldExtraction.h"
 
 #include "ReceiptImages.h"
 #include "TestImages.h"
-#include "intake/ReceiptPageImages.h"
+#include "intake/photos/ReceiptPageImages.h"
 
 #include <QImage>
 

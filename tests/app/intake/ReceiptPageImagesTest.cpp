@@ -1,7 +1,7 @@
 // Receipt files into page images: PDFs through the real rasteriser plug-in on a test messenger
 // (and a stand-in for a page that renders nothing), image files through the shared decoder.
-#include "intake/ReceiptPageImages.h"
-#include "intake/ImageDecoding.h"
+#include "intake/photos/ReceiptPageImages.h"
+#include "intake/photos/ImageDecoding.h"
 
 #include "PluginTestSupport.h"
 #include "TestImages.h"

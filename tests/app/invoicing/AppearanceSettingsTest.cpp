@@ -6,8 +6,8 @@
 #include "PluginTestSupport.h"
 
 #include <fakes/PlatformFakes.h>
-#include <invoicing/AppearanceScreen.h>
-#include <invoicing/InvoicingSettingsScreen.h>
+#include <invoicing/settings/AppearanceScreen.h>
+#include <invoicing/settings/InvoicingSettingsScreen.h>
 #include <pdf_raster/PdfRasterPlugin.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/widgets/SnackMessage.h>

@@ -2,7 +2,7 @@
 
 #include "InvoicingFixture.h"
 
-#include <invoicing/ClientStore.h>
+#include <invoicing/clients/ClientStore.h>
 #include <shell/Errors.h>
 
 using namespace invoicing;

@@ -1,8 +1,8 @@
 // The Manage Clients screen and the client dialog, over the demo gateways.
 
-#include <invoicing/ClientsScreen.h>
-#include <invoicing/DocumentActions.h>
-#include <invoicing/InvoiceProviders.h>
+#include <invoicing/clients/ClientsScreen.h>
+#include <invoicing/documents/DocumentActions.h>
+#include <invoicing/records/InvoiceProviders.h>
 
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>

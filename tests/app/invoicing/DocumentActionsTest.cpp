@@ -3,9 +3,9 @@
 
 #include "InvoicingFixture.h"
 
-#include <invoicing/DocumentActions.h>
-#include <invoicing/InvoiceProviders.h>
-#include <invoicing/InvoiceSettingsProvider.h>
+#include <invoicing/documents/DocumentActions.h>
+#include <invoicing/records/InvoiceProviders.h>
+#include <invoicing/settings/InvoiceSettingsProvider.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
 #include <workspace/WorkspaceProviders.h>

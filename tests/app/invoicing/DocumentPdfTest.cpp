@@ -1,5 +1,5 @@
 // Documents read back the way a customer's reader sees them: text, page, link, QR code, colours.
-#include <invoicing/InvoicePdf.h>
+#include <invoicing/documents/InvoicePdf.h>
 
 #include <shell/Errors.h>
 

@@ -5,10 +5,10 @@
 
 #include "InvoicingFixture.h"
 
-#include <invoicing/CreateInvoiceScreen.h>
-#include <invoicing/DocumentActions.h>
-#include <invoicing/InvoiceProviders.h>
-#include <invoicing/InvoiceSettingsProvider.h>
+#include <invoicing/editor/CreateInvoiceScreen.h>
+#include <invoicing/documents/DocumentActions.h>
+#include <invoicing/records/InvoiceProviders.h>
+#include <invoicing/settings/InvoiceSettingsProvider.h>
 #include <shell/AppProviders.h>
 #include <shell/RegionConfigProvider.h>
 #include <shell/widgets/Dialogs.h>

@@ -3,7 +3,7 @@
 
 #include "EditorFixture.h"
 
-#include <invoicing/LineItems.h>
+#include <invoicing/editor/LineItems.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/FileSaver.h>
 #include <shell/theme/AppStyle.h>

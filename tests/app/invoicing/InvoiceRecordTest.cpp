@@ -1,4 +1,4 @@
-#include <invoicing/InvoiceRecord.h>
+#include <invoicing/records/InvoiceRecord.h>
 
 #include <shell/Errors.h>
 

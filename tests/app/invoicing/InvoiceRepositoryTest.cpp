@@ -2,7 +2,7 @@
 
 #include "InvoicingFixture.h"
 
-#include <invoicing/InvoiceRepository.h>
+#include <invoicing/records/InvoiceRepository.h>
 #include <shell/Errors.h>
 
 using namespace invoicing;

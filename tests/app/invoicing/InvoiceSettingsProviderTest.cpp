@@ -1,6 +1,6 @@
 // The invoicing settings provider over a workspace: none without a user or workspace, the
 // settings of the Reference Lists file otherwise, moved over from the ledger once.
-#include <invoicing/InvoiceSettingsProvider.h>
+#include <invoicing/settings/InvoiceSettingsProvider.h>
 
 #include <shell/AppProviders.h>
 #include <testsupport/RunTask.h>

@@ -1,4 +1,4 @@
-#include <invoicing/InvoiceSettings.h>
+#include <invoicing/settings/InvoiceSettings.h>
 
 #include <shell/Errors.h>
 

@@ -4,10 +4,10 @@
 
 #include "EditorFixture.h"
 
-#include <invoicing/AppearanceScreen.h>
-#include <invoicing/InvoiceListProvider.h>
-#include <invoicing/InvoicesScreens.h>
-#include <invoicing/InvoicingSettingsScreen.h>
+#include <invoicing/settings/AppearanceScreen.h>
+#include <invoicing/records/InvoiceListProvider.h>
+#include <invoicing/records/InvoicesScreens.h>
+#include <invoicing/settings/InvoicingSettingsScreen.h>
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/widgets/SnackMessage.h>

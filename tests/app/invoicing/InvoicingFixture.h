@@ -3,7 +3,7 @@
 // The invoicing storage over both gateway pairs: the live gateways against the fake Google
 // server (every request held against the API descriptions) and the demo gateways in memory.
 
-#include <invoicing/InvoiceRecord.h>
+#include <invoicing/records/InvoiceRecord.h>
 
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>

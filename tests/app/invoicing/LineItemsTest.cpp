@@ -1,6 +1,6 @@
 // Line rows, totals, automatic tax and document numbers.
 
-#include <invoicing/LineItems.h>
+#include <invoicing/editor/LineItems.h>
 
 #include <gtest/gtest.h>
 

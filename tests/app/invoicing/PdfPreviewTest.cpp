@@ -6,9 +6,9 @@
 #include "PluginTestSupport.h"
 
 #include <fakes/PlatformFakes.h>
-#include <invoicing/InvoicePdf.h>
-#include <invoicing/InvoicePrinting.h>
-#include <invoicing/PdfPreviewScreen.h>
+#include <invoicing/documents/InvoicePdf.h>
+#include <invoicing/documents/InvoicePrinting.h>
+#include <invoicing/documents/PdfPreviewScreen.h>
 #include <pdf_raster/PdfRasterPlugin.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/platform/Channels.h>

@@ -2,8 +2,8 @@
 // its total and date where its prepared OCR file says, so the demo's boxes sit on real text.
 #include <onboarding/DemoReceipts.h>
 
-#include <intake/LocalOcrProgramEngine.h>
-#include <intake/ReceiptFieldExtraction.h>
+#include <intake/ocr/LocalOcrProgramEngine.h>
+#include <intake/extraction/ReceiptFieldExtraction.h>
 
 #include <testsupport/RunTask.h>
 #include <testsupport/TestPaths.h>

@@ -3,7 +3,7 @@
 #include <onboarding/DemoCashbookCard.h>
 #include <onboarding/ExampleSpreadsheet.h>
 
-#include <home/CashbookViews.h>
+#include <home/dashboard/CashbookViews.h>
 
 #include <gtest/gtest.h>
 

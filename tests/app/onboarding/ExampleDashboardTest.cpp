@@ -3,8 +3,8 @@
 // live gateways reach the fake Google server, where the user's real project lives.
 #include "ShareFixture.h"
 
-#include <home/CashbookViews.h>
-#include <home/DashboardScreen.h>
+#include <home/dashboard/CashbookViews.h>
+#include <home/dashboard/DashboardScreen.h>
 #include <onboarding/ExampleDashboardPage.h>
 #include <shell/AppProviders.h>
 #include <state/ProviderScope.h>

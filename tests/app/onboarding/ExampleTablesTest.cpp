@@ -5,7 +5,7 @@
 #include <onboarding/ExampleSpreadsheet.h>
 #include <onboarding/ExampleTable.h>
 
-#include <home/CashbookViews.h>
+#include <home/dashboard/CashbookViews.h>
 #include <shell/theme/AppTheme.h>
 
 #include <gtest/gtest.h>

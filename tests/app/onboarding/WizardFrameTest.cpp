@@ -4,8 +4,8 @@
 #include "WizardFixture.h"
 
 #include <onboarding/CurrencyAndDateFormatStep.h>
-#include <home/CashbookViews.h>
-#include <home/DashboardScreen.h>
+#include <home/dashboard/CashbookViews.h>
+#include <home/dashboard/DashboardScreen.h>
 #include <onboarding/DemoScreen.h>
 #include <onboarding/ExampleDashboardPage.h>
 #include <shell/AppAssets.h>

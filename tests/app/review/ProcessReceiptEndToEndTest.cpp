@@ -9,9 +9,9 @@
 
 #include <fakegoogle/FakeGoogleServer.h>
 #include <http/SocketHttpTransport.h>
-#include <intake/LocalOcrCacheStore.h>
-#include <intake/OcrCacheService.h>
-#include <intake/OcrPageLoop.h>
+#include <intake/ocr/LocalOcrCacheStore.h>
+#include <intake/ocr/OcrCacheService.h>
+#include <intake/ocr/OcrPageLoop.h>
 #include <pdf_raster/PdfRasterPlugin.h>
 #include <review/form/ReceiptForm.h>
 #include <review/process/ProcessReceiptScreen.h>

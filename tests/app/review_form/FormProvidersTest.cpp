@@ -1,5 +1,5 @@
 // The providers the receipt form reads, over the demo gateways.
-#include <intake/MerchantDetectionProviders.h>
+#include <intake/assistant/MerchantDetectionProviders.h>
 #include <shell/AppProviders.h>
 #include <testsupport/RunTask.h>
 #include <workspace/ReferenceListsProviders.h>

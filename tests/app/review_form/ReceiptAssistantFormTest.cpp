@@ -6,8 +6,8 @@
 #include <review/form/ReceiptFormModel.h>
 
 #include <fakes/FakeFunctionsServer.h>
-#include <intake/ItemSuggestion.h>
-#include <intake/ReceiptAssistantProviders.h>
+#include <intake/assistant/ItemSuggestion.h>
+#include <intake/assistant/ReceiptAssistantProviders.h>
 #include <shell/ReceiptAssistantSetting.h>
 #include <shell/widgets/SnackMessage.h>
 #include <testsupport/RunTask.h>

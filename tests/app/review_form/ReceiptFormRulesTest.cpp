@@ -1,7 +1,7 @@
 #include <review/form/ReceiptFormControllers.h>
 #include <review/form/ReceiptFormRules.h>
 
-#include <intake/MerchantDefaults.h>
+#include <intake/assistant/MerchantDefaults.h>
 
 #include <gtest/gtest.h>
 

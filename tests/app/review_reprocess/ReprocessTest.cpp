@@ -6,7 +6,7 @@
 #include <fakegoogle/FaultSweep.h>
 #include <http/SocketHttpTransport.h>
 #include <intake/ProcessedFileNaming.h>
-#include <intake/RubbishRestoreScreen.h>
+#include <intake/delete/RubbishRestoreScreen.h>
 #include <review/reprocess/EditReceiptsListScreen.h>
 #include <review/reprocess/ReprocessOperations.h>
 #include <review/reprocess/ReprocessReceiptScreen.h>

@@ -1,7 +1,7 @@
 #include <review/save/FilePlacement.h>
 #include <review/save/SaveDialogs.h>
 
-#include <intake/DeleteReceipt.h>
+#include <intake/delete/DeleteReceipt.h>
 #include <shell/Errors.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/theme/Motion.h>

@@ -5,9 +5,9 @@
 #include <fakegoogle/FakeGoogleServer.h>
 #include <fakegoogle/FaultSweep.h>
 #include <http/SocketHttpTransport.h>
-#include <intake/DeleteReceipt.h>
-#include <intake/LocalOcrCacheStore.h>
-#include <intake/OcrCacheService.h>
+#include <intake/delete/DeleteReceipt.h>
+#include <intake/ocr/LocalOcrCacheStore.h>
+#include <intake/ocr/OcrCacheService.h>
 #include <review/process/ProcessReceiptScreen.h>
 #include <review/form/ReceiptFormRules.h>
 #include <review/save/SaveDialogs.h>

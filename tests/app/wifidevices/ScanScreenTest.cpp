@@ -5,7 +5,7 @@
 
 #include <devices/PageStitching.h>
 #include <fakes/FakeEsclScanner.h>
-#include <intake/CropReceiptScreen.h>
+#include <intake/photos/CropReceiptScreen.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/PressableCard.h>
 #include <shell/widgets/TwoOptionToggle.h>

@@ -11,11 +11,17 @@
 #include <vector>
 
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace home {
 
 // A row with "Back" (runs close; named "backButton") and the page's title ("pageTitle").
 QHBoxLayout *pageHeader(QWidget *page, const QString &title, PageClose close);
+
+// The frame of a plain home page: pageHeader over a scrolling column (16 px at the sides and
+// the foot, 8 at the top, `spacing` between its widgets), which it gives back. The page has no
+// layout yet.
+QVBoxLayout *scrollingPage(QWidget *page, const QString &title, PageClose close, int spacing);
 
 // Lays its widgets out in rows that wrap, each row centred, `gap` apart both ways.
 class FlowLayout : public QLayout

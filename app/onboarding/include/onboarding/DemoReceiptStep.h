@@ -10,9 +10,9 @@
 #include "onboarding/DemoReceiptResult.h"
 #include "onboarding/DemoReceipts.h"
 
-#include <intake/CameraCapture.h>
-#include <intake/CropReceiptScreen.h>
-#include <intake/OcrPageLoop.h>
+#include <intake/photos/CameraCapture.h>
+#include <intake/photos/CropReceiptScreen.h>
+#include <intake/ocr/OcrPageLoop.h>
 #include <review/process/ReceiptPageViewer.h>
 #include <review/save/SaveDialogs.h>
 

@@ -5,7 +5,7 @@
 
 #include "onboarding/DemoReceiptResult.h"
 
-#include <intake/OcrRecords.h>
+#include <intake/ocr/OcrRecords.h>
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -6,8 +6,8 @@
 // load, a folder's examination, Finish) keeps it alive after the router dropped the screen,
 // and touches the screen only while it is still shown.
 
-#include <intake/InboundReceipts.h>
-#include <intake/OcrPageLoop.h>
+#include <intake/email/InboundReceipts.h>
+#include <intake/ocr/OcrPageLoop.h>
 #include <workspace/AppWorkspace.h>
 #include <workspace/DriveGateway.h>
 #include <workspace/SpreadsheetGateway.h>

@@ -6,8 +6,8 @@
 
 #include "review/form/ReceiptFormControllers.h"
 
-#include <intake/OcrRecords.h>
-#include <intake/ReceiptPageImage.h>
+#include <intake/ocr/OcrRecords.h>
+#include <intake/photos/ReceiptPageImage.h>
 #include <workspace/DriveItem.h>
 
 #include <QList>

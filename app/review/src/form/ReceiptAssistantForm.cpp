@@ -2,8 +2,8 @@
 
 #include "FormWidgets.h"
 
-#include <intake/ReceiptAssistantProviders.h>
-#include <intake/ReceiptAssistantText.h>
+#include <intake/assistant/ReceiptAssistantProviders.h>
+#include <intake/assistant/ReceiptAssistantText.h>
 #include <shell/Async.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>

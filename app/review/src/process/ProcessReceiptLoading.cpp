@@ -2,7 +2,7 @@
 
 #include "review/form/ReceiptForm.h"
 
-#include <intake/ReceiptPageImages.h>
+#include <intake/photos/ReceiptPageImages.h>
 #include <shell/Async.h>
 #include <shell/ErrorCapture.h>
 #include <shell/Errors.h>

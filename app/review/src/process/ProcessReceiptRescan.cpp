@@ -2,7 +2,7 @@
 
 #include "review/form/ReceiptForm.h"
 
-#include <intake/OcrCacheEntry.h>
+#include <intake/ocr/OcrCacheEntry.h>
 #include <shell/Errors.h>
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/ProgressSpinner.h>

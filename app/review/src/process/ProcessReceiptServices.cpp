@@ -2,10 +2,10 @@
 
 #include "review/form/ReceiptAssistantForm.h"
 
-#include <intake/MerchantDetectionProviders.h>
-#include <intake/OcrCacheProviders.h>
-#include <intake/ReceiptAssistantProviders.h>
-#include <intake/ReceiptAssistantStores.h>
+#include <intake/assistant/MerchantDetectionProviders.h>
+#include <intake/ocr/OcrCacheProviders.h>
+#include <intake/assistant/ReceiptAssistantProviders.h>
+#include <intake/assistant/ReceiptAssistantStores.h>
 #include <intake/ReceiptRefreshTicks.h>
 #include <shell/Async.h>
 #include <shell/ReceiptAssistantSetting.h>

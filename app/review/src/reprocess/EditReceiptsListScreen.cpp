@@ -1,5 +1,6 @@
 #include "review/reprocess/EditReceiptsListScreen.h"
 
+#include <shell/screens/PageScaffold.h>
 #include <shell/Async.h>
 #include <shell/Errors.h>
 #include <shell/theme/AppTheme.h>
@@ -453,14 +454,7 @@ namespace {
 void clearColumn(QVBoxLayout *column)
 {
     // Later, not now: the tap that asked for the new list may still be in a card's handler.
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    shell::clearLayout(column);
 }
 
 // A card of the list: an optional leading icon, the title over an optional subtitle, and a

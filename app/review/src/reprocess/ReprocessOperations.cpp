@@ -1,6 +1,6 @@
 #include "review/reprocess/ReprocessOperations.h"
 
-#include <intake/PreScan.h>
+#include <intake/prescan/PreScan.h>
 #include <intake/ProcessedFileNaming.h>
 #include <shell/DiagnosticsLog.h>
 #include <shell/ErrorCapture.h>

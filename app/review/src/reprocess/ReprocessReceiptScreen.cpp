@@ -5,8 +5,8 @@
 #include "review/form/ReceiptFormControllers.h"
 #include "review/form/ReceiptFormRules.h"
 
-#include <intake/OcrCacheProviders.h>
-#include <intake/ReceiptPageImages.h>
+#include <intake/ocr/OcrCacheProviders.h>
+#include <intake/photos/ReceiptPageImages.h>
 #include <shell/Async.h>
 #include <shell/ErrorCapture.h>
 #include <shell/Errors.h>

@@ -1,6 +1,6 @@
 #include "review/save/FilePlacement.h"
 
-#include <intake/PreScan.h>
+#include <intake/prescan/PreScan.h>
 #include <intake/ProcessedFileNaming.h>
 #include <shell/Async.h>
 #include <shell/DiagnosticsLog.h>

@@ -1,5 +1,7 @@
 #include "shell/diagnostics/DiagnosticsScreen.h"
 
+#include "shell/screens/PageAppBar.h"
+
 #include "BusyCircle.h"
 #include "IconBusyButton.h"
 
@@ -116,28 +118,12 @@ void DiagnosticsScreen::build()
     column->setSpacing(0);
 
     // Title bar: the title and the one refresh action.
-    auto *bar = new QWidget;
+    const PageAppBar appBar =
+        buildPageAppBar(QStringLiteral("Diagnostics"), QStringLiteral("diagnosticsTitle"), 1.4);
+    QWidget *bar = appBar.bar;
     bar->setObjectName(QStringLiteral("diagnosticsTitleBar"));
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, theme.barSurface);
-    barPalette.setColor(QPalette::WindowText, theme.barForeground);
-    barPalette.setColor(QPalette::ButtonText, theme.barForeground);
-    bar->setPalette(barPalette);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 10, 8, 10);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("back"));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setIcon(makeIcon(IconShape::ArrowLeft, theme.barForeground, 20));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, &DiagnosticsScreen::backRequested);
-    barRow->addWidget(back);
-    auto *title = new QLabel(QStringLiteral("Diagnostics"));
-    title->setObjectName(QStringLiteral("diagnosticsTitle"));
-    title->setFont(fontWithWeight(title->font(), 700, 1.4));
-    barRow->addWidget(title);
-    barRow->addStretch(1);
+    QHBoxLayout *barRow = appBar.row;
+    connect(appBar.back, &QToolButton::clicked, this, &DiagnosticsScreen::backRequested);
     m_refresh = new QToolButton;
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
     m_refresh->setToolTip(QStringLiteral("Refresh"));

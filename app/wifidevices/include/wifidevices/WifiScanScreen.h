@@ -8,7 +8,7 @@
 #include "wifidevices/PageNavigation.h"
 
 #include <devices/WifiScanController.h>
-#include <intake/AutoCrop.h>
+#include <intake/photos/AutoCrop.h>
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

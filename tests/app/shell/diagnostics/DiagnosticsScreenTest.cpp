@@ -11,7 +11,7 @@
 #include <crashreport/CrashReporter.h>
 #include <fakes/FakeCrashReportServer.h>
 #include <fakes/FakeGateways.h>
-#include <intake/OcrCacheService.h>
+#include <intake/ocr/OcrCacheService.h>
 #include <viewhost/MethodChannel.h>
 
 #include "testsupport/RunTask.h"

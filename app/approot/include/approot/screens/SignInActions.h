@@ -1,9 +1,10 @@
 #pragma once
 
-// What the sign-in pages share: their state, how a failed sign-in is told apart, the place that
-// holds the error panel, and the confirmed sign-out.
+// What the sign-in pages share: their state, how a failed sign-in is told apart, the error panel's
+// place (shell::ErrorSlot), and the confirmed sign-out.
 
 #include <shell/auth/AuthService.h>
+#include <shell/screens/ErrorSlot.h>
 #include <shell/screens/SignOut.h>
 
 #include <QCoro/QCoroTask>
@@ -13,7 +14,6 @@
 #include <exception>
 #include <memory>
 
-class QVBoxLayout;
 
 namespace shell {
 
@@ -52,24 +52,5 @@ struct SignInAttempt
 
 // Runs the browser sign-in and gives its outcome instead of throwing.
 QCoro::Task<SignInAttempt> attemptSignIn(std::shared_ptr<auth::AuthService> service);
-
-// Holds at most one error panel, replaced only when the error or its stack changes.
-class ErrorSlot : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ErrorSlot(QString contextLabel, QWidget *parent = nullptr);
-
-    // Shows the panel for the error, or nothing for none.
-    void showError(const std::exception_ptr &error, const QString &stack);
-    ErrorPanel *panel() const { return m_panel; }
-
-private:
-    QString m_context;
-    std::exception_ptr m_error;
-    QString m_stack;
-    ErrorPanel *m_panel = nullptr;
-    QVBoxLayout *m_column;
-};
 
 } // namespace shell

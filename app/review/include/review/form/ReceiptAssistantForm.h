@@ -16,8 +16,8 @@
 
 #include "review/form/ReceiptFormModel.h"
 
-#include <intake/ItemSuggestion.h>
-#include <intake/MerchantDefaults.h>
+#include <intake/assistant/ItemSuggestion.h>
+#include <intake/assistant/MerchantDefaults.h>
 
 #include <state/Container.h>
 

@@ -6,7 +6,7 @@
 
 #include "review/form/FormText.h"
 
-#include <intake/OcrFormFields.h>
+#include <intake/extraction/OcrFormFields.h>
 #include <shell/Enums.h>
 
 #include <QList>

@@ -4,8 +4,8 @@
 // marked with a box of kind item. Fed by the items typed into the form (their labels are the
 // search texts) and by the AI's item suggestions (the text each quoted is searched for).
 
-#include <intake/ItemSuggestion.h>
-#include <intake/OcrRecords.h>
+#include <intake/assistant/ItemSuggestion.h>
+#include <intake/ocr/OcrRecords.h>
 
 #include <QHash>
 #include <QList>

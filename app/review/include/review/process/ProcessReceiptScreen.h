@@ -12,10 +12,10 @@
 #include "review/process/ReceiptPageViewer.h"
 #include "review/process/ReceiptQueue.h"
 
-#include <intake/DeleteReceipt.h>
-#include <intake/OcrCacheEntry.h>
-#include <intake/OcrPageLoop.h>
-#include <intake/PreScan.h>
+#include <intake/delete/DeleteReceipt.h>
+#include <intake/ocr/OcrCacheEntry.h>
+#include <intake/ocr/OcrPageLoop.h>
+#include <intake/prescan/PreScan.h>
 #include <shell/caches/ReferenceLists.h>
 #include <shell/screens/ErrorPanel.h>
 #include <workspace/DriveItem.h>

@@ -6,7 +6,7 @@
 
 #include "review/ReviewScreenState.h"
 
-#include <intake/OcrRecords.h>
+#include <intake/ocr/OcrRecords.h>
 
 #include <QImage>
 #include <QList>

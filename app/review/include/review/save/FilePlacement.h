@@ -4,7 +4,7 @@
 // Receipts" under its processed name, and the flag an inbox file gets when that could not be
 // done, so the next look at the inbox shows it was saved.
 
-#include <intake/DeleteReceipt.h>
+#include <intake/delete/DeleteReceipt.h>
 #include <workspace/cashbook/ReceiptEntry.h>
 
 #include <QCoro/QCoroTask>
