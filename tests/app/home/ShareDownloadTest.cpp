@@ -10,7 +10,7 @@
 
 #include <shell/screens/ErrorPanel.h>
 
-#include <QCoro/QCoroSignal>
+#include <signalwait/SignalWait.h>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -92,7 +92,8 @@ TEST_F(ShareDownload, ShowsAProgressCircleUntilTheWorkspaceLoads)
     std::vector<state::Override> o;
     o.push_back(workspace::workspaceProvider.overrideWith(
         [gate](state::Ref) -> QCoro::Task<std::optional<workspace::AppWorkspace>> {
-            co_await qCoro(gate, &QTimer::timeout);
+            signalwait::SignalWait released(gate, &QTimer::timeout);
+            co_await released.emitted();
             co_return std::nullopt;
         }));
     state::ProviderContainer pending(state::ContainerOptions{}, std::move(o));

@@ -8,6 +8,7 @@
 #include <shell/widgets/SelectableChip.h>
 #include <shell/widgets/SnackMessage.h>
 #include <state/ProviderScope.h>
+#include <signalwait/SignalWait.h>
 #include <testsupport/RunTask.h>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -172,12 +173,8 @@ protected:
         auto failed = std::make_shared<bool>(false);
         checks.append(PendingCheck{name, [state](bool v) { *state = v; },
                                    [failed] { *failed = true; }});
-        while (!*state && !*failed) {
-            QTimer timer;
-            timer.setSingleShot(true);
-            timer.start(5);
-            co_await qCoro(&timer, &QTimer::timeout);
-        }
+        while (!*state && !*failed)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         if (*failed)
             throw shell::TransportError(QStringLiteral("offline"));
         co_return **state;
@@ -281,7 +278,8 @@ protected:
         s.loadPreferences = [this, preferencesFail]()
             -> QCoro::Task<std::optional<workspace::EmailFilterPreferences>> {
             ++preferenceLoads;
-            co_await qCoro(releasePreferences.get(), &QTimer::timeout);
+            signalwait::SignalWait released(releasePreferences.get(), &QTimer::timeout);
+            co_await released.emitted();
             ++preferenceLoadsEnded;
             if (preferencesFail)
                 throw shell::TransportError(QStringLiteral("offline"));

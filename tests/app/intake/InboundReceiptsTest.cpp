@@ -295,6 +295,22 @@ TEST_F(InboundPickUpTest, TwoRunsAtOnceShareOneRun)
     EXPECT_EQ(imported().size(), 1);
 }
 
+// The same when the run fails: both callers get its error (the joined one and the one that
+// started it, each resumed after the run ended), and the next call starts a run of its own.
+TEST_F(InboundPickUpTest, TwoRunsAtOnceShareOneFailureAndTheNextRunStartsAfresh)
+{
+    stage(QStringLiteral("r1"), QStringLiteral("in/r1.pdf"), QStringLiteral("r1.pdf"));
+    firestore.http().faults().forceStatus = 503;
+    auto a = store->importPending(drive, inbox, QStringLiteral("u1"));
+    auto b = store->importPending(drive, inbox, QStringLiteral("u1"));
+    EXPECT_THROW(runTask(std::move(a)), std::exception);
+    EXPECT_THROW(runTask(std::move(b)), std::exception);
+    EXPECT_TRUE(inboxFiles().isEmpty());
+    firestore.http().clearFaults();
+    EXPECT_EQ(importNow().filed, 1);
+    EXPECT_EQ(imported().size(), 1);
+}
+
 TEST_F(InboundPickUpTest, OtherTypesAndOversizedFilesAreRemovedUnfiled)
 {
     stage(QStringLiteral("x1"), QStringLiteral("in/letter.docx"), QStringLiteral("letter.docx"));

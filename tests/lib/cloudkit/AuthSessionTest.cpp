@@ -3,11 +3,11 @@
 
 #include <fakes/FakeIdentityService.h>
 
+#include <signalwait/SignalWait.h>
 #include <testsupport/RunTask.h>
 
 #include <gtest/gtest.h>
 
-#include <QCoroSignal>
 #include <QTimer>
 
 #include <memory>
@@ -34,7 +34,8 @@ public:
     {
         if (!open) {
             ++savesWaiting;
-            co_await qCoro(&gate, &QTimer::timeout);
+            signalwait::SignalWait opened(&gate, &QTimer::timeout);
+            co_await opened.emitted();
             --savesWaiting;
         }
         value = std::move(text);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 
 namespace intake {
 
@@ -236,28 +237,36 @@ QCoro::Task<void> InboundReceiptStore::runImport(std::shared_ptr<Run> run,
     } catch (...) {
         run->error = std::current_exception();
     }
+    run->done = true;
+    if (m_running == run)
+        m_running.reset();
+    // Every caller, the one that started the run too, goes on from a turn of the event loop of
+    // its own, after this run has ended.
+    QTimer::singleShot(0, [run] {
+        const std::vector<std::coroutine_handle<>> waiters = std::exchange(run->waiters, {});
+        for (std::coroutine_handle<> waiter : waiters)
+            waiter.resume();
+    });
 }
 
 QCoro::Task<InboundImportResult>
 InboundReceiptStore::importPending(std::shared_ptr<workspace::DriveGateway> drive,
                                    QString inboxFolderId, QString uid)
 {
-    if (m_running && !m_running->done) {
-        const InboundImportResult joined = co_await JoinRun{m_running};
-        co_return joined;
+    // The run belongs to no caller: each one, the first too, waits for its end, so no caller's
+    // frame is resumed inside the run's own end (and torn down under it).
+    std::shared_ptr<Run> run = m_running;
+    if (!run || run->done) {
+        run = std::make_shared<Run>();
+        m_running = run;
+        shell::launchDetached(runImport(run, std::move(drive), std::move(inboxFolderId),
+                                        std::move(uid)),
+                              QStringLiteral("E-mail import: pick-up run"));
     }
-    auto run = std::make_shared<Run>();
-    m_running = run;
-    co_await runImport(run, std::move(drive), std::move(inboxFolderId), std::move(uid));
-    run->done = true;
-    if (m_running == run)
-        m_running.reset();
-    const std::vector<std::coroutine_handle<>> waiters = std::exchange(run->waiters, {});
-    for (std::coroutine_handle<> waiter : waiters)
-        waiter.resume();
-    if (run->error)
-        std::rethrow_exception(run->error);
-    const InboundImportResult result = run->result;
+    // Named: g++ 12 destroys a braced temporary of a co_await expression twice when the
+    // resumption throws (here a failed run's error), dropping the run one reference too many.
+    JoinRun join{run};
+    const InboundImportResult result = co_await join;
     co_return result;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace workspace {
 
 namespace pk = propertykeys;
@@ -19,6 +21,12 @@ std::optional<QString> textOf(const AppProperties &properties, const QString &ke
     return it.value();
 }
 } // namespace
+
+bool CashbookExportOptions::operator==(const CashbookExportOptions &other) const
+{
+    return shape == other.shape && hyperlink == other.hyperlink && includeTax == other.includeTax
+        && std::ranges::equal(taxSummaryColumns, other.taxSummaryColumns);
+}
 
 QList<shell::TaxSummaryColumn> CashbookExportOptions::allTaxSummaryColumns()
 {

@@ -33,7 +33,9 @@ struct CashbookExportOptions
     AppProperties toProperties() const;
 
     QString toString() const;
-    bool operator==(const CashbookExportOptions &) const = default;
+    // Element by element: QList's own comparison of plain values hands memcmp a null pointer
+    // when one list is empty and the other an emptied one (Qt 6.4).
+    bool operator==(const CashbookExportOptions &other) const;
 };
 
 } // namespace workspace
