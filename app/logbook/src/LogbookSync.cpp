@@ -251,7 +251,8 @@ QCoro::Task<QString> findOrCreateLogbookSpreadsheet(workspace::AppWorkspace work
     std::optional<QString> made =
         co_await gateways.drive->createSpreadsheetFile(kLogbookTitle, workspace.rootFolderId, mark);
     if (!made) {
-        const QString id = co_await sheets.createSpreadsheet({}, kLogbookTitle);
+        const QStringList noTabs;
+        const QString id = co_await sheets.createSpreadsheet(noTabs, kLogbookTitle);
         co_await gateways.drive->moveIntoFolderFromRoot(id, workspace.rootFolderId);
         co_await settings.markLogbookSpreadsheet(id);
         made = id;

@@ -67,8 +67,9 @@ QCoro::Task<ExampleWorkspace> buildExampleWorkspace(QList<DemoReceiptResult> rec
                                         std::make_shared<workspace::DemoActiveWorkspaceStore>(),
                                         std::make_shared<workspace::DemoUsedWorkspaceFolders>());
     const shell::RegionConfig config = exampleRegionConfig();
+    const workspace::BusinessPercentages noPercentages;
     const workspace::AppWorkspace made = co_await service.setUpWorkspace(
-        kExampleRootFolderId, workspace::BusinessPercentages{}, exampleCategories, config);
+        kExampleRootFolderId, noPercentages, exampleCategories, config);
 
     workspace::CashbookService cashbook(
         *demo.spreadsheets,

@@ -150,9 +150,10 @@ QCoro::Task<void> ReferenceListsService::appendMerchantRow(QString spreadsheetId
     // row 1, where no reader looks. The header goes back first (writing it again is harmless).
     const CellRows first =
         co_await m_sheets->readRange(QStringLiteral("A1"), spreadsheetId, kMerchantTab);
-    if (first.isEmpty() || rowName(first.first()).isEmpty())
-        co_await m_sheets->writeRow(merchantRow(QStringLiteral("Merchant Name"), {}), 1,
-                                    spreadsheetId, kMerchantTab);
+    if (first.isEmpty() || rowName(first.first()).isEmpty()) {
+        const CellRow header = merchantRow(QStringLiteral("Merchant Name"), QStringList());
+        co_await m_sheets->writeRow(header, 1, spreadsheetId, kMerchantTab);
+    }
     CellRows appended;
     appended.append(std::move(row));
     co_await m_sheets->appendRows(appended, spreadsheetId, kMerchantTab);

@@ -436,8 +436,10 @@ QCoro::Task<void> ReprocessReceiptScreen::loadReceiptFile()
             showPanel(Panel::pages);
         }
         refreshActions();
-        if (!m_pages.isEmpty())
-            co_await runOcr({});
+        if (!m_pages.isEmpty()) {
+            const std::function<void(int)> noProgress;
+            co_await runOcr(noProgress);
+        }
     } catch (...) {
         failure = std::current_exception();
         trace = shell::currentStackText();
