@@ -146,9 +146,9 @@ ReferenceListScreen::ReferenceListScreen(state::ProviderContainer &container,
         intro->setWordWrap(true);
         column->addWidget(intro);
     }
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(4);
-    column->addLayout(m_list);
+    m_body = new shell::PageBody(m_texts.loadContext,
+                                 {QStringLiteral("listLoading"), QStringLiteral("loadError")}, inner);
+    column->addWidget(m_body);
 
     auto *addRow = new QHBoxLayout;
     m_field = new QLineEdit(inner);
@@ -186,40 +186,21 @@ QStringList ReferenceListScreen::shownEntries() const
 
 void ReferenceListScreen::display(const state::AsyncValue<QStringList> &list)
 {
-    if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-        m_content = nullptr;
-    }
     m_shown.clear();
-    auto *content = new QWidget(m_addRow->parentWidget());
+    const bool loaded = m_body->showUnlessReady(list, invalidation());
+    // A load error or the first load replaces the whole body.
+    m_addRow->setVisible(loaded);
+    if (!loaded) {
+        m_errorSlot->setVisible(false);
+        m_progress->setVisible(false);
+        return;
+    }
+    auto *content = new QWidget;
     content->setObjectName(QStringLiteral("listContent"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_content = content;
-    m_list->addWidget(content);
-
-    const bool loaded = list.hasValue();
-    // A load error or the first load replaces the whole body.
-    m_addRow->setVisible(loaded);
-    if (!loaded && list.hasError()) {
-        auto *text = new QLabel(m_texts.loadErrorPrefix + shell::errorText(list.error()), content);
-        text->setObjectName(QStringLiteral("loadError"));
-        text->setWordWrap(true);
-        column->addWidget(text);
-        m_errorSlot->setVisible(false);
-        m_progress->setVisible(false);
-        return;
-    }
-    if (!loaded) {
-        column->addWidget(shell::buildLoadingIndicator(QStringLiteral("listLoading"), content), 0,
-                          Qt::AlignCenter);
-        m_errorSlot->setVisible(false);
-        m_progress->setVisible(false);
-        return;
-    }
+    m_body->showContent(content);
     showError();
     m_progress->setVisible(m_busy);
     m_shown = *list.valueOrNone();
@@ -394,7 +375,7 @@ ManageMerchantsScreen::ManageMerchantsScreen(state::ProviderContainer &container
               QStringLiteral("Add or remove merchants and their saved items — tap a merchant to "
                              "manage its items. Changes apply immediately and affect "
                              "autocomplete/OCR matching everywhere in the app."),
-              QStringLiteral("No merchants yet."), QStringLiteral("Could not load merchants: "),
+              QStringLiteral("No merchants yet."), QStringLiteral("Merchant list"),
               QStringLiteral("Add a merchant"), QStringLiteral("Merchant update")},
           std::move(close), parent),
       m_open(std::move(open))
@@ -450,7 +431,7 @@ SavedItemsScreen::SavedItemsScreen(state::ProviderContainer &container, QString 
                                    PageClose close, QWidget *parent)
     : ReferenceListScreen(container,
                           ReferenceListTexts{merchant, QString(), QStringLiteral("No saved items yet."),
-                                             QStringLiteral("Could not load items: "),
+                                             QStringLiteral("Saved items"),
                                              QStringLiteral("Add an item"),
                                              QStringLiteral("Item update")},
                           std::move(close), parent),
@@ -514,7 +495,7 @@ ManageUnitsScreen::ManageUnitsScreen(state::ProviderContainer &container, PageCl
               QStringLiteral("Add, rename, or remove units — these show up in the Quantity "
                              "section's Unit dropdown wherever you enter a receipt. Changes "
                              "apply immediately and never touch any receipt already saved."),
-              QStringLiteral("No units yet."), QStringLiteral("Could not load units: "),
+              QStringLiteral("No units yet."), QStringLiteral("Unit list"),
               QStringLiteral("Add a unit"), QStringLiteral("Unit update")},
           std::move(close), parent)
 {

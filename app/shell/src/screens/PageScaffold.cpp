@@ -18,12 +18,13 @@ QProgressBar *buildBusyBar(const QString &objectName, QWidget *parent)
     return bar;
 }
 
-QProgressBar *buildLoadingIndicator(const QString &objectName, QWidget *parent)
+QProgressBar *buildLoadingIndicator(const QString &objectName, QWidget *parent, LoadingSize size)
 {
     auto *bar = new QProgressBar(parent);
     bar->setObjectName(objectName);
     bar->setRange(0, 0);
-    bar->setMaximumWidth(120);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(size == LoadingSize::Page ? 160 : 120);
     return bar;
 }
 

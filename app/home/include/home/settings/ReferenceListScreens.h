@@ -36,6 +36,7 @@ class ReferenceListsService;
 
 namespace shell {
 class ErrorSlot;
+class PageBody;
 }
 
 namespace home {
@@ -56,7 +57,7 @@ struct ReferenceListTexts
     QString title;
     QString intro; // none on the saved items screen
     QString emptyText;
-    QString loadErrorPrefix;
+    QString loadContext; // the label of a load failure's report
     QString addLabel;
     QString errorContext;
 };
@@ -123,8 +124,7 @@ private:
     bool m_busy = false;
     std::exception_ptr m_error;
     QString m_stack;
-    QVBoxLayout *m_list;
-    QWidget *m_content = nullptr;
+    shell::PageBody *m_body;
     QWidget *m_addRow;
     QLineEdit *m_field;
     QPushButton *m_add;

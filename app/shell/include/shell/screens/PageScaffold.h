@@ -26,8 +26,16 @@ namespace shell {
 // A 4 px bar without a known end, for a page at work (the page hides it while idle).
 QProgressBar *buildBusyBar(const QString &objectName, QWidget *parent = nullptr);
 
-// The small indicator without a known end that a page shows while its first load runs.
-QProgressBar *buildLoadingIndicator(const QString &objectName, QWidget *parent = nullptr);
+// How wide a loading indicator is: inside a page's body, or alone on a whole page.
+enum class LoadingSize
+{
+    Body, // 120 px
+    Page, // 160 px
+};
+
+// The indicator without a known end that a page shows while its first load runs.
+QProgressBar *buildLoadingIndicator(const QString &objectName, QWidget *parent = nullptr,
+                                    LoadingSize size = LoadingSize::Body);
 
 // Empties a layout a page rebuilds in place. Each widget leaves the tree at once (so nothing finds
 // it) and is deleted later: the one whose click led here may still be delivering its signal.
