@@ -212,12 +212,20 @@ QCoro::Task<QList<CellRows>> RestSpreadsheetGateway::batchRead(QList<RangeReques
     co_return out;
 }
 
-QCoro::Task<TabIds> RestSpreadsheetGateway::listTabs(QString spreadsheetId)
+QCoro::Task<QList<googleapis::SheetProperties>>
+RestSpreadsheetGateway::tabProperties(QString spreadsheetId, QString fields)
 {
     const QJsonObject json = co_await m_client.getSpreadsheet(
-        std::move(spreadsheetId), QStringLiteral("sheets.properties(sheetId,title)"));
+        std::move(spreadsheetId), QStringLiteral("sheets.properties(") + fields + QLatin1Char(')'));
+    co_return googleapis::sheetPropertiesFromJson(json);
+}
+
+QCoro::Task<TabIds> RestSpreadsheetGateway::listTabs(QString spreadsheetId)
+{
+    const auto sheets =
+        co_await tabProperties(std::move(spreadsheetId), QStringLiteral("sheetId,title"));
     TabIds tabs;
-    for (const auto &sheet : googleapis::sheetPropertiesFromJson(json))
+    for (const auto &sheet : sheets)
         if (sheet.title && sheet.sheetId)
             tabs.append(qMakePair(*sheet.title, *sheet.sheetId));
     co_return tabs;
@@ -225,10 +233,10 @@ QCoro::Task<TabIds> RestSpreadsheetGateway::listTabs(QString spreadsheetId)
 
 QCoro::Task<TabColumnCounts> RestSpreadsheetGateway::tabColumnCounts(QString spreadsheetId)
 {
-    const QJsonObject json = co_await m_client.getSpreadsheet(
-        std::move(spreadsheetId), QStringLiteral("sheets.properties(title,gridProperties(columnCount))"));
+    const auto sheets = co_await tabProperties(std::move(spreadsheetId),
+                                               QStringLiteral("title,gridProperties(columnCount)"));
     TabColumnCounts counts;
-    for (const auto &sheet : googleapis::sheetPropertiesFromJson(json))
+    for (const auto &sheet : sheets)
         if (sheet.title && sheet.columnCount)
             counts.append(qMakePair(*sheet.title, *sheet.columnCount));
     co_return counts;
@@ -236,10 +244,10 @@ QCoro::Task<TabColumnCounts> RestSpreadsheetGateway::tabColumnCounts(QString spr
 
 QCoro::Task<QList<TabProperties>> RestSpreadsheetGateway::listTabProperties(QString spreadsheetId)
 {
-    const QJsonObject json = co_await m_client.getSpreadsheet(
-        std::move(spreadsheetId), QStringLiteral("sheets.properties(sheetId,title,index)"));
+    const auto sheets =
+        co_await tabProperties(std::move(spreadsheetId), QStringLiteral("sheetId,title,index"));
     QList<TabProperties> tabs;
-    for (const auto &sheet : googleapis::sheetPropertiesFromJson(json))
+    for (const auto &sheet : sheets)
         if (sheet.title && sheet.sheetId && sheet.index)
             tabs.append(TabProperties{*sheet.index, *sheet.sheetId, *sheet.title});
     co_return tabs;
