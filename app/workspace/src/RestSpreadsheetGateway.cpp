@@ -89,6 +89,22 @@ QJsonObject sheetProperties(qint64 sheetId)
     return properties;
 }
 
+// The properties of a tab to be made: its title, and the grid size where one is given.
+QJsonObject newTabProperties(const NewTab &tab)
+{
+    QJsonObject properties;
+    properties.insert(QStringLiteral("title"), tab.title);
+    if (tab.rowCount > 0 || tab.columnCount > 0) {
+        QJsonObject grid;
+        if (tab.rowCount > 0)
+            grid.insert(QStringLiteral("rowCount"), tab.rowCount);
+        if (tab.columnCount > 0)
+            grid.insert(QStringLiteral("columnCount"), tab.columnCount);
+        properties.insert(QStringLiteral("gridProperties"), grid);
+    }
+    return properties;
+}
+
 } // namespace
 
 QCoro::Task<CellRows> SpreadsheetGateway::readRangeRendered(QString cellPart,
@@ -273,18 +289,8 @@ RestSpreadsheetGateway::createSpreadsheetWithTabs(QList<NewTab> tabs, QString ti
         properties.insert(QStringLiteral("locale"), locale);
     QJsonArray sheets;
     for (const NewTab &tab : tabs) {
-        QJsonObject tabProperties;
-        tabProperties.insert(QStringLiteral("title"), tab.title);
-        if (tab.rowCount > 0 || tab.columnCount > 0) {
-            QJsonObject grid;
-            if (tab.rowCount > 0)
-                grid.insert(QStringLiteral("rowCount"), tab.rowCount);
-            if (tab.columnCount > 0)
-                grid.insert(QStringLiteral("columnCount"), tab.columnCount);
-            tabProperties.insert(QStringLiteral("gridProperties"), grid);
-        }
         QJsonObject sheet;
-        sheet.insert(QStringLiteral("properties"), tabProperties);
+        sheet.insert(QStringLiteral("properties"), newTabProperties(tab));
         sheets.append(sheet);
     }
     QJsonObject body;
@@ -308,18 +314,8 @@ QCoro::Task<void> RestSpreadsheetGateway::shapeSpreadsheet(QString spreadsheetId
         keepsFirst = keepsFirst || tab.title == first;
         if (findTabId(existing, tab.title))
             continue;
-        QJsonObject properties;
-        properties.insert(QStringLiteral("title"), tab.title);
-        if (tab.rowCount > 0 || tab.columnCount > 0) {
-            QJsonObject grid;
-            if (tab.rowCount > 0)
-                grid.insert(QStringLiteral("rowCount"), tab.rowCount);
-            if (tab.columnCount > 0)
-                grid.insert(QStringLiteral("columnCount"), tab.columnCount);
-            properties.insert(QStringLiteral("gridProperties"), grid);
-        }
         QJsonObject addSheet;
-        addSheet.insert(QStringLiteral("properties"), properties);
+        addSheet.insert(QStringLiteral("properties"), newTabProperties(tab));
         requests.append(wrap(QStringLiteral("addSheet"), addSheet));
     }
     if (const std::optional<qint64> sheet = findTabId(existing, first); sheet && !keepsFirst) {
