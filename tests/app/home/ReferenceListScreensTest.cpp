@@ -347,7 +347,7 @@ TEST_F(ScreensFixture, ALoadErrorReplacesTheBodyAndRetryLoadsAgain)
     show<home::ManageUnitsScreen>([] {});
     const auto panel = [&] { return screen->findChild<shell::ErrorPanel *>("loadError"); };
     ASSERT_TRUE(waitUntil([&] { return panel() != nullptr; }));
-    EXPECT_FALSE(panel()->message().isEmpty());
+    EXPECT_TRUE(panel()->message().startsWith(QStringLiteral("Could not load units: ")));
     EXPECT_FALSE(list()->addField()->isVisible());
     EXPECT_TRUE(list()->shownEntries().isEmpty());
     auto *retry = screen->findChild<QPushButton *>(QStringLiteral("retryButton"));

@@ -204,7 +204,8 @@ TEST_F(ClientsScreenTest, ALoadFailureIsShownInPlaceOfTheListAndRetryLoadsAgain)
     start(1);
     const auto panel = [&] { return screen->findChild<shell::ErrorPanel *>("loadError"); };
     ASSERT_TRUE(waitUntil([&] { return panel() != nullptr; }));
-    EXPECT_EQ(panel()->message(), QStringLiteral("Sheet unavailable"));
+    EXPECT_EQ(panel()->message(),
+              QStringLiteral("Could not load clients: Bad state: Sheet unavailable"));
     EXPECT_TRUE(shownNames().isEmpty());
     auto *retry = screen->findChild<QPushButton *>(QStringLiteral("retryButton"));
     ASSERT_TRUE(retry);

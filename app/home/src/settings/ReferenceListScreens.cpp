@@ -146,7 +146,7 @@ ReferenceListScreen::ReferenceListScreen(state::ProviderContainer &container,
         intro->setWordWrap(true);
         column->addWidget(intro);
     }
-    m_body = new shell::PageBody(m_texts.loadContext,
+    m_body = new shell::PageBody(m_texts.title,
                                  {QStringLiteral("listLoading"), QStringLiteral("loadError")}, inner);
     column->addWidget(m_body);
 
@@ -187,7 +187,7 @@ QStringList ReferenceListScreen::shownEntries() const
 void ReferenceListScreen::display(const state::AsyncValue<QStringList> &list)
 {
     m_shown.clear();
-    const bool loaded = m_body->showUnlessReady(list, invalidation());
+    const bool loaded = m_body->showUnlessReady(list, invalidation(), m_texts.loadErrorPrefix);
     // A load error or the first load replaces the whole body.
     m_addRow->setVisible(loaded);
     if (!loaded) {
@@ -375,7 +375,7 @@ ManageMerchantsScreen::ManageMerchantsScreen(state::ProviderContainer &container
               QStringLiteral("Add or remove merchants and their saved items — tap a merchant to "
                              "manage its items. Changes apply immediately and affect "
                              "autocomplete/OCR matching everywhere in the app."),
-              QStringLiteral("No merchants yet."), QStringLiteral("Merchant list"),
+              QStringLiteral("No merchants yet."), QStringLiteral("Could not load merchants: "),
               QStringLiteral("Add a merchant"), QStringLiteral("Merchant update")},
           std::move(close), parent),
       m_open(std::move(open))
@@ -431,7 +431,7 @@ SavedItemsScreen::SavedItemsScreen(state::ProviderContainer &container, QString 
                                    PageClose close, QWidget *parent)
     : ReferenceListScreen(container,
                           ReferenceListTexts{merchant, QString(), QStringLiteral("No saved items yet."),
-                                             QStringLiteral("Saved items"),
+                                             QStringLiteral("Could not load items: "),
                                              QStringLiteral("Add an item"),
                                              QStringLiteral("Item update")},
                           std::move(close), parent),
@@ -495,7 +495,7 @@ ManageUnitsScreen::ManageUnitsScreen(state::ProviderContainer &container, PageCl
               QStringLiteral("Add, rename, or remove units — these show up in the Quantity "
                              "section's Unit dropdown wherever you enter a receipt. Changes "
                              "apply immediately and never touch any receipt already saved."),
-              QStringLiteral("No units yet."), QStringLiteral("Unit list"),
+              QStringLiteral("No units yet."), QStringLiteral("Could not load units: "),
               QStringLiteral("Add a unit"), QStringLiteral("Unit update")},
           std::move(close), parent)
 {
@@ -545,7 +545,7 @@ QWidget *buildManageMerchantsPage(const HomeContext &context, PageClose close)
     auto open = [c](const QString &merchant) {
         HomeContext pageContext = c;
         auto *page = new SavedItemsScreen(*c.container, merchant, [c] { c.pop(); });
-        shell::launchDetached(pageContext.push(page), QStringLiteral("Saved items"));
+        shell::launchDetached(pageContext.push(page), QStringLiteral("Could not load items: "));
     };
     return new ManageMerchantsScreen(*context.container, std::move(close), open);
 }

@@ -168,7 +168,7 @@ void ClientsScreen::rebuild()
     const auto retry = [this] { m_container.invalidate(clientListProvider); };
     m_add->setEnabled(!m_busy);
     placeAddButton();
-    if (!m_body->showUnlessReady(clients, retry))
+    if (!m_body->showUnlessReady(clients, retry, QStringLiteral("Could not load clients: ")))
         return;
     // The list keeps its scroll area (and where it was scrolled to) while it is redrawn.
     if (!m_scroll || m_body->current() != m_scroll) {

@@ -2,6 +2,8 @@
 
 #include "shell/screens/ErrorPanel.h"
 
+#include "shell/Errors.h"
+
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -68,13 +70,15 @@ void PageBody::showLoading()
 }
 
 void PageBody::showError(const std::exception_ptr &error, const QString &stack,
-                         std::function<void()> retry)
+                         std::function<void()> retry, const QString &lead)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(16, 16, 16, 16);
     auto *panel = new ErrorPanel(m_context, error, stack, nullptr, box);
     panel->setObjectName(m_names.error);
+    if (!lead.isEmpty())
+        panel->setMessage(lead + errorText(error));
     column->addWidget(panel);
     if (retry) {
         auto *button = new QPushButton(QStringLiteral("Retry"), box);

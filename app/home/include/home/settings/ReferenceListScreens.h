@@ -57,7 +57,7 @@ struct ReferenceListTexts
     QString title;
     QString intro; // none on the saved items screen
     QString emptyText;
-    QString loadContext; // the label of a load failure's report
+    QString loadErrorPrefix;
     QString addLabel;
     QString errorContext;
 };
