@@ -89,6 +89,22 @@ QJsonObject sheetProperties(qint64 sheetId)
     return properties;
 }
 
+// The properties of a tab to be made: its title, and the grid size where one is given.
+QJsonObject newTabProperties(const NewTab &tab)
+{
+    QJsonObject properties;
+    properties.insert(QStringLiteral("title"), tab.title);
+    if (tab.rowCount > 0 || tab.columnCount > 0) {
+        QJsonObject grid;
+        if (tab.rowCount > 0)
+            grid.insert(QStringLiteral("rowCount"), tab.rowCount);
+        if (tab.columnCount > 0)
+            grid.insert(QStringLiteral("columnCount"), tab.columnCount);
+        properties.insert(QStringLiteral("gridProperties"), grid);
+    }
+    return properties;
+}
+
 } // namespace
 
 QCoro::Task<CellRows> SpreadsheetGateway::readRangeRendered(QString cellPart,
@@ -212,12 +228,20 @@ QCoro::Task<QList<CellRows>> RestSpreadsheetGateway::batchRead(QList<RangeReques
     co_return out;
 }
 
-QCoro::Task<TabIds> RestSpreadsheetGateway::listTabs(QString spreadsheetId)
+QCoro::Task<QList<googleapis::SheetProperties>>
+RestSpreadsheetGateway::tabProperties(QString spreadsheetId, QString fields)
 {
     const QJsonObject json = co_await m_client.getSpreadsheet(
-        std::move(spreadsheetId), QStringLiteral("sheets.properties(sheetId,title)"));
+        std::move(spreadsheetId), QStringLiteral("sheets.properties(") + fields + QLatin1Char(')'));
+    co_return googleapis::sheetPropertiesFromJson(json);
+}
+
+QCoro::Task<TabIds> RestSpreadsheetGateway::listTabs(QString spreadsheetId)
+{
+    const auto sheets =
+        co_await tabProperties(std::move(spreadsheetId), QStringLiteral("sheetId,title"));
     TabIds tabs;
-    for (const auto &sheet : googleapis::sheetPropertiesFromJson(json))
+    for (const auto &sheet : sheets)
         if (sheet.title && sheet.sheetId)
             tabs.append(qMakePair(*sheet.title, *sheet.sheetId));
     co_return tabs;
@@ -225,10 +249,10 @@ QCoro::Task<TabIds> RestSpreadsheetGateway::listTabs(QString spreadsheetId)
 
 QCoro::Task<TabColumnCounts> RestSpreadsheetGateway::tabColumnCounts(QString spreadsheetId)
 {
-    const QJsonObject json = co_await m_client.getSpreadsheet(
-        std::move(spreadsheetId), QStringLiteral("sheets.properties(title,gridProperties(columnCount))"));
+    const auto sheets = co_await tabProperties(std::move(spreadsheetId),
+                                               QStringLiteral("title,gridProperties(columnCount)"));
     TabColumnCounts counts;
-    for (const auto &sheet : googleapis::sheetPropertiesFromJson(json))
+    for (const auto &sheet : sheets)
         if (sheet.title && sheet.columnCount)
             counts.append(qMakePair(*sheet.title, *sheet.columnCount));
     co_return counts;
@@ -236,10 +260,10 @@ QCoro::Task<TabColumnCounts> RestSpreadsheetGateway::tabColumnCounts(QString spr
 
 QCoro::Task<QList<TabProperties>> RestSpreadsheetGateway::listTabProperties(QString spreadsheetId)
 {
-    const QJsonObject json = co_await m_client.getSpreadsheet(
-        std::move(spreadsheetId), QStringLiteral("sheets.properties(sheetId,title,index)"));
+    const auto sheets =
+        co_await tabProperties(std::move(spreadsheetId), QStringLiteral("sheetId,title,index"));
     QList<TabProperties> tabs;
-    for (const auto &sheet : googleapis::sheetPropertiesFromJson(json))
+    for (const auto &sheet : sheets)
         if (sheet.title && sheet.sheetId && sheet.index)
             tabs.append(TabProperties{*sheet.index, *sheet.sheetId, *sheet.title});
     co_return tabs;
@@ -265,18 +289,8 @@ RestSpreadsheetGateway::createSpreadsheetWithTabs(QList<NewTab> tabs, QString ti
         properties.insert(QStringLiteral("locale"), locale);
     QJsonArray sheets;
     for (const NewTab &tab : tabs) {
-        QJsonObject tabProperties;
-        tabProperties.insert(QStringLiteral("title"), tab.title);
-        if (tab.rowCount > 0 || tab.columnCount > 0) {
-            QJsonObject grid;
-            if (tab.rowCount > 0)
-                grid.insert(QStringLiteral("rowCount"), tab.rowCount);
-            if (tab.columnCount > 0)
-                grid.insert(QStringLiteral("columnCount"), tab.columnCount);
-            tabProperties.insert(QStringLiteral("gridProperties"), grid);
-        }
         QJsonObject sheet;
-        sheet.insert(QStringLiteral("properties"), tabProperties);
+        sheet.insert(QStringLiteral("properties"), newTabProperties(tab));
         sheets.append(sheet);
     }
     QJsonObject body;
@@ -300,18 +314,8 @@ QCoro::Task<void> RestSpreadsheetGateway::shapeSpreadsheet(QString spreadsheetId
         keepsFirst = keepsFirst || tab.title == first;
         if (findTabId(existing, tab.title))
             continue;
-        QJsonObject properties;
-        properties.insert(QStringLiteral("title"), tab.title);
-        if (tab.rowCount > 0 || tab.columnCount > 0) {
-            QJsonObject grid;
-            if (tab.rowCount > 0)
-                grid.insert(QStringLiteral("rowCount"), tab.rowCount);
-            if (tab.columnCount > 0)
-                grid.insert(QStringLiteral("columnCount"), tab.columnCount);
-            properties.insert(QStringLiteral("gridProperties"), grid);
-        }
         QJsonObject addSheet;
-        addSheet.insert(QStringLiteral("properties"), properties);
+        addSheet.insert(QStringLiteral("properties"), newTabProperties(tab));
         requests.append(wrap(QStringLiteral("addSheet"), addSheet));
     }
     if (const std::optional<qint64> sheet = findTabId(existing, first); sheet && !keepsFirst) {

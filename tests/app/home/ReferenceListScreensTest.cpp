@@ -335,16 +335,29 @@ TEST_F(ScreensFixture, WithoutAWorkspaceNothingIsWrittenAndTheListIsEmpty)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
-TEST_F(ScreensFixture, ALoadErrorReplacesTheBody)
+TEST_F(ScreensFixture, ALoadErrorReplacesTheBodyAndRetryLoadsAgain)
 {
-    refs = QStringLiteral("missing-spreadsheet");
+    seed(kUnits, {{"Unit", "Use Count"}, {"Bags", "0"}});
+    fakegoogle::Fault fault;
+    fault.method = "GET";
+    fault.status = 403;
+    fault.count = 100;
+    server.addFault(fault);
     makeContainer();
-    show<home::SavedItemsScreen>(QStringLiteral("Coles"), [] {});
-    ASSERT_TRUE(waitUntil([&] { return screen->findChild<QLabel *>(QStringLiteral("loadError")); }));
-    EXPECT_TRUE(screen->findChild<QLabel *>(QStringLiteral("loadError"))
-                    ->text()
-                    .startsWith(QStringLiteral("Could not load items: ")));
+    show<home::ManageUnitsScreen>([] {});
+    const auto panel = [&] { return screen->findChild<shell::ErrorPanel *>("loadError"); };
+    ASSERT_TRUE(waitUntil([&] { return panel() != nullptr; }));
+    EXPECT_TRUE(panel()->message().startsWith(QStringLiteral("Could not load units: ")));
     EXPECT_FALSE(list()->addField()->isVisible());
+    EXPECT_TRUE(list()->shownEntries().isEmpty());
+    auto *retry = screen->findChild<QPushButton *>(QStringLiteral("retryButton"));
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->text(), QStringLiteral("Retry"));
+    server.clearFaults();
+    retry->click();
+    ASSERT_TRUE(shows({"Bags"}));
+    EXPECT_FALSE(panel());
+    EXPECT_TRUE(list()->addField()->isVisible());
 }
 
 // ---- Merchant Detection ----

@@ -44,7 +44,8 @@ protected:
         region.businessNumberLabel = QStringLiteral("ABN");
     }
 
-    void start(bool failingLoad = false)
+    // `failedLoads`: how many reads of the list fail before one succeeds.
+    void start(int failedLoads = 0)
     {
         std::vector<state::Override> overrides;
         overrides.push_back(workspace::gatewaysProvider.overrideWithValue(demo.pair()));
@@ -52,12 +53,15 @@ protected:
             std::optional<workspace::AppWorkspace>(ws)));
         overrides.push_back(shell::regionConfigProvider.overrideWithValue(
             std::optional<shell::RegionConfig>(region)));
-        if (failingLoad)
-            overrides.push_back(
-                clientListProvider.overrideWith([](state::Ref) -> QCoro::Task<QList<ClientRecord>> {
-                    throw shell::StateError(QStringLiteral("Sheet unavailable"));
-                    co_return {};
+        if (failedLoads > 0) {
+            auto left = std::make_shared<int>(failedLoads);
+            overrides.push_back(clientListProvider.overrideWith(
+                [left](state::Ref) -> QCoro::Task<QList<ClientRecord>> {
+                    if ((*left)-- > 0)
+                        throw shell::StateError(QStringLiteral("Sheet unavailable"));
+                    co_return QList<ClientRecord>{named(QStringLiteral("Acme"))};
                 }));
+        }
         container = std::make_unique<state::ProviderContainer>(
             state::ContainerOptions{
                 [](int, std::exception_ptr) { return std::optional<std::chrono::milliseconds>(); },
@@ -195,13 +199,20 @@ TEST_F(ClientsScreenTest, ActionsWaitWhileOneRuns)
     EXPECT_TRUE(screen->findChild<QToolButton *>(QStringLiteral("addClient"))->isEnabled());
 }
 
-TEST_F(ClientsScreenTest, ALoadFailureIsShownInPlaceOfTheList)
+TEST_F(ClientsScreenTest, ALoadFailureIsShownInPlaceOfTheListAndRetryLoadsAgain)
 {
-    start(true);
-    ASSERT_TRUE(
-        waitUntil([&] { return screen->findChild<QLabel *>(QStringLiteral("loadError")); }));
-    EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("loadError"))->text(),
+    start(1);
+    const auto panel = [&] { return screen->findChild<shell::ErrorPanel *>("loadError"); };
+    ASSERT_TRUE(waitUntil([&] { return panel() != nullptr; }));
+    EXPECT_EQ(panel()->message(),
               QStringLiteral("Could not load clients: Bad state: Sheet unavailable"));
+    EXPECT_TRUE(shownNames().isEmpty());
+    auto *retry = screen->findChild<QPushButton *>(QStringLiteral("retryButton"));
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->text(), QStringLiteral("Retry"));
+    retry->click();
+    ASSERT_TRUE(waitUntil([&] { return shownNames() == QStringList{QStringLiteral("Acme")}; }));
+    EXPECT_FALSE(panel());
 }
 
 TEST(ClientDialogTest, SaveNeedsANameAndTrimsEveryField)

@@ -146,9 +146,9 @@ ReferenceListScreen::ReferenceListScreen(state::ProviderContainer &container,
         intro->setWordWrap(true);
         column->addWidget(intro);
     }
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(4);
-    column->addLayout(m_list);
+    m_body = new shell::PageBody(m_texts.title,
+                                 {QStringLiteral("listLoading"), QStringLiteral("loadError")}, inner);
+    column->addWidget(m_body);
 
     auto *addRow = new QHBoxLayout;
     m_field = new QLineEdit(inner);
@@ -186,40 +186,21 @@ QStringList ReferenceListScreen::shownEntries() const
 
 void ReferenceListScreen::display(const state::AsyncValue<QStringList> &list)
 {
-    if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-        m_content = nullptr;
-    }
     m_shown.clear();
-    auto *content = new QWidget(m_addRow->parentWidget());
+    const bool loaded = m_body->showUnlessReady(list, invalidation(), m_texts.loadErrorPrefix);
+    // A load error or the first load replaces the whole body.
+    m_addRow->setVisible(loaded);
+    if (!loaded) {
+        m_errorSlot->setVisible(false);
+        m_progress->setVisible(false);
+        return;
+    }
+    auto *content = new QWidget;
     content->setObjectName(QStringLiteral("listContent"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_content = content;
-    m_list->addWidget(content);
-
-    const bool loaded = list.hasValue();
-    // A load error or the first load replaces the whole body.
-    m_addRow->setVisible(loaded);
-    if (!loaded && list.hasError()) {
-        auto *text = new QLabel(m_texts.loadErrorPrefix + shell::errorText(list.error()), content);
-        text->setObjectName(QStringLiteral("loadError"));
-        text->setWordWrap(true);
-        column->addWidget(text);
-        m_errorSlot->setVisible(false);
-        m_progress->setVisible(false);
-        return;
-    }
-    if (!loaded) {
-        column->addWidget(shell::buildLoadingIndicator(QStringLiteral("listLoading"), content), 0,
-                          Qt::AlignCenter);
-        m_errorSlot->setVisible(false);
-        m_progress->setVisible(false);
-        return;
-    }
+    m_body->showContent(content);
     showError();
     m_progress->setVisible(m_busy);
     m_shown = *list.valueOrNone();
@@ -564,7 +545,7 @@ QWidget *buildManageMerchantsPage(const HomeContext &context, PageClose close)
     auto open = [c](const QString &merchant) {
         HomeContext pageContext = c;
         auto *page = new SavedItemsScreen(*c.container, merchant, [c] { c.pop(); });
-        shell::launchDetached(pageContext.push(page), QStringLiteral("Saved items"));
+        shell::launchDetached(pageContext.push(page), QStringLiteral("Could not load items: "));
     };
     return new ManageMerchantsScreen(*context.container, std::move(close), open);
 }

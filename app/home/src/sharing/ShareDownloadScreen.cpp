@@ -198,11 +198,8 @@ ShareDownloadScreen::ShareDownloadScreen(state::ProviderContainer &container, Pa
 
     auto *loading = new QWidget(this);
     auto *loadingColumn = new QVBoxLayout(loading);
-    auto *circle = new QProgressBar(loading);
-    circle->setObjectName(QStringLiteral("workspaceLoading"));
-    circle->setRange(0, 0);
-    circle->setTextVisible(false);
-    circle->setMaximumWidth(160);
+    QProgressBar *circle = shell::buildLoadingIndicator(QStringLiteral("workspaceLoading"), loading,
+                                                        shell::LoadingSize::Page);
     loadingColumn->addStretch(1);
     loadingColumn->addWidget(circle, 0, Qt::AlignCenter);
     loadingColumn->addStretch(1);

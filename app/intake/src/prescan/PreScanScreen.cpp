@@ -4,6 +4,7 @@
 #include <shell/EnumText.h>
 #include <shell/Errors.h>
 #include <shell/screens/ErrorSlot.h>
+#include <shell/screens/PageScaffold.h>
 #include <shell/screens/ErrorPanel.h>
 #include <shell/screens/ErrorReport.h>
 #include <shell/screens/PageAppBar.h>
@@ -222,12 +223,8 @@ void PreScanScreen::build()
     intro->setObjectName(QStringLiteral("introText"));
     content->addWidget(intro);
 
-    auto *spinner = new QProgressBar;
-    spinner->setObjectName(QStringLiteral("loadingSpinner"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(160);
-    m_spinner = spinner;
+    m_spinner = shell::buildLoadingIndicator(QStringLiteral("loadingSpinner"), nullptr,
+                                             shell::LoadingSize::Page);
     content->addWidget(m_spinner, 0, Qt::AlignHCenter);
 
     m_errorHolder = new shell::ErrorSlot(QStringLiteral("Load inbox"));

@@ -2,6 +2,7 @@
 
 #include "invoicing/records/InvoiceRecord.h"
 #include "invoicing/records/InvoiceRepository.h"
+#include "records/RowWrites.h"
 
 #include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
@@ -23,16 +24,6 @@ int rowOfName(const CellRows &rows, const QString &name)
         if (!rows[i].isEmpty() && rows[i].first().toText().toLower() == wanted)
             return i;
     return -1;
-}
-
-// Column A as texts, one per row read.
-QStringList firstCells(const CellRows &rows)
-{
-    QStringList cells;
-    cells.reserve(rows.size());
-    for (const CellRow &row : rows)
-        cells.append(row.isEmpty() ? QString() : row.first().toText());
-    return cells;
 }
 
 bool isBlank(const CellRow &row)
@@ -105,19 +96,13 @@ QCoro::Task<void> ClientStore::upsert(QString spreadsheetId, ClientRecord client
             throw shell::StateError(QStringLiteral("A client named \"") + saved.name +
                                     QStringLiteral("\" already exists."));
     }
-    std::exception_ptr lost;
-    try {
-        if (target < 0)
-            co_await m_sheets->appendRow(saved.toCells(), spreadsheetId, kClientsTab,
-                                         QStringLiteral("A1"));
-        else
-            co_await m_sheets->writeRow(saved.toCells(), target + 2, spreadsheetId, kClientsTab);
+    QCoro::Task<void> write =
+        target < 0 ? m_sheets->appendRow(saved.toCells(), spreadsheetId, kClientsTab,
+                                         QStringLiteral("A1"))
+                   : m_sheets->writeRow(saved.toCells(), target + 2, spreadsheetId, kClientsTab);
+    const std::exception_ptr lost = (co_await rowwrites::lostAnswerOf(std::move(write))).error;
+    if (!lost)
         co_return;
-    } catch (...) {
-        if (!shell::isLostResponse(std::current_exception()))
-            throw;
-        lost = std::current_exception();
-    }
     // Written or not: the rows tell (an append sent again could make a second copy).
     shell::DiagnosticsLog::instance().append(QStringLiteral("Clients: save lost its answer (") +
                                              shell::errorText(lost) +
@@ -145,15 +130,10 @@ QCoro::Task<void> ClientStore::deleteByName(QString spreadsheetId, QString name)
     QList<workspace::DimensionRequest> ops;
     ops.append(
         workspace::DeleteDimensionRequest{*sheetId, workspace::SheetDimension::rows, index + 1});
-    std::exception_ptr lost;
-    try {
-        co_await m_sheets->applyDimensionOps(std::move(ops), spreadsheetId);
+    QCoro::Task<void> deletion = m_sheets->applyDimensionOps(std::move(ops), spreadsheetId);
+    const std::exception_ptr lost = (co_await rowwrites::lostAnswerOf(std::move(deletion))).error;
+    if (!lost)
         co_return;
-    } catch (...) {
-        if (!shell::isLostResponse(std::current_exception()))
-            throw;
-        lost = std::current_exception();
-    }
     // Sent again, the deletion would take the row that moved up into its place (another client
     // of the same name, say): the names read again decide whether it went.
     shell::DiagnosticsLog::instance().append(QStringLiteral("Clients: delete lost its answer (") +
@@ -161,9 +141,7 @@ QCoro::Task<void> ClientStore::deleteByName(QString spreadsheetId, QString name)
                                              QStringLiteral(") — reading the names again"));
     const CellRows after =
         co_await m_sheets->readRange(QStringLiteral("A2:A"), spreadsheetId, kClientsTab);
-    QStringList expected = firstCells(names);
-    expected.removeAt(index);
-    if (firstCells(after) != expected)
+    if (!rowwrites::rowWasDeleted(names, index, after))
         std::rethrow_exception(lost);
 }
 

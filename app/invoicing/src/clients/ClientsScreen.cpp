@@ -141,15 +141,9 @@ ClientsScreen::ClientsScreen(state::ProviderContainer &container, Dialogs dialog
     connect(appBar.back, &QToolButton::clicked, this, &ClientsScreen::backRequested);
     column->addWidget(bar);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    m_content = new QVBoxLayout(body);
-    m_content->setContentsMargins(16, 16, 16, 16);
-    m_content->setSpacing(8);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
+    m_body = new shell::PageBody(QStringLiteral("Clients"),
+                                 {QStringLiteral("clientsLoading"), QStringLiteral("loadError")});
+    column->addWidget(m_body, 1);
 
     m_add = new QToolButton(this);
     m_add->setObjectName(QStringLiteral("addClient"));
@@ -170,43 +164,47 @@ ClientsScreen::ClientsScreen(state::ProviderContainer &container, Dialogs dialog
 
 void ClientsScreen::rebuild()
 {
-    shell::clearLayout(m_content);
     const auto clients = m_container.read(clientListProvider);
-    if (!clients.hasValue() && clients.isLoading()) {
-        m_content->addWidget(shell::buildBusyBar(QString()));
-    } else if (!clients.hasValue() && clients.hasError()) {
-        auto *failed = new QLabel(QStringLiteral("Could not load clients: ") +
-                                  shell::errorText(clients.error()));
-        failed->setObjectName(QStringLiteral("loadError"));
-        failed->setWordWrap(true);
-        failed->setAlignment(Qt::AlignCenter);
-        m_content->addWidget(failed, 1);
-    } else {
-        auto *intro = new QLabel(QStringLiteral(
-            "Save a client's details once and pick them from Create Invoice next time — their "
-            "address, email, and business number get filled in automatically."));
-        intro->setWordWrap(true);
-        QPalette p = intro->palette();
-        p.setColor(QPalette::WindowText, shell::appTheme().onSurfaceVariant);
-        intro->setPalette(p);
-        m_content->addWidget(intro);
-        const QList<ClientRecord> list = clients.value();
-        if (list.isEmpty()) {
-            auto *none = new QLabel(QStringLiteral("No clients yet."));
-            none->setObjectName(QStringLiteral("noClients"));
-            m_content->addWidget(none);
-        }
-        for (const ClientRecord &client : list)
-            m_content->addWidget(clientRow(client));
-        if (m_busy)
-            m_content->addWidget(shell::buildBusyBar(QString()));
-        if (m_error)
-            m_content->addWidget(
-                new shell::ErrorPanel(QStringLiteral("Client update"), m_error, m_stack));
-    }
-    m_content->addStretch(1);
+    const auto retry = [this] { m_container.invalidate(clientListProvider); };
     m_add->setEnabled(!m_busy);
     placeAddButton();
+    if (!m_body->showUnlessReady(clients, retry, QStringLiteral("Could not load clients: ")))
+        return;
+    // The list keeps its scroll area (and where it was scrolled to) while it is redrawn.
+    if (!m_scroll || m_body->current() != m_scroll) {
+        m_scroll = new QScrollArea;
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        auto *inner = new QWidget;
+        m_content = new QVBoxLayout(inner);
+        m_content->setContentsMargins(16, 16, 16, 16);
+        m_content->setSpacing(8);
+        m_scroll->setWidget(inner);
+        m_body->showContent(m_scroll);
+    }
+    shell::clearLayout(m_content);
+    auto *intro = new QLabel(QStringLiteral(
+        "Save a client's details once and pick them from Create Invoice next time — their "
+        "address, email, and business number get filled in automatically."));
+    intro->setWordWrap(true);
+    QPalette p = intro->palette();
+    p.setColor(QPalette::WindowText, shell::appTheme().onSurfaceVariant);
+    intro->setPalette(p);
+    m_content->addWidget(intro);
+    const QList<ClientRecord> list = clients.value();
+    if (list.isEmpty()) {
+        auto *none = new QLabel(QStringLiteral("No clients yet."));
+        none->setObjectName(QStringLiteral("noClients"));
+        m_content->addWidget(none);
+    }
+    for (const ClientRecord &client : list)
+        m_content->addWidget(clientRow(client));
+    if (m_busy)
+        m_content->addWidget(shell::buildBusyBar(QString()));
+    if (m_error)
+        m_content->addWidget(
+            new shell::ErrorPanel(QStringLiteral("Client update"), m_error, m_stack));
+    m_content->addStretch(1);
 }
 
 void ClientsScreen::placeAddButton()

@@ -1,6 +1,7 @@
 #include "invoicing/records/InvoiceRepository.h"
 
 #include "invoicing/records/InvoiceListProvider.h"
+#include "records/RowWrites.h"
 
 #include <shell/DiagnosticsLog.h>
 #include <shell/Errors.h>
@@ -25,16 +26,6 @@ const QString &tab()
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-// Column A as texts, one per row read.
-QStringList firstCells(const CellRows &rows)
-{
-    QStringList cells;
-    cells.reserve(rows.size());
-    for (const CellRow &row : rows)
-        cells.append(row.isEmpty() ? QString() : row.first().toText());
-    return cells;
 }
 
 CellValue enteredOrEmpty(const QString &text)
@@ -111,16 +102,11 @@ QCoro::Task<QList<InvoiceRecord>> InvoiceRepository::readAll(QString spreadsheet
 QCoro::Task<void> InvoiceRepository::append(QString spreadsheetId, InvoiceRecord record)
 {
     co_await ensureHeader(spreadsheetId);
-    std::exception_ptr lost;
-    try {
-        co_await m_sheets->appendRow(invoiceRowCells(record), spreadsheetId, tab(),
-                                     QStringLiteral("A1"));
+    QCoro::Task<void> write =
+        m_sheets->appendRow(invoiceRowCells(record), spreadsheetId, tab(), QStringLiteral("A1"));
+    const std::exception_ptr lost = (co_await rowwrites::lostAnswerOf(std::move(write))).error;
+    if (!lost)
         co_return;
-    } catch (...) {
-        if (!shell::isLostResponse(std::current_exception()))
-            throw;
-        lost = std::current_exception();
-    }
     // The service may have written the row before the answer was lost: sending it again could
     // make a second copy, so the id decides.
     shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: append lost its answer (") +
@@ -164,16 +150,11 @@ QCoro::Task<void> InvoiceRepository::updateById(QString spreadsheetId, InvoiceRe
     if (current == wanted)
         co_return;
     checkRowUnchanged(current, QStringLiteral("This invoice"), openedRow);
-    std::exception_ptr lost;
-    try {
-        co_await m_sheets->writeRow(invoiceRowCells(updated), found.index + 2, spreadsheetId,
-                                    tab());
+    QCoro::Task<void> write =
+        m_sheets->writeRow(invoiceRowCells(updated), found.index + 2, spreadsheetId, tab());
+    const std::exception_ptr lost = (co_await rowwrites::lostAnswerOf(std::move(write))).error;
+    if (!lost)
         co_return;
-    } catch (...) {
-        if (!shell::isLostResponse(std::current_exception()))
-            throw;
-        lost = std::current_exception();
-    }
     // Written or not: the row tells.
     shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: update lost its answer (") +
                                              shell::errorText(lost) +
@@ -209,15 +190,10 @@ QCoro::Task<void> InvoiceRepository::deleteById(QString spreadsheetId, QString i
     if (!sheetId)
         throw shell::StateError(QStringLiteral("Tab ") + quoted(tab()) +
                                 QStringLiteral(" not found."));
-    std::exception_ptr lost;
-    try {
-        co_await m_sheets->deleteRow(index + 1, *sheetId, spreadsheetId);
+    QCoro::Task<void> deletion = m_sheets->deleteRow(index + 1, *sheetId, spreadsheetId);
+    const std::exception_ptr lost = (co_await rowwrites::lostAnswerOf(std::move(deletion))).error;
+    if (!lost)
         co_return;
-    } catch (...) {
-        if (!shell::isLostResponse(std::current_exception()))
-            throw;
-        lost = std::current_exception();
-    }
     // Sending the deletion again could take the row that moved up into its place: the ids
     // decide whether it went.
     shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: delete lost its answer (") +
@@ -225,9 +201,7 @@ QCoro::Task<void> InvoiceRepository::deleteById(QString spreadsheetId, QString i
                                              QStringLiteral(") — looking for ") + id);
     const CellRows after =
         co_await m_sheets->readRange(QStringLiteral("A2:A"), spreadsheetId, tab());
-    QStringList expected = firstCells(ids);
-    expected.removeAt(index);
-    if (firstCells(after) != expected)
+    if (!rowwrites::rowWasDeleted(ids, index, after))
         std::rethrow_exception(lost);
     shell::DiagnosticsLog::instance().append(QStringLiteral("Invoices: ") + id +
                                              QStringLiteral(" was deleted"));

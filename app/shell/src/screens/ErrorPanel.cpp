@@ -143,6 +143,12 @@ QString ErrorPanel::message() const
     return m_message->text();
 }
 
+void ErrorPanel::setMessage(const QString &text)
+{
+    m_message->setText(text);
+    updateGeometry();
+}
+
 void ErrorPanel::copyFullDetails()
 {
     launchDetached(copyReport(QPointer<ErrorPanel>(this), m_context, m_error, m_stack),

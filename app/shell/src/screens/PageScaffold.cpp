@@ -2,6 +2,8 @@
 
 #include "shell/screens/ErrorPanel.h"
 
+#include "shell/Errors.h"
+
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,12 +20,13 @@ QProgressBar *buildBusyBar(const QString &objectName, QWidget *parent)
     return bar;
 }
 
-QProgressBar *buildLoadingIndicator(const QString &objectName, QWidget *parent)
+QProgressBar *buildLoadingIndicator(const QString &objectName, QWidget *parent, LoadingSize size)
 {
     auto *bar = new QProgressBar(parent);
     bar->setObjectName(objectName);
     bar->setRange(0, 0);
-    bar->setMaximumWidth(120);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(size == LoadingSize::Page ? 160 : 120);
     return bar;
 }
 
@@ -67,13 +70,15 @@ void PageBody::showLoading()
 }
 
 void PageBody::showError(const std::exception_ptr &error, const QString &stack,
-                         std::function<void()> retry)
+                         std::function<void()> retry, const QString &lead)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(16, 16, 16, 16);
     auto *panel = new ErrorPanel(m_context, error, stack, nullptr, box);
     panel->setObjectName(m_names.error);
+    if (!lead.isEmpty())
+        panel->setMessage(lead + errorText(error));
     column->addWidget(panel);
     if (retry) {
         auto *button = new QPushButton(QStringLiteral("Retry"), box);

@@ -3,6 +3,7 @@
 #include "workspace/SpreadsheetGateway.h"
 
 #include <googleapis/SheetsClient.h>
+#include <googleapis/SheetsModels.h>
 
 #include <memory>
 
@@ -69,6 +70,9 @@ public:
                                       QString spreadsheetId) override;
 
 private:
+    // The tabs' properties named by `fields` (inside "sheets.properties(…)"), in tab order.
+    QCoro::Task<QList<googleapis::SheetProperties>> tabProperties(QString spreadsheetId,
+                                                                  QString fields);
     QCoro::Task<void> batchUpdateOne(QString spreadsheetId, QJsonObject request);
     QCoro::Task<void> sendBatch(QString spreadsheetId, QJsonArray requests);
 

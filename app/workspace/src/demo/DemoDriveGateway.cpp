@@ -268,19 +268,9 @@ QCoro::Task<bool> DemoDriveGateway::isSharedWithAnyone(QString fileId)
 QCoro::Task<std::optional<AppProperties>> DemoDriveGateway::getAppProperties(
     std::optional<QString> fileId)
 {
-    if (!fileId)
-        co_return std::nullopt;
-    const DemoDriveItem *item = m_store->item(*fileId);
-    if (!item)
-        co_return std::nullopt;
-    const QMap<QString, QString> properties = propertiesOf(*item);
-    // Drive leaves the map out of a file that has no properties.
-    if (properties.isEmpty())
-        co_return std::nullopt;
-    AppProperties out;
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        out.insert(it.key(), it.value());
-    co_return out;
+    // What the property store reads: Drive leaves the map out of a file that has no properties.
+    DemoPropertyStore properties(m_store);
+    co_return co_await properties.read(std::move(fileId));
 }
 
 } // namespace workspace

@@ -233,21 +233,25 @@ QCoro::Task<QList<CellRows>> DemoSpreadsheetGateway::batchRead(QList<RangeReques
     co_return out;
 }
 
+QList<DemoSpreadsheet::Tab> DemoSpreadsheetGateway::tabsOf(const QString &spreadsheetId) const
+{
+    const DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId);
+    return book ? book->tabs : QList<DemoSpreadsheet::Tab>();
+}
+
 QCoro::Task<TabIds> DemoSpreadsheetGateway::listTabs(QString spreadsheetId)
 {
     TabIds tabs;
-    if (const DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId))
-        for (const auto &entry : book->tabs)
-            tabs.append(qMakePair(entry.title, entry.sheet.sheetId));
+    for (const auto &entry : tabsOf(spreadsheetId))
+        tabs.append(qMakePair(entry.title, entry.sheet.sheetId));
     co_return tabs;
 }
 
 QCoro::Task<TabColumnCounts> DemoSpreadsheetGateway::tabColumnCounts(QString spreadsheetId)
 {
     TabColumnCounts counts;
-    if (const DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId))
-        for (const auto &entry : book->tabs)
-            counts.append(qMakePair(entry.title, entry.sheet.gridColumns()));
+    for (const auto &entry : tabsOf(spreadsheetId))
+        counts.append(qMakePair(entry.title, entry.sheet.gridColumns()));
     co_return counts;
 }
 
@@ -255,10 +259,8 @@ QCoro::Task<QList<TabProperties>> DemoSpreadsheetGateway::listTabProperties(
     QString spreadsheetId)
 {
     QList<TabProperties> tabs;
-    if (const DemoSpreadsheet *book = m_store->spreadsheet(spreadsheetId))
-        for (qsizetype i = 0; i < book->tabs.size(); ++i)
-            tabs.append(TabProperties{static_cast<int>(i), book->tabs.at(i).sheet.sheetId,
-                                      book->tabs.at(i).title});
+    for (const auto &entry : tabsOf(spreadsheetId))
+        tabs.append(TabProperties{static_cast<int>(tabs.size()), entry.sheet.sheetId, entry.title});
     co_return tabs;
 }
 

@@ -36,6 +36,7 @@ class ReferenceListsService;
 
 namespace shell {
 class ErrorSlot;
+class PageBody;
 }
 
 namespace home {
@@ -123,8 +124,7 @@ private:
     bool m_busy = false;
     std::exception_ptr m_error;
     QString m_stack;
-    QVBoxLayout *m_list;
-    QWidget *m_content = nullptr;
+    shell::PageBody *m_body;
     QWidget *m_addRow;
     QLineEdit *m_field;
     QPushButton *m_add;

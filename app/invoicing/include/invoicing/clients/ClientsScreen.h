@@ -8,6 +8,8 @@
 #include <state/Container.h>
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <exception>
@@ -18,6 +20,10 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
+
+namespace shell {
+class PageBody;
+}
 
 namespace invoicing {
 
@@ -102,6 +108,8 @@ private:
     bool m_busy = false;
     std::exception_ptr m_error;
     QString m_stack;
+    shell::PageBody *m_body = nullptr;
+    QPointer<QScrollArea> m_scroll;
     QVBoxLayout *m_content = nullptr;
     QToolButton *m_add = nullptr;
 };

@@ -38,6 +38,8 @@ public:
     std::exception_ptr error() const { return m_error; }
     QString stackTrace() const { return m_stack; }
     QString message() const;
+    // In place of the standard message: a screen whose own words for the failure are fixed.
+    void setMessage(const QString &text);
 
     // Builds the report and copies it; the snack message only while the panel is still there.
     void copyFullDetails();

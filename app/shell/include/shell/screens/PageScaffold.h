@@ -26,8 +26,16 @@ namespace shell {
 // A 4 px bar without a known end, for a page at work (the page hides it while idle).
 QProgressBar *buildBusyBar(const QString &objectName, QWidget *parent = nullptr);
 
-// The small indicator without a known end that a page shows while its first load runs.
-QProgressBar *buildLoadingIndicator(const QString &objectName, QWidget *parent = nullptr);
+// How wide a loading indicator is: inside a page's body, or alone on a whole page.
+enum class LoadingSize
+{
+    Body, // 120 px
+    Page, // 160 px
+};
+
+// The indicator without a known end that a page shows while its first load runs.
+QProgressBar *buildLoadingIndicator(const QString &objectName, QWidget *parent = nullptr,
+                                    LoadingSize size = LoadingSize::Body);
 
 // Empties a layout a page rebuilds in place. Each widget leaves the tree at once (so nothing finds
 // it) and is deleted later: the one whose click led here may still be delivering its signal.
@@ -50,9 +58,10 @@ public:
     PageBody(QString errorContext, PageBodyNames names, QWidget *parent = nullptr);
 
     void showLoading();
-    // `retry` empty: the panel alone.
+    // `retry` empty: the panel alone. `lead` given: the panel reads it followed by the error's
+    // text ("Could not load …: " pages), else the standard message.
     void showError(const std::exception_ptr &error, const QString &stack,
-                   std::function<void()> retry = {});
+                   std::function<void()> retry = {}, const QString &lead = {});
     // The body takes the widget; it fills the body.
     void showContent(QWidget *content);
 
@@ -60,14 +69,15 @@ public:
     // error; true when there is a value for the page to draw (an error over an earlier value
     // keeps the value).
     template <typename T>
-    bool showUnlessReady(const state::AsyncValue<T> &value, std::function<void()> retry = {})
+    bool showUnlessReady(const state::AsyncValue<T> &value, std::function<void()> retry = {},
+                         const QString &lead = {})
     {
         if (value.hasValue())
             return true;
         if (value.isLoading() || !value.hasError())
             showLoading();
         else
-            showError(value.error(), value.stackTrace(), std::move(retry));
+            showError(value.error(), value.stackTrace(), std::move(retry), lead);
         return false;
     }
 

@@ -68,6 +68,9 @@ public:
     static CellRows readCells(const DemoSheet &tab, const QString &cellPart);
 
 private:
+    // The spreadsheet's tabs in tab order (a copy); none for an unknown id.
+    QList<DemoSpreadsheet::Tab> tabsOf(const QString &spreadsheetId) const;
+
     std::shared_ptr<DemoSpreadsheetStore> m_store;
 };
 
