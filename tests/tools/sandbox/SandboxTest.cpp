@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -155,14 +156,27 @@ protected:
     }
     bool dashboardShows(const QString &text)
     {
-        bool opened = false;
-        for (int tries = 0; tries < 5 && !opened; ++tries)
-            opened = click(tile(QStringLiteral("Dashboard and Cashbook")));
-        if (!opened)
-            return false;
+        // Home rebuilds its tiles as its counts arrive, so the tile is looked up afresh until the
+        // dashboard is open (pressed at most every half second: a press navigates after a turn
+        // of the event loop).
         home::DashboardScreen *dashboard = nullptr;
-        if (!waitUntil([&] { return (dashboard = page()->findChild<home::DashboardScreen *>()) ||
-                                    (dashboard = qobject_cast<home::DashboardScreen *>(page())); }))
+        const auto found = [&] {
+            return (dashboard = page()->findChild<home::DashboardScreen *>()) ||
+                   (dashboard = qobject_cast<home::DashboardScreen *>(page()));
+        };
+        QElapsedTimer sincePress;
+        if (!waitUntil(
+                [&] {
+                    if (found())
+                        return true;
+                    home::HomeTile *t = tile(QStringLiteral("Dashboard and Cashbook"));
+                    if (t && t->isEnabled() && (!sincePress.isValid() || sincePress.elapsed() > 500)) {
+                        QTest::mouseClick(t, Qt::LeftButton);
+                        sincePress.start();
+                    }
+                    return found();
+                },
+                kLong))
             return false;
         // This month's tab, chosen again whenever the dashboard rebuilds itself as its loads end.
         const QString month = QLocale(QLocale::English).monthName(QDate::currentDate().month());
