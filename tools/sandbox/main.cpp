@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -81,7 +83,11 @@ int main(int argc, char **argv)
     quitOnStopSignals(app);
     sandbox::Sandbox box(options);
     std::printf("sandbox state: %s\n", qPrintable(folder));
-    box.window()->resize(1280, 800);
+    // As large as the program's own first window, but never past the screen's free area.
+    QSize size(1280, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    box.window()->resize(size);
     box.window()->show();
     return QApplication::exec();
 }

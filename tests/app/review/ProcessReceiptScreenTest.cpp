@@ -641,6 +641,18 @@ TEST_F(ProcessReceiptScreenTest, PrefillsSkipsAndEndsWithTheInboxCount)
         highlight->click();
         ASSERT_TRUE(
             waitUntil([&] { return highlight->property("namedIcon").toString() == "label_outline"; }));
+        // The layout toggle: stacked rows in side by side; the peek: an eye, struck out while held.
+        auto *toggle = screen->findChild<QToolButton *>(QStringLiteral("layoutToggle"));
+        ASSERT_TRUE(toggle);
+        EXPECT_EQ(toggle->property("namedIcon").toString(), "view_agenda");
+        EXPECT_EQ(toggle->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        auto *peek = screen->findChild<QToolButton *>(QStringLiteral("holdToPeek"));
+        ASSERT_TRUE(peek);
+        EXPECT_EQ(peek->property("namedIcon").toString(), "visibility");
+        QTest::mousePress(peek, Qt::LeftButton);
+        EXPECT_EQ(peek->property("namedIcon").toString(), "visibility_off");
+        QTest::mouseRelease(peek, Qt::LeftButton);
+        EXPECT_EQ(peek->property("namedIcon").toString(), "visibility");
     }
 
     screen->skipButton()->click();

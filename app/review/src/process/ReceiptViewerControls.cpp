@@ -142,6 +142,20 @@ void TextSizeControl::sync()
 
 // ---- layout toggle and peek ----
 
+namespace {
+// The named icon on an icon-only button; without the icon font the glyph label stays.
+void showNamedIcon(QToolButton *button, const QString &name)
+{
+    const QIcon icon = shell::namedIcon(name, button->palette().color(QPalette::ButtonText));
+    if (icon.isNull())
+        return;
+    button->setIcon(icon);
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setProperty("namedIcon", name);
+}
+} // namespace
+
 QToolButton *layoutToggleButton(ReceiptLayoutMode current, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
@@ -157,6 +171,8 @@ void setLayoutToggleMode(QToolButton *toggle, ReceiptLayoutMode current)
     toggle->setToolTip(side ? QStringLiteral("Switch to full receipt (scroll)")
                             : QStringLiteral("Switch to side by side"));
     toggle->setAccessibleName(toggle->toolTip());
+    // Stacked rows for the full view, a vertical split for side by side.
+    showNamedIcon(toggle, side ? QStringLiteral("view_agenda") : QStringLiteral("vertical_split"));
 }
 
 bool textSizeControlShown(bool hasPages, int screenWidth)
@@ -207,6 +223,7 @@ HoldToPeekButton::HoldToPeekButton(QWidget *parent) : QToolButton(parent)
     setToolTip(QStringLiteral("Hold to peek at the receipt without highlights"));
     setAccessibleName(toolTip());
     setText(QStringLiteral("◉"));
+    showNamedIcon(this, QStringLiteral("visibility"));
 }
 
 void HoldToPeekButton::report(bool held)
@@ -215,6 +232,8 @@ void HoldToPeekButton::report(bool held)
         return;
     m_held = held;
     setText(held ? QStringLiteral("⊘") : QStringLiteral("◉"));
+    // An open eye while released, a struck-out one while held.
+    showNamedIcon(this, held ? QStringLiteral("visibility_off") : QStringLiteral("visibility"));
     emit peekChanged(held);
 }
 

@@ -45,11 +45,15 @@ void drawFocusRing(QPainter *painter, const QRectF &shape, const QColor &primary
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPen pen(withAlpha(primary, 0.7), 2);
-    painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    const QRectF ring = shape.adjusted(-1.5, -1.5, 1.5, 1.5);
-    painter->drawRoundedRect(ring, buttonRadius + 1.5, buttonRadius + 1.5);
+    // A full-strength ring just outside the shape shows against the page; a light line just
+    // inside its edge shows against a filled or gradient button of the same colour.
+    painter->setPen(QPen(primary, 2));
+    const QRectF ring = shape.adjusted(-1, -1, 1, 1);
+    painter->drawRoundedRect(ring, buttonRadius + 1, buttonRadius + 1);
+    painter->setPen(QPen(QColor(255, 255, 255, 230), 1.5));
+    const QRectF inner = shape.adjusted(1.25, 1.25, -1.25, -1.25);
+    painter->drawRoundedRect(inner, buttonRadius - 1.25, buttonRadius - 1.25);
     painter->restore();
 }
 } // namespace

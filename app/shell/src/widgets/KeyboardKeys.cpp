@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace shell {
@@ -91,6 +93,12 @@ protected:
             // focused control). Lists, tables and text areas are views and stay stops.
             if (auto *scroll = qobject_cast<QScrollArea *>(watched))
                 scroll->setFocusPolicy(Qt::NoFocus);
+            // A text box's Tab moves on to the next control instead of typing a tab character,
+            // so the keyboard is never caught in a form's description or notes.
+            if (auto *plain = qobject_cast<QPlainTextEdit *>(watched))
+                plain->setTabChangesFocus(true);
+            else if (auto *rich = qobject_cast<QTextEdit *>(watched))
+                rich->setTabChangesFocus(true);
             return false;
         }
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())

@@ -40,7 +40,8 @@ TEST(NamedIcons, EachNameDrawsAGlyphOfItsOwn)
                                "straighten",     "attach_money",   "receipt_long",
                                "request_quote",  "forward_to_inbox", "percent",
                                "document_scanner", "skip_next",    "delete",
-                               "home"};
+                               "home",           "visibility",     "visibility_off",
+                               "view_agenda",    "vertical_split"};
     QList<QImage> images;
     for (const QString &name : names) {
         ASSERT_TRUE(shell::hasNamedIcon(name)) << qPrintable(name);

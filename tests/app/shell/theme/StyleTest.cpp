@@ -185,6 +185,72 @@ TEST(FocusRings, EveryKindOfButtonShowsWhereTheKeyboardIs)
     QApplication::setStyle(QStyleFactory::create(previous));
 }
 
+namespace {
+// Pixels of `a` and `b` inside `area` whose colours are far apart (a change the eye sees at once).
+int clearlyChangedPixels(const QImage &a, const QImage &b, const QRect &area)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int distance = std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                                 std::abs(p.blue() - q.blue());
+            if (distance > 150)
+                ++changed;
+        }
+    return changed;
+}
+} // namespace
+
+TEST(FocusRings, TheRingShowsOnThePageAndOnTheButtonsOwnFill)
+{
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(new AppStyle);
+    {
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette page = window.palette();
+        page.setColor(QPalette::Window, appTheme().surface);
+        window.setPalette(page);
+        auto *column = new QVBoxLayout(&window);
+        auto *gradient = new QPushButton(QStringLiteral("Sign in with Google"));
+        setButtonKind(gradient, ButtonKind::Gradient);
+        auto *tinted = new QPushButton(QStringLiteral("Skip"));
+        auto *other = new QPushButton(QStringLiteral("Elsewhere"));
+        for (QPushButton *b : {gradient, tinted, other}) {
+            b->setMinimumWidth(300);
+            column->addWidget(b);
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_Tab);
+        for (QPushButton *button : {gradient, tinted}) {
+            other->setFocus(Qt::TabFocusReason);
+            const QImage without = button->grab().toImage();
+            button->setFocus(Qt::TabFocusReason);
+            const QImage with = button->grab().toImage();
+            // Round the outside of the shape (seen on the page) and just inside its edge (seen
+            // on the button's own fill, where a ring of the same colour would vanish, or
+            // over the shadow of a raised button).
+            const QRect all = button->rect();
+            const QRect inside = all.adjusted(3, 3, -3, -3);
+            const int perimeter = 2 * (all.width() + all.height());
+            EXPECT_GT(clearlyChangedPixels(with, without, all) -
+                          clearlyChangedPixels(with, without, inside),
+                      perimeter)
+                << button->text().toStdString();
+            if (button == gradient) {
+                EXPECT_GT(clearlyChangedPixels(with, without, inside), perimeter / 2)
+                    << button->text().toStdString();
+            }
+        }
+    }
+    QApplication::setStyle(QStyleFactory::create(previous));
+}
+
 TEST(ButtonLooks, ALongLabelFitsWholeInTheWeightItIsDrawnIn)
 {
     const QString previous = QApplication::style()->name();

@@ -1,5 +1,5 @@
 // The application's keys: Return on a focused button and for a page's default button, Escape
-// for a page's back or close control, and Tab passing scroll areas by.
+// for a page's back or close control, Tab passing scroll areas by and leaving text boxes.
 
 #include <shell/widgets/Dialogs.h>
 #include <shell/widgets/KeyboardKeys.h>
@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -199,4 +201,26 @@ TEST_F(KeyboardKeysTest, TabPassesScrollAreasByAndStopsAtTheirControls)
     const QList<QWidget *> a{first, second, first, second}, b{second, first, second, first};
     EXPECT_TRUE(stops == a || stops == b);
     EXPECT_FALSE(stops.contains(scroll));
+}
+
+TEST_F(KeyboardKeysTest, TabLeavesATextBoxWithoutTypingIntoIt)
+{
+    auto *notes = new QPlainTextEdit;
+    auto *description = new QTextEdit;
+    auto *after = new QPushButton(QStringLiteral("Add trip"));
+    column->addWidget(notes);
+    column->addWidget(description);
+    column->addWidget(after);
+    showPage();
+    notes->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(notes, QStringLiteral("Client visit"));
+    QTest::keyClick(notes, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), description);
+    QTest::keyClick(description, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(notes->toPlainText(), "Client visit");
+    EXPECT_TRUE(description->toPlainText().isEmpty());
+    // Backtab goes back the same way.
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), description);
 }
