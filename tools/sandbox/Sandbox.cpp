@@ -12,7 +12,7 @@
 #include <fakes/FakeOAuthServer.h>
 #include <file_picker/FilePickerPlugin.h>
 #include <firebase_auth/FirebaseAuthPlugin.h>
-#include <home/UpdateNotice.h>
+#include <home/screen/UpdateNotice.h>
 #include <http/SocketHttpTransport.h>
 #include <pdf_raster/PdfRasterPlugin.h>
 #include <printing/PrintingPlugin.h>

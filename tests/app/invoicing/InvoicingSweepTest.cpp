@@ -6,8 +6,8 @@
 #include "EditorFixture.h"
 
 #include <fakegoogle/FaultSweep.h>
-#include <invoicing/ClientsScreen.h>
-#include <invoicing/InvoiceListProvider.h>
+#include <invoicing/clients/ClientsScreen.h>
+#include <invoicing/records/InvoiceListProvider.h>
 #include <workspace/cashbook/CashbookProviders.h>
 #include <workspace/cashbook/YearTabs.h>
 

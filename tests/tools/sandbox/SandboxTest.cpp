@@ -6,8 +6,8 @@
 
 #include <approot/routing/AppRoot.h>
 #include <fakegoogle/FakeGoogleServer.h>
-#include <home/DashboardScreen.h>
-#include <home/HomeScreen.h>
+#include <home/dashboard/DashboardScreen.h>
+#include <home/screen/HomeScreen.h>
 #include <onboarding/OnboardingScreen.h>
 #include <onboarding/ScrollEdgeArrows.h>
 #include <onboarding/SetupAnswerSteps.h>
