@@ -1,6 +1,8 @@
 // What a feature costs the first time it is used, each in a fresh process (firstuse_child):
 // opening the camera window (as this machine has it), decoding one 12-megapixel HEIC photo, and
-// opening a receipt PDF and rasterising its first page at 4x, opening the document cache (one
+// opening a receipt PDF and rasterising its first page at 4x (after five idle seconds: the
+// program loads the PDF libraries in the background three seconds after start), opening the
+// document cache (one
 // entry written and read back), and writing one scanned A4 page at 300 dpi as a JPEG. Each feature is timed as the
 // program uses it ("first_ms": its libraries loaded by that first use) and with its libraries
 // loaded before the clock starts ("preloaded_ms", as when the program linked them at start);

@@ -1,7 +1,9 @@
 // One first use in a fresh process, for firstuse_bench: the Qt application and a shown
 // 1200x800 window (as the program has them by then), then one feature used once, timed, and the
 // milliseconds printed. With --preload the feature's libraries are loaded before the clock
-// starts, as they were when the program linked them at start.
+// starts, as they were when the program linked them at start. The PDF page is rasterised after
+// five idle seconds, as a user's first one comes (the program loads its libraries in the
+// background three seconds after start).
 //   firstuse_child camera [--preload]           open the camera window (as this machine has it)
 //   firstuse_child heic <file> [--preload]      decode one HEIC photo at full size
 //   firstuse_child pdf <file> [--preload]       open a PDF and rasterise its first page (4x)
@@ -19,8 +21,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
+#include <QTimer>
 #include <QWidget>
 
 #include <dlfcn.h>
@@ -94,6 +98,15 @@ int main(int argc, char **argv)
     Registry registry;
     viewhost::ScopedDefaultMessenger scope(&registry.messenger);
     host::RegisterAllPlugins(&registry);
+    if (feature == QStringLiteral("pdf")) {
+        // The program loads the PDF rasteriser's libraries in the background a few seconds
+        // after start: a user's first receipt PDF comes later than that, so the use is timed
+        // after an idle wait past that load, with or without the preload.
+        QEventLoop idle;
+        QTimer::singleShot(host::kPdfRasterBackgroundLoad + std::chrono::seconds(2), &idle,
+                           &QEventLoop::quit);
+        idle.exec();
+    }
     const QByteArray bytes =
         input.isEmpty() || feature == QStringLiteral("cache") ? QByteArray() : readFile(input);
     // The page to write is decoded before the clock, as the stitching has it by then.

@@ -27,13 +27,17 @@ void RegisterAllPlugins(viewhost::PluginRegistry *registry)
     FirebaseCorePluginCApiRegisterWithRegistrar(registrar("FirebaseCorePluginCApi"));
     KeychainPluginRegisterWithRegistrar(registrar("KeychainPlugin"));
     // The two poppler plug-ins (poppler, NSS, the image codecs, Qt Print Support and CUPS) are
-    // loaded on their first channel call: most runs never show a PDF page or print.
-    viewhost::registerDeferredPlugin(
-        registrar("PdfRasterPlugin"),
-        {"libpdf_raster_plugin.so", "PdfRasterPluginRegisterWithRegistrar", {kPdfRasterChannel}});
+    // loaded on their first channel call: most runs never show a PDF page or print. The PDF
+    // rasteriser's libraries are loaded in the background a few seconds after start, when the
+    // first frame is long shown, so that the first receipt PDF does not wait for them.
+    viewhost::registerDeferredPlugin(registrar("PdfRasterPlugin"),
+                                     {"libpdf_raster_plugin.so",
+                                      "PdfRasterPluginRegisterWithRegistrar",
+                                      {kPdfRasterChannel},
+                                      kPdfRasterBackgroundLoad});
     viewhost::registerDeferredPlugin(
         registrar("PrintingPlugin"),
-        {"libprinting_plugin.so", "PrintingPluginRegisterWithRegistrar", {kPrintingChannel}});
+        {"libprinting_plugin.so", "PrintingPluginRegisterWithRegistrar", {kPrintingChannel}, {}});
     // The crash reporter has no native side here: the registrar is fetched and left unused.
     (void)registrar("SentryPlugin");
     UrlLauncherPluginRegisterWithRegistrar(registrar("UrlLauncherPlugin"));

@@ -18,6 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QThreadPool>
+
+#include <chrono>
+
 using namespace host;
 
 namespace {
@@ -87,6 +94,72 @@ TEST(PluginRegistration, ThePdfPluginsLoadOnTheirFirstCall)
     EXPECT_EQ(code, QStringLiteral("invalid-pdf"));
     EXPECT_TRUE(viewhost::isLoaded("libpdf_raster_plugin.so"));
     EXPECT_FALSE(viewhost::isLoaded("libprinting_plugin.so"));
+}
+
+// Turns the event loop until `done` holds or ten seconds have passed.
+template <typename F> bool spinUntil(F done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+// Loaded in the background after its delay, the PDF plug-in is not yet registered: its first
+// call registers it and gets its answer. With the registrar gone first, nothing is loaded.
+TEST(PluginRegistration, ThePdfPluginLoadsInTheBackgroundAndRegistersOnItsFirstCall)
+{
+    if (viewhost::isLoaded("libpdf_raster_plugin.so"))
+        GTEST_SKIP() << "needs a process that has not loaded the plug-in yet";
+    {
+        auto gone = std::make_unique<RecordingRegistry>();
+        viewhost::registerDeferredPlugin(gone->registrarForPlugin(QStringLiteral("PdfRasterPlugin")),
+                                         {"libpdf_raster_plugin.so",
+                                          "PdfRasterPluginRegisterWithRegistrar",
+                                          {kPdfRasterChannel},
+                                          std::chrono::milliseconds(0)});
+        gone.reset();
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_FALSE(viewhost::isLoaded("libpdf_raster_plugin.so"));
+    }
+
+    RecordingRegistry registry;
+    viewhost::registerDeferredPlugin(registry.registrarForPlugin(QStringLiteral("PdfRasterPlugin")),
+                                     {"libpdf_raster_plugin.so",
+                                      "PdfRasterPluginRegisterWithRegistrar",
+                                      {kPdfRasterChannel},
+                                      std::chrono::milliseconds(0)});
+    EXPECT_FALSE(viewhost::isLoaded("libpdf_raster_plugin.so")); // not before the event loop runs
+    ASSERT_TRUE(spinUntil([] { return viewhost::isLoaded("libpdf_raster_plugin.so"); }));
+
+    viewhost::MethodChannel channel(QString::fromLatin1(kPdfRasterChannel), &registry.messenger);
+    QString code;
+    try {
+        testsupport::runTask(channel.invokeMethod(
+            QStringLiteral("open"), QVariantMap{{QStringLiteral("bytes"), QByteArray("no PDF")}}));
+    } catch (const viewhost::PlatformException &e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, QStringLiteral("invalid-pdf"));
+}
+
+// The program's own registration loads nothing before its delay.
+TEST(PluginRegistration, TheProgramLoadsThePdfPluginOnlyAfterItsDelay)
+{
+    if (viewhost::isLoaded("libpdf_raster_plugin.so"))
+        GTEST_SKIP() << "needs a process that has not loaded the plug-in yet";
+    EXPECT_GE(kPdfRasterBackgroundLoad, std::chrono::seconds(2));
+    RecordingRegistry registry;
+    RegisterAllPlugins(&registry);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(viewhost::isLoaded("libpdf_raster_plugin.so"));
 }
 
 TEST(PluginRegistration, NoRegistrarWithoutARunningEngine)

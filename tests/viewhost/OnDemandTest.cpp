@@ -25,7 +25,7 @@ TEST(OnDemand, AMissingLibraryGivesNoSymbolAndItsPluginAnswersAsMissing)
     viewhost::BinaryMessenger messenger;
     viewhost::PluginRegistrar registrar(QStringLiteral("MissingPlugin"), &messenger, nullptr);
     viewhost::registerDeferredPlugin(
-        &registrar, {"libbrindle_missing.so", "MissingPluginRegister", {"test/missing"}});
+        &registrar, {"libbrindle_missing.so", "MissingPluginRegister", {"test/missing"}, {}});
     EXPECT_TRUE(messenger.hasHandler(QStringLiteral("test/missing")));
     viewhost::MethodChannel channel(QStringLiteral("test/missing"), &messenger);
     EXPECT_THROW(testsupport::runTask(channel.invokeMethod(QStringLiteral("ping"))),

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <dlfcn.h>
 
@@ -127,6 +129,14 @@ void registerDeferredPlugin(PluginRegistrar *registrar, const DeferredPlugin &pl
     registrar->adopt(alive);
     state->registrarAlive = alive;
     state->messenger = registrar->messenger();
+    if (plugin.loadInBackgroundAfter) {
+        // The pool's threads are waited for when the application ends.
+        const DeferredPlugin what = plugin;
+        QTimer::singleShot(*plugin.loadInBackgroundAfter, alive, [what] {
+            QThreadPool::globalInstance()->start(
+                [what] { (void)resolveOnDemand(what.libraryFile, what.registerFunction); });
+        });
+    }
     for (const char *name : plugin.channels) {
         const QString channel = QString::fromLatin1(name);
         registrar->messenger()->setHandler(channel, [state, channel](MethodCall call) {

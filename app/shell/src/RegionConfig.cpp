@@ -8,6 +8,15 @@
 
 namespace shell {
 
+const QString RegionConfig::kBusinessNameKey = QStringLiteral("kqrpBizName");
+const QString RegionConfig::kDateFormatKey = QStringLiteral("kqrpDateFormat");
+const QString RegionConfig::kFyStartMonthKey = QStringLiteral("kqrpFyStartMonth");
+const QString RegionConfig::kCurrencyKey = QStringLiteral("kqrpCurrency");
+const QString RegionConfig::kTaxNameKey = QStringLiteral("kqrpTaxName");
+const QString RegionConfig::kTaxInclusiveKey = QStringLiteral("kqrpTaxInclusive");
+const QString RegionConfig::kTaxRateKey = QStringLiteral("kqrpTaxRate");
+const QString RegionConfig::kBusinessNumberLabelKey = QStringLiteral("kqrpBizNumLabel");
+
 namespace {
 
 // The stored text under a key; none when the key is absent or holds no value.

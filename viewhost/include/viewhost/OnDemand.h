@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 namespace viewhost {
@@ -35,11 +37,17 @@ VIEWHOST_EXPORT bool isLoaded(const char *libraryFile);
 // registration function with the same registrar (which puts the plug-in's own handlers in
 // place) and hands the call on. When the library cannot be loaded, calls fail as for a channel
 // without a plug-in (MissingPluginException).
+//
+// With loadInBackgroundAfter set, the library (and what it links) is loaded that long after the
+// registration on a worker thread, the GUI thread going on meanwhile, so that a first call
+// made after that finds it loaded; the registration function still runs on the first call.
+// Nothing is loaded when the registrar has gone by then.
 struct DeferredPlugin
 {
     const char *libraryFile = nullptr;     // e.g. "libpdf_raster_plugin.so"
     const char *registerFunction = nullptr; // extern void f(PluginRegistrar *)
     std::vector<const char *> channels;
+    std::optional<std::chrono::milliseconds> loadInBackgroundAfter;
 };
 VIEWHOST_EXPORT void registerDeferredPlugin(PluginRegistrar *registrar, const DeferredPlugin &plugin);
 

@@ -5,6 +5,8 @@
 
 namespace intake {
 
+const QString OcrCacheService::kJsonMimeType = QStringLiteral("application/json");
+
 OcrCacheService::OcrCacheService(workspace::DriveGateway &drive,
                                  std::shared_ptr<LocalOcrCacheStore> local)
     : m_drive(drive), m_local(std::move(local))

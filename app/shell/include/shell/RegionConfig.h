@@ -33,15 +33,16 @@ struct RegionConfig
     double defaultTaxRatePercent = 0;
     QString businessNumberLabel;
 
-    // The stored keys.
-    static inline const QString kBusinessNameKey = QStringLiteral("kqrpBizName");
-    static inline const QString kDateFormatKey = QStringLiteral("kqrpDateFormat");
-    static inline const QString kFyStartMonthKey = QStringLiteral("kqrpFyStartMonth");
-    static inline const QString kCurrencyKey = QStringLiteral("kqrpCurrency");
-    static inline const QString kTaxNameKey = QStringLiteral("kqrpTaxName");
-    static inline const QString kTaxInclusiveKey = QStringLiteral("kqrpTaxInclusive");
-    static inline const QString kTaxRateKey = QStringLiteral("kqrpTaxRate");
-    static inline const QString kBusinessNumberLabelKey = QStringLiteral("kqrpBizNumLabel");
+    // The stored keys (defined once, in RegionConfig.cpp: no copy per includer to set up at
+    // start).
+    static const QString kBusinessNameKey;
+    static const QString kDateFormatKey;
+    static const QString kFyStartMonthKey;
+    static const QString kCurrencyKey;
+    static const QString kTaxNameKey;
+    static const QString kTaxInclusiveKey;
+    static const QString kTaxRateKey;
+    static const QString kBusinessNumberLabelKey;
 
     // None without properties, or when the date order or the start month is missing or does
     // not read; every other field falls back to its default.

@@ -11,11 +11,10 @@
 
 namespace workspace {
 
-inline const QString kFolderMimeType = QStringLiteral("application/vnd.google-apps.folder");
-inline const QString kSpreadsheetMimeType =
-    QStringLiteral("application/vnd.google-apps.spreadsheet");
-inline const QString kXlsxMimeType =
-    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+// Defined once (DriveItem.cpp), so the many includers have no copy each to set up at start.
+extern const QString kFolderMimeType;
+extern const QString kSpreadsheetMimeType;
+extern const QString kXlsxMimeType;
 
 // One file or folder of a listing.
 struct DriveItem

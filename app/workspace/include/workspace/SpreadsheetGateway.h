@@ -135,8 +135,6 @@ public:
 };
 
 // The description of the warning-only protection of a header row.
-inline const QString kHeaderProtectionText = QStringLiteral(
-    "Column titles used by Brindlecourt — renaming or reordering these here can stop the app "
-    "from saving correctly. Reorder columns from the app's Settings instead.");
+extern const QString kHeaderProtectionText;
 
 } // namespace workspace

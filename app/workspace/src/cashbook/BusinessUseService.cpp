@@ -7,6 +7,8 @@
 
 namespace workspace {
 
+const QString BusinessUseService::kTab = QStringLiteral("Business %");
+
 QCoro::Task<void> BusinessUseService::ensureTab(QString referenceListsId)
 {
     TabIds tabs = co_await m_sheets.listTabs(referenceListsId);

@@ -4,6 +4,17 @@
 
 namespace workspace {
 
+namespace cashbookHeaders {
+const QString date = QStringLiteral("Date");
+const QString merchant = QStringLiteral("Merchant");
+const QString items = QStringLiteral("Items");
+const QString income = QStringLiteral("Income");
+const QString quantity = QStringLiteral("Quantity");
+const QString notes = QStringLiteral("Notes");
+const QString separator = QStringLiteral("For App Use — do not edit");
+const QString rowId = QStringLiteral("RowId");
+} // namespace cashbookHeaders
+
 using shell::MerchantColumnKind;
 
 CashbookColumnEntry CashbookColumnEntry::merchantColumn(MerchantColumnKind kind)

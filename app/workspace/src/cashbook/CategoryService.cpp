@@ -6,6 +6,8 @@
 
 namespace workspace {
 
+const QString CategoryService::kTab = QStringLiteral("Categories");
+
 QCoro::Task<QStringList> CategoryService::readCategories(QString referenceListsId)
 {
     const CellRows rows = co_await m_sheets.readRange(QStringLiteral("A2:A"),

@@ -14,6 +14,8 @@
 
 namespace workspace {
 
+const QString ReceiptEntry::kUncategorised = QStringLiteral("Uncategorised");
+
 namespace {
 
 using shell::textforms::moneyText;

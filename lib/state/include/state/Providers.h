@@ -33,11 +33,14 @@
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
-
+#include <chrono>
 #include <concepts>
 #include <coroutine>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace state {
@@ -51,6 +54,81 @@ template <typename V> bool sameValue(const V &a, const V &b)
     else
         return false;
 }
+
+// A callable without state: a lambda without captures (or an empty function object) that is
+// called as const.
+template <typename F, typename R, typename... A>
+concept StatelessCallable =
+    std::is_class_v<F> && std::is_empty_v<F> && std::is_trivially_default_constructible_v<F> &&
+    std::is_trivially_copyable_v<F> && std::is_invocable_r_v<R, const F &, A...>;
+
+// A provider's build (or retry policy), held by value. A plain function or a lambda without
+// captures is kept as a function pointer: declaring a provider then allocates nothing and runs
+// no code of its own, which matters for the hundreds of providers made at static
+// initialisation. Anything else is kept in a std::function shared by every copy, so an
+// element and the loads running on it keep the function (and what it captured) alive.
+template <typename Sig> class BuildFn;
+template <typename R, typename... A> class BuildFn<R(A...)>
+{
+public:
+    using Function = std::function<R(A...)>;
+
+    constexpr BuildFn() noexcept = default;
+    constexpr BuildFn(R (*plain)(A...)) noexcept : m_plain(plain) {}
+
+    template <typename F>
+        requires StatelessCallable<F, R, A...>
+    constexpr BuildFn(F) noexcept : m_plain(&callStateless<F>)
+    {
+    }
+
+    template <typename F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, BuildFn> &&
+                 !StatelessCallable<std::remove_cvref_t<F>, R, A...> &&
+                 !std::is_same_v<std::decay_t<F>, R (*)(A...)> &&
+                 std::is_constructible_v<Function, F>)
+    BuildFn(F &&f) : m_shared(std::make_shared<const Function>(std::forward<F>(f)))
+    {
+    }
+
+    // Whether a function was given at all (an empty std::function counts as given).
+    bool given() const noexcept { return m_plain != nullptr || m_shared != nullptr; }
+
+    // As a std::function (empty when none was given, or when an empty one was).
+    Function function() const
+    {
+        if (m_plain)
+            return m_plain;
+        return m_shared ? *m_shared : Function();
+    }
+
+    R operator()(A... args) const
+    {
+        if (m_plain)
+            return m_plain(std::forward<A>(args)...);
+        return callShared(m_shared.get(), std::forward<A>(args)...);
+    }
+
+private:
+    // Out of line: inlined into a value provider's build, g++ 12 warns of the optional the
+    // value moves through.
+    [[gnu::noinline]] static R callShared(const Function *function, A... args)
+    {
+        if (!function)
+            throw std::bad_function_call();
+        return (*function)(std::forward<A>(args)...);
+    }
+
+    // The closure object lives for the program's life: a coroutine lambda runs on it.
+    template <typename F> static R callStateless(A... args)
+    {
+        static constexpr F f{};
+        return f(std::forward<A>(args)...);
+    }
+
+    R (*m_plain)(A...) = nullptr;
+    std::shared_ptr<const Function> m_shared;
+};
 
 } // namespace detail
 
@@ -190,9 +268,9 @@ template <typename T> class SyncElement : public TypedElement<T>
 {
 public:
     using Build = std::function<T(Ref &)>;
+    using BuildArg = detail::BuildFn<T(Ref &)>;
 
-    SyncElement(ProviderContainer &owner, const ProviderBase &provider,
-                std::shared_ptr<const Build> build)
+    SyncElement(ProviderContainer &owner, const ProviderBase &provider, BuildArg build)
         : TypedElement<T>(owner, provider), m_build(std::move(build))
     {
     }
@@ -208,14 +286,14 @@ protected:
     {
         Ref ref = this->makeRef();
         try {
-            this->setValue((*m_build)(ref));
+            this->setValue(m_build(ref));
         } catch (...) {
             this->setError(std::current_exception());
         }
     }
 
 private:
-    std::shared_ptr<const Build> m_build;
+    BuildArg m_build;
 };
 
 template <typename T> class Provider : public ProviderBase
@@ -224,10 +302,10 @@ public:
     using Value = T;
     using Element = SyncElement<T>;
     using Build = typename Element::Build;
+    using BuildArg = typename Element::BuildArg;
 
-    explicit Provider(Build build, QString name = {}, Lifetime lifetime = Lifetime::app)
-        : ProviderBase(std::move(name), lifetime),
-          m_build(std::make_shared<const Build>(std::move(build)))
+    explicit Provider(BuildArg build, QString name = {}, Lifetime lifetime = Lifetime::app)
+        : ProviderBase(std::move(name), lifetime), m_build(std::move(build))
     {
     }
 
@@ -238,7 +316,7 @@ public:
 
     Override overrideWith(Build build) const
     {
-        auto shared = std::make_shared<const Build>(std::move(build));
+        BuildArg shared(std::move(build));
         return Override{this, [this, shared](ProviderContainer &owner) {
                             return std::make_shared<Element>(owner, *this, shared);
                         },
@@ -251,7 +329,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const Build> m_build;
+    BuildArg m_build;
 };
 
 template <typename T> class StateProvider : public Provider<T>
@@ -504,9 +582,12 @@ template <typename T> class FutureElement : public AsyncElement<T>
 {
 public:
     using Build = std::function<QCoro::Task<T>(Ref)>;
+    using BuildArg = detail::BuildFn<QCoro::Task<T>(Ref)>;
+    // A provider's own retry policy; none given: the container's.
+    using RetryArg = detail::BuildFn<std::optional<std::chrono::milliseconds>(int, std::exception_ptr)>;
 
-    FutureElement(ProviderContainer &owner, const ProviderBase &provider,
-                  std::shared_ptr<const Build> build, std::optional<RetryPolicy> retry)
+    FutureElement(ProviderContainer &owner, const ProviderBase &provider, BuildArg build,
+                  RetryArg retry)
         : AsyncElement<T>(owner, provider), m_build(std::move(build)), m_retry(std::move(retry))
     {
     }
@@ -520,19 +601,19 @@ protected:
 
     RetryPolicy retryPolicy() const override
     {
-        return m_retry ? *m_retry : AsyncElement<T>::retryPolicy();
+        return m_retry.given() ? m_retry.function() : AsyncElement<T>::retryPolicy();
     }
 
 private:
     // Holds the build function (whose lambda object the coroutine runs on) and only a weak
     // link to the element, so the load may outlive both the element and the container.
-    static QCoro::Task<void> run(std::shared_ptr<const Build> build, Ref ref,
+    static QCoro::Task<void> run(BuildArg build, Ref ref,
                                  std::weak_ptr<FutureElement> element, std::uint64_t generation)
     {
         std::optional<T> value;
         std::exception_ptr error;
         try {
-            value.emplace(co_await (*build)(ref));
+            value.emplace(co_await build(ref));
         } catch (...) {
             error = std::current_exception();
         }
@@ -545,8 +626,8 @@ private:
             self->settleValue(generation, std::move(*value));
     }
 
-    std::shared_ptr<const Build> m_build;
-    std::optional<RetryPolicy> m_retry;
+    BuildArg m_build;
+    RetryArg m_retry;
 };
 
 template <typename T> class FutureProvider : public ProviderBase
@@ -556,17 +637,17 @@ public:
     using ValueType = T;
     using Element = FutureElement<T>;
     using Build = typename Element::Build;
+    using BuildArg = typename Element::BuildArg;
+    using RetryArg = typename Element::RetryArg;
 
     // `retry` replaces the container's policy for this provider (noRetry: never).
-    explicit FutureProvider(Build build, QString name = {},
-                            std::optional<RetryPolicy> retry = std::nullopt,
+    explicit FutureProvider(BuildArg build, QString name = {}, RetryArg retry = {},
                             Lifetime lifetime = Lifetime::app)
-        : ProviderBase(std::move(name), lifetime),
-          m_build(std::make_shared<const Build>(std::move(build))), m_retry(std::move(retry))
+        : ProviderBase(std::move(name), lifetime), m_build(std::move(build)),
+          m_retry(std::move(retry))
     {
     }
-    FutureProvider(Build build, QString name, Lifetime lifetime,
-                   std::optional<RetryPolicy> retry = std::nullopt)
+    FutureProvider(BuildArg build, QString name, Lifetime lifetime, RetryArg retry = {})
         : FutureProvider(std::move(build), std::move(name), std::move(retry), lifetime)
     {
     }
@@ -578,7 +659,7 @@ public:
 
     Override overrideWith(Build build) const
     {
-        auto shared = std::make_shared<const Build>(std::move(build));
+        BuildArg shared(std::move(build));
         return Override{this, [this, shared](ProviderContainer &owner) {
                             return std::make_shared<Element>(owner, *this, shared, m_retry);
                         },
@@ -593,8 +674,8 @@ public:
 private:
     static QCoro::Task<T> ready(T value) { co_return value; }
 
-    std::shared_ptr<const Build> m_build;
-    std::optional<RetryPolicy> m_retry;
+    BuildArg m_build;
+    RetryArg m_retry;
 };
 
 template <typename T> class StreamElement;
@@ -629,9 +710,9 @@ template <typename T> class StreamElement : public AsyncElement<T>
 {
 public:
     using Build = std::function<void(Ref, StreamSink<T>)>;
+    using BuildArg = detail::BuildFn<void(Ref, StreamSink<T>)>;
 
-    StreamElement(ProviderContainer &owner, const ProviderBase &provider,
-                  std::shared_ptr<const Build> build)
+    StreamElement(ProviderContainer &owner, const ProviderBase &provider, BuildArg build)
         : AsyncElement<T>(owner, provider), m_build(std::move(build))
     {
     }
@@ -642,14 +723,14 @@ protected:
         StreamSink<T> sink(std::static_pointer_cast<StreamElement>(this->shared_from_this()),
                            generation);
         try {
-            (*m_build)(std::move(ref), sink);
+            m_build(std::move(ref), sink);
         } catch (...) {
             sink.addError(std::current_exception());
         }
     }
 
 private:
-    std::shared_ptr<const Build> m_build;
+    BuildArg m_build;
 };
 
 template <typename T> class StreamProvider : public ProviderBase
@@ -659,10 +740,10 @@ public:
     using ValueType = T;
     using Element = StreamElement<T>;
     using Build = typename Element::Build;
+    using BuildArg = typename Element::BuildArg;
 
-    explicit StreamProvider(Build build, QString name = {}, Lifetime lifetime = Lifetime::app)
-        : ProviderBase(std::move(name), lifetime),
-          m_build(std::make_shared<const Build>(std::move(build)))
+    explicit StreamProvider(BuildArg build, QString name = {}, Lifetime lifetime = Lifetime::app)
+        : ProviderBase(std::move(name), lifetime), m_build(std::move(build))
     {
     }
 
@@ -673,7 +754,7 @@ public:
 
     Override overrideWith(Build build) const
     {
-        auto shared = std::make_shared<const Build>(std::move(build));
+        BuildArg shared(std::move(build));
         return Override{this, [this, shared](ProviderContainer &owner) {
                             return std::make_shared<Element>(owner, *this, shared);
                         },
@@ -681,7 +762,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const Build> m_build;
+    BuildArg m_build;
 };
 
 // ---- awaiting an asynchronous provider ----
@@ -750,15 +831,15 @@ namespace detail {
 template <typename P, typename Key> struct KeyedBuild;
 template <typename T, typename Key> struct KeyedBuild<Provider<T>, Key>
 {
-    using type = std::function<T(Ref &, Key)>;
+    using type = BuildFn<T(Ref &, Key)>;
 };
 template <typename T, typename Key> struct KeyedBuild<FutureProvider<T>, Key>
 {
-    using type = std::function<QCoro::Task<T>(Ref, Key)>;
+    using type = BuildFn<QCoro::Task<T>(Ref, Key)>;
 };
 template <typename T, typename Key> struct KeyedBuild<StreamProvider<T>, Key>
 {
-    using type = std::function<void(Ref, StreamSink<T>, Key)>;
+    using type = BuildFn<void(Ref, StreamSink<T>, Key)>;
 };
 } // namespace detail
 
@@ -772,8 +853,7 @@ public:
     using KeyedBuild = typename detail::KeyedBuild<P, Key>::type;
 
     explicit Family(KeyedBuild build, QString name = {}, Lifetime lifetime = Lifetime::app)
-        : m_build(std::make_shared<const KeyedBuild>(std::move(build))), m_name(std::move(name)),
-          m_lifetime(lifetime)
+        : m_build(std::move(build)), m_name(std::move(name)), m_lifetime(lifetime)
     {
     }
 
@@ -783,7 +863,7 @@ public:
         if (found != m_members.end())
             return *found->second;
         typename P::Build bound = [build = m_build, key](auto &&...args) {
-            return (*build)(std::forward<decltype(args)>(args)..., key);
+            return build(std::forward<decltype(args)>(args)..., key);
         };
         auto made = std::make_unique<P>(std::move(bound), m_name, m_lifetime);
         return *m_members.emplace(key, std::move(made)).first->second;
@@ -797,7 +877,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const KeyedBuild> m_build;
+    KeyedBuild m_build;
     QString m_name;
     Lifetime m_lifetime;
     mutable std::map<Key, std::unique_ptr<P>> m_members;

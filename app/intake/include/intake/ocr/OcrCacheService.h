@@ -19,7 +19,7 @@ namespace intake {
 class OcrCacheService
 {
 public:
-    static inline const QString kJsonMimeType = QStringLiteral("application/json");
+    static const QString kJsonMimeType;
 
     OcrCacheService(workspace::DriveGateway &drive, std::shared_ptr<LocalOcrCacheStore> local);
 

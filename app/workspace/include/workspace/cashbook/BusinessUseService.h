@@ -22,7 +22,7 @@ class BusinessUseService
 public:
     explicit BusinessUseService(SpreadsheetGateway &sheets) : m_sheets(sheets) {}
 
-    static inline const QString kTab = QStringLiteral("Business %");
+    static const QString kTab;
 
     // A missing tab is added with the header "Category", "Business %"; an existing one is left
     // alone.

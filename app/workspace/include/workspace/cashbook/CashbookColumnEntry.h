@@ -54,15 +54,16 @@ private:
     QString m_name;
 };
 
+// Defined once, in CashbookColumnEntry.cpp.
 namespace cashbookHeaders {
-inline const QString date = QStringLiteral("Date");
-inline const QString merchant = QStringLiteral("Merchant");
-inline const QString items = QStringLiteral("Items");
-inline const QString income = QStringLiteral("Income");
-inline const QString quantity = QStringLiteral("Quantity");
-inline const QString notes = QStringLiteral("Notes");
-inline const QString separator = QStringLiteral("For App Use — do not edit");
-inline const QString rowId = QStringLiteral("RowId");
+extern const QString date;
+extern const QString merchant;
+extern const QString items;
+extern const QString income;
+extern const QString quantity;
+extern const QString notes;
+extern const QString separator;
+extern const QString rowId;
 } // namespace cashbookHeaders
 
 } // namespace workspace

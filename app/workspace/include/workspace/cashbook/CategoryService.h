@@ -18,7 +18,7 @@ class CategoryService
 public:
     explicit CategoryService(SpreadsheetGateway &sheets) : m_sheets(sheets) {}
 
-    static inline const QString kTab = QStringLiteral("Categories");
+    static const QString kTab;
 
     // The names in sheet order.
     QCoro::Task<QStringList> readCategories(QString referenceListsId);

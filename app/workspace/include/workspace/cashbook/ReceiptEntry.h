@@ -44,7 +44,7 @@ struct ReceiptEntry
     std::optional<QString> quantity;
     QList<CategorySplit> categorySplits;
 
-    static inline const QString kUncategorised = QStringLiteral("Uncategorised");
+    static const QString kUncategorised;
 
     // The cells of the entry's row, columnCount() long. What came from outside (merchant,
     // items, notes, quantity, ids, categories) is written as text, so the sheet never reads
