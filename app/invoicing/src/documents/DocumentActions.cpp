@@ -121,6 +121,27 @@ QCoro::Task<std::optional<InvoiceRecord>> currentRecord(DocumentServices service
     co_return std::nullopt;
 }
 
+// Whether the stored row is still `record`. When it differs, `explained` may accept what it
+// shows instead (what an earlier attempt whose answer was lost wrote): that row is returned.
+// Any other difference is the change-conflict error, thrown as the check threw it.
+QCoro::Task<std::optional<InvoiceRecord>>
+unchangedOrExplained(DocumentServices services, QString spreadsheetId, InvoiceRecord record,
+                     std::function<bool(const InvoiceRecord &)> explained)
+{
+    std::exception_ptr conflict;
+    try {
+        co_await services.repository->checkUnchanged(spreadsheetId, record);
+    } catch (const shell::ChangeConflictError &) {
+        conflict = std::current_exception();
+    }
+    if (!conflict)
+        co_return std::nullopt;
+    std::optional<InvoiceRecord> now = co_await currentRecord(services, spreadsheetId, record.id);
+    if (!now || !explained(*now))
+        std::rethrow_exception(conflict);
+    co_return now;
+}
+
 // After a failure, a file this attempt uploaded goes to the trash only when the document's row
 // does not name it: a row write whose answer was lost may have linked it. When the row cannot be
 // read the file stays (a stray file is better than a row naming a trashed one).
@@ -454,17 +475,12 @@ QCoro::Task<void> convertQuoteToInvoice(DocumentActionContext context, InvoiceRe
         // A quote changed elsewhere fails before anything is made or written. A row that this
         // quote already became (an earlier attempt whose answer was lost) is no conflict: what
         // is left of that conversion is done.
-        std::exception_ptr conflict;
-        try {
-            co_await services.repository->checkUnchanged(ws.spreadsheetId, quote);
-        } catch (const shell::ChangeConflictError &) {
-            conflict = std::current_exception();
-        }
-        if (conflict) {
-            const std::optional<InvoiceRecord> now =
-                co_await currentRecord(services, ws.spreadsheetId, quote.id);
-            if (!now || !convertedFrom(*now, quote))
-                std::rethrow_exception(conflict);
+        const auto becameInvoice = [&quote](const InvoiceRecord &row) {
+            return convertedFrom(row, quote);
+        };
+        const std::optional<InvoiceRecord> now =
+            co_await unchangedOrExplained(services, ws.spreadsheetId, quote, becameInvoice);
+        if (now) {
             log(quote.number + QStringLiteral(" is already ") + now->number);
             services.kept->forget(KeptUploads::key(QStringLiteral("Invoice"), quote.id));
             if (quote.processedFileId && now->processedFileId != quote.processedFileId)
@@ -613,18 +629,12 @@ QCoro::Task<void> markInvoicePaid(DocumentActionContext context, InvoiceRecord i
         // Nothing is made or booked for an invoice that changed elsewhere. A row that an
         // earlier attempt already marked paid (its answer lost) is no conflict: that payment
         // stands, and what is left of it is done.
-        std::exception_ptr conflict;
-        try {
-            co_await services.repository->checkUnchanged(ws.spreadsheetId, invoice);
-        } catch (const shell::ChangeConflictError &) {
-            conflict = std::current_exception();
-        }
-        if (conflict) {
-            const std::optional<InvoiceRecord> now =
-                co_await currentRecord(services, ws.spreadsheetId, invoice.id);
-            if (!now || now->status != InvoiceStatus::paid ||
-                now->linkedRowId != paymentRowIdFor(invoice))
-                std::rethrow_exception(conflict);
+        const auto alreadyPaid = [&invoice](const InvoiceRecord &row) {
+            return row.status == InvoiceStatus::paid && row.linkedRowId == paymentRowIdFor(invoice);
+        };
+        const std::optional<InvoiceRecord> now =
+            co_await unchangedOrExplained(services, ws.spreadsheetId, invoice, alreadyPaid);
+        if (now) {
             log(QStringLiteral("the payment of ") + invoice.number +
                 QStringLiteral(" is already recorded"));
             co_await moveToProcessedInvoices(services.drive, invoice, ws);
